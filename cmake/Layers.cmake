@@ -1,0 +1,61 @@
+# One library target per layer. Sources are picked up by glob so that adding a
+# file to a layer needs no edit here; CONFIGURE_DEPENDS re-globs on build.
+function(rd_layer target)
+  cmake_parse_arguments(L "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  if(srcs)
+    add_library(${target} STATIC ${srcs})
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${L_DEPS} PRIVATE ${L_PRIVATE_DEPS})
+    rd_warnings(${target})
+  else()
+    add_library(${target} INTERFACE)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${L_DEPS})
+  endif()
+endfunction()
+
+function(rd_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# One test executable per folder under tests/: every *_test.cpp in it.
+function(rd_test_folder name)
+  cmake_parse_arguments(T "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(tests_${name} ${srcs})
+  target_link_libraries(tests_${name} PRIVATE ${T_DEPS} rd_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  rd_warnings(tests_${name})
+  gtest_discover_tests(tests_${name}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "RD_SOURCE_DIR=${PROJECT_SOURCE_DIR};RD_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# One benchmark executable per *_bench.cpp file.
+function(rd_bench_folder)
+  cmake_parse_arguments(B "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_bench.cpp)
+  foreach(src ${srcs})
+    get_filename_component(n ${src} NAME_WE)
+    add_executable(${n} ${src})
+    target_link_libraries(${n} PRIVATE ${B_DEPS} benchmark::benchmark benchmark::benchmark_main)
+    rd_warnings(${n})
+  endforeach()
+endfunction()
+
+# One fuzzer per *_fuzz.cpp file.
+function(rd_fuzz_folder)
+  cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+  foreach(src ${srcs})
+    get_filename_component(n ${src} NAME_WE)
+    add_executable(${n} ${src})
+    target_link_libraries(${n} PRIVATE ${F_DEPS})
+    target_link_options(${n} PRIVATE -fsanitize=fuzzer)
+  endforeach()
+endfunction()
