@@ -1,0 +1,36 @@
+#pragma once
+// The one compositing core every drawing path uses: the exact straight-alpha
+// "over" (see Bitmap32.h for the formula and the rounding). Span functions
+// take row pointers; nothing here calls through a pointer per pixel.
+
+#include <cstdint>
+
+#include "platform/gr32/Color32.h"
+
+namespace gr32 {
+
+// F over B. Fast paths: F alpha 0 returns B; F alpha 255 returns F.
+TColor32 BlendOver(TColor32 F, TColor32 B);
+// F over B with F's alpha first scaled by M (0..255).
+TColor32 BlendOverM(TColor32 F, TColor32 B, uint8_t M);
+// Merge: the same operator (the two combine modes agree for straight alpha).
+inline TColor32 MergeOver(TColor32 F, TColor32 B) { return BlendOver(F, B); }
+
+// Spans -----------------------------------------------------------------
+// Src[i] over Dst[i] for Count pixels, source alpha scaled by Master.
+void BlendLine(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master = 255);
+// One colour over Count pixels.
+void BlendColorLine(TColor32 Color, TColor32* Dst, int Count);
+// One colour over Count pixels with per-pixel coverage 0..255 (rasteriser and
+// text output).
+void BlendColorCoverage(TColor32 Color, const uint8_t* Coverage, TColor32* Dst, int Count);
+// Transparent-mode copy: pixels equal to Key are skipped, others copied.
+void CopyLineKeyed(const TColor32* Src, TColor32* Dst, int Count, TColor32 Key);
+
+// a*b/255 rounded to nearest, exact for all byte inputs.
+constexpr uint8_t MulDiv255(uint32_t a, uint32_t b) {
+  const uint32_t t = a * b + 128;
+  return uint8_t((t + (t >> 8)) >> 8);
+}
+
+}  // namespace gr32
