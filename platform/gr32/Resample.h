@@ -1,0 +1,42 @@
+#pragma once
+// Stretching one bitmap's rectangle onto another's: the engine behind
+// TCustomBitmap32::Draw(DstRect, SrcRect, Src). Private to platform/gr32 (the
+// public entry points are the Draw methods and Transform).
+//
+// Sampling, with i the destination column inside DstRect and W the widths:
+//   nearest  source column SrcRect.Left + floor((i + 0.5) * SrcW / DstW): the
+//            destination pixel centre maps into the source pixel it lands in.
+//   linear   bilinear around u = (i + 0.5) * SrcW / DstW - 0.5, neighbours
+//            clamped to SrcRect (no bleeding from outside it); 8-bit weights.
+//   draft    a box filter (the mean of the source pixels each destination
+//            pixel covers) when neither side grows, linear otherwise.
+// Filters weight colours by alpha (as if premultiplied), so transparent
+// pixels lend no colour: Rc = round(sum(w*a*c) / sum(w*a)),
+// Ra = round(sum(w*a) / sum(w)), halves up; where every tap has the same
+// alpha this is the plain weighted mean.
+
+#include <cstdint>
+
+#include "platform/gr32/Bitmap32.h"
+
+namespace gr32::detail {
+
+// How one row of finished source pixels combines with the target row; chosen
+// once per call from the source's draw mode, applied per row.
+struct TRowCombine {
+  enum TOp : uint8_t { Copy, Blend, Keyed, None } Op = Copy;
+  uint8_t Master = 255;  // Blend: master alpha
+  TColor32 Key = 0;      // Keyed: the skipped value
+};
+TRowCombine RowCombineFor(const TCustomBitmap32& Src);
+void CombineRow(const TRowCombine& C, const TColor32* Src, TColor32* Dst, int Count);
+
+// Stretches Src's SrcRect (inside Src, not empty) onto DstRect; only the
+// pixels inside DstClip (inside Dst and DstRect, not empty) are written.
+void StretchTransfer(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& DstClip, const TCustomBitmap32& Src,
+                     const TRect& SrcRect, TResamplerKind Kind, const TRowCombine& C);
+
+// A per-thread scratch row of at least Count pixels (grows, never shrinks).
+TColor32* ScratchRow(int Slot, size_t Count);
+
+}  // namespace gr32::detail
