@@ -121,6 +121,7 @@ class TCustomBitmap32 : public rtl::TPersistent {
   void FrameRectS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value);
   void FrameRectS(const TRect& R, TColor32 Value) { FrameRectS(R.Left, R.Top, R.Right, R.Bottom, Value); }
   void FrameRectTS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value);
+  void FrameRectTS(const TRect& R, TColor32 Value) { FrameRectTS(R.Left, R.Top, R.Right, R.Bottom, Value); }
   // Lines include both end points, as in the original interface.
   void HorzLine(int32_t X1, int32_t Y, int32_t X2, TColor32 Value);
   void HorzLineS(int32_t X1, int32_t Y, int32_t X2, TColor32 Value);

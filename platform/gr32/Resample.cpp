@@ -81,32 +81,6 @@ void LinearTaps(int64_t DstLen, int64_t SrcLen, int32_t DstFirst, int Count, int
   }
 }
 
-// The alpha-weighted mean of four taps with weights summing to 65536.
-inline TColor32 Bilinear(TColor32 P00, TColor32 P01, TColor32 P10, TColor32 P11, uint32_t WX, uint32_t WY) {
-  const uint32_t W11 = WX * WY;
-  const uint32_t W10 = (256 - WX) * WY;
-  const uint32_t W01 = WX * (256 - WY);
-  const uint32_t W00 = 65536 - W11 - W10 - W01;
-  const uint32_t A00 = P00 >> 24, A01 = P01 >> 24, A10 = P10 >> 24, A11 = P11 >> 24;
-  if (A00 == A01 && A00 == A10 && A00 == A11 && A00 != 0) {
-    auto Ch = [&](int Sh) {
-      return ((((P00 >> Sh) & 0xFFu) * W00 + ((P01 >> Sh) & 0xFFu) * W01 + ((P10 >> Sh) & 0xFFu) * W10 +
-               ((P11 >> Sh) & 0xFFu) * W11 + 32768u) >> 16) & 0xFFu;
-    };
-    return (A00 << 24) | (Ch(16) << 16) | (Ch(8) << 8) | Ch(0);
-  }
-  const uint32_t V00 = W00 * A00, V01 = W01 * A01, V10 = W10 * A10, V11 = W11 * A11;
-  const uint32_t A = V00 + V01 + V10 + V11;  // <= 255 * 65536
-  if (A == 0) return 0;
-  const uint32_t Half = A >> 1;
-  auto Ch = [&](int Sh) {
-    // sum(w*a*c) <= 255 * 255 * 65536 < 2^32, and adding A/2 stays below.
-    return (((P00 >> Sh) & 0xFFu) * V00 + ((P01 >> Sh) & 0xFFu) * V01 + ((P10 >> Sh) & 0xFFu) * V10 +
-            ((P11 >> Sh) & 0xFFu) * V11 + Half) / A;
-  };
-  return (((A + 32768u) >> 16) << 24) | (Ch(16) << 16) | (Ch(8) << 8) | Ch(0);
-}
-
 void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip, const TCustomBitmap32& Src,
                    const TRect& SrcRect, const TRowCombine& C) {
   const int N = Clip.Width();
