@@ -40,5 +40,8 @@ RD_DECLARE_EXCEPTION(EInvalidGraphic, Exception)
 RD_DECLARE_EXCEPTION(EOutOfResources, Exception)
 RD_DECLARE_EXCEPTION(EClassNotFound, Exception)
 RD_DECLARE_EXCEPTION(EFileNotFound, Exception)
+RD_DECLARE_EXCEPTION(EComponentError, Exception)
+RD_DECLARE_EXCEPTION(EStringListError, EListError)
+RD_DECLARE_EXCEPTION(EIntOverflow, Exception)
 
 }  // namespace rtl
