@@ -190,39 +190,42 @@ void Transform(TCustomBitmap32& Dst, const TCustomBitmap32& Src, const TAffineTr
   }
 
   const bool Nearest = Src.Resampler()->Kind() == TResamplerKind::Nearest;
-  // In keyed mode a sample wholly outside the source must not be drawn.
-  const TColor32 Outside = C.Op == TRowCombine::Keyed ? C.Key : 0;
   const int N = DR.Width();
   TColor32* Row = ScratchRow(2, size_t(N));
-  const TFloat SL = SI.Left, ST = SI.Top, SR = SI.Right, SB = SI.Bottom;
+  // A sample touches the source when its point lies inside the sampled part
+  // (nearest) or within half a pixel of it (bilinear).
+  const TFloat Margin = Nearest ? 0 : 0.5;
+  const TFloat SL = SI.Left - Margin, ST = SI.Top - Margin, SR = SI.Right + Margin, SB = SI.Bottom + Margin;
   for (int32_t Y = DR.Top; Y < DR.Bottom; ++Y) {
     const TFloatPoint P0 = Apply(Inv, {DR.Left + 0.5, Y + 0.5});
-    bool Any = false;
+    // The pixels of a row that touch the source form one run (the source is
+    // convex); only that run is sampled and combined.
+    int First = -1, Last = -1;
     for (int i = 0; i < N; ++i) {
       const TFloat U = P0.X + Inv.A * i;
       const TFloat V = P0.Y + Inv.D * i;
-      TColor32 Px = Outside;
-      if (Nearest) {
-        if (U >= SL && U < SR && V >= ST && V < SB) {
-          Px = S->Pixel(int32_t(U), int32_t(V));
-          Any = true;
-        }
-      } else if (U > SL - 0.5 && U < SR + 0.5 && V > ST - 0.5 && V < SB + 0.5) {
-        // Bilinear around (U - 0.5, V - 0.5) in 8-bit weights; taps outside
-        // the sampled part count as transparent.
-        const TFloat FU = (U - 0.5) * 256, FV = (V - 0.5) * 256;
-        const int64_t IU = int64_t(std::floor(FU + 0.5)), IV = int64_t(std::floor(FV + 0.5));
-        const int32_t X0 = int32_t(IU >> 8), Y0 = int32_t(IV >> 8);
-        const uint32_t WX = uint32_t(IU & 255), WY = uint32_t(IV & 255);
-        auto Tap = [&](int32_t X, int32_t YY) -> TColor32 {
-          return (X >= SI.Left && X < SI.Right && YY >= SI.Top && YY < SI.Bottom) ? S->Pixel(X, YY) : 0;
-        };
-        Px = Bilinear(Tap(X0, Y0), Tap(X0 + 1, Y0), Tap(X0, Y0 + 1), Tap(X0 + 1, Y0 + 1), WX, WY);
-        Any = true;
+      if (Nearest ? !(U >= SL && U < SR && V >= ST && V < SB) : !(U > SL && U < SR && V > ST && V < SB)) {
+        if (First >= 0) break;
+        continue;
       }
-      Row[i] = Px;
+      if (First < 0) First = i;
+      Last = i;
+      if (Nearest) {
+        Row[i] = S->Pixel(int32_t(U), int32_t(V));
+        continue;
+      }
+      // Bilinear around (U - 0.5, V - 0.5) in 8-bit weights; taps outside
+      // the sampled part count as transparent.
+      const int64_t IU = int64_t(std::floor((U - 0.5) * 256 + 0.5));
+      const int64_t IV = int64_t(std::floor((V - 0.5) * 256 + 0.5));
+      const int32_t X0 = int32_t(IU >> 8), Y0 = int32_t(IV >> 8);
+      auto Tap = [&](int32_t X, int32_t YY) -> TColor32 {
+        return (X >= SI.Left && X < SI.Right && YY >= SI.Top && YY < SI.Bottom) ? S->Pixel(X, YY) : 0;
+      };
+      Row[i] = Bilinear(Tap(X0, Y0), Tap(X0 + 1, Y0), Tap(X0, Y0 + 1), Tap(X0 + 1, Y0 + 1), uint32_t(IU & 255),
+                        uint32_t(IV & 255));
     }
-    if (Any || C.Op == TRowCombine::Copy) CombineRow(C, Row, Dst.PixelPtr(DR.Left, Y), N);
+    if (First >= 0) CombineRow(C, Row + First, Dst.PixelPtr(DR.Left + First, Y), Last - First + 1);
   }
   Dst.Changed();
 }

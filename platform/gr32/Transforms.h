@@ -7,9 +7,11 @@
 // bounds, maps each centre back into the source and samples there with the
 // source's resampler (nearest: the pixel the point falls in; linear and
 // draft: bilinear around it); pixels outside the source read as transparent.
-// The samples combine with Dst by the source's draw mode, as Draw does. In
-// dmOpaque the transparent samples are written too (the corners of a rotated
-// image's bounds become transparent); in dmTransparent they are skipped.
+// The samples combine with Dst by the source's draw mode, as Draw does. Only
+// destination pixels whose sample touches the source are combined (nearest:
+// the centre maps inside it; bilinear: within half a pixel, where the outside
+// taps weigh in as transparent), so even in dmOpaque the target keeps its
+// pixels around a rotated image instead of getting a transparent box.
 //
 // The matrix follows Graphics32: M[col][row], so
 //   X' = M[0][0]*X + M[1][0]*Y + M[2][0],  Y' = M[0][1]*X + M[1][1]*Y + M[2][1],
