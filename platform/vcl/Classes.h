@@ -5,6 +5,4 @@
 #include "platform/vcl/Collection.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Rtl.h"
-#if __has_include("platform/vcl/StringList.h")
 #include "platform/vcl/StringList.h"
-#endif
