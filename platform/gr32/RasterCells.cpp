@@ -1,0 +1,323 @@
+#include "platform/gr32/RasterCells.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace gr32::raster {
+
+namespace {
+
+struct TEdgeBuilder {
+  double L, T, R, B;  // clip box in pixels
+  int32_t MaxX, MaxY;  // box size in fixed point
+  std::vector<TEdge>* Out;
+
+  // One clipped piece, already inside [T, B] and with x inside [L, R].
+  void Emit(double x0, double y0, double x1, double y1) {
+    int32_t X0 = int32_t(std::lrint((x0 - L) * kOnePixel));
+    int32_t Y0 = int32_t(std::lrint((y0 - T) * kOnePixel));
+    int32_t X1 = int32_t(std::lrint((x1 - L) * kOnePixel));
+    int32_t Y1 = int32_t(std::lrint((y1 - T) * kOnePixel));
+    X0 = std::clamp(X0, 0, MaxX);
+    X1 = std::clamp(X1, 0, MaxX);
+    Y0 = std::clamp(Y0, 0, MaxY);
+    Y1 = std::clamp(Y1, 0, MaxY);
+    if (Y0 == Y1) return;
+    TEdge E;
+    if (Y0 < Y1) {
+      E = {X0, Y0, X1, Y1, 1, 0.0f};
+    } else {
+      E = {X1, Y1, X0, Y0, -1, 0.0f};
+    }
+    E.Slope = float(double(E.X1 - E.X0) / double(E.Y1 - E.Y0));
+    Out->push_back(E);
+  }
+
+  // A piece inside [T, B]: split where it crosses the left and right sides,
+  // move the outer parts onto them.
+  void ClipX(double x0, double y0, double x1, double y1) {
+    double ts[2];
+    int n = 0;
+    const double dx = x1 - x0;
+    if ((x0 < L) != (x1 < L) && dx != 0) ts[n++] = (L - x0) / dx;
+    if ((x0 > R) != (x1 > R) && dx != 0) ts[n++] = (R - x0) / dx;
+    if (n == 2 && ts[0] > ts[1]) std::swap(ts[0], ts[1]);
+    double px = x0, py = y0;
+    const double dy = y1 - y0;
+    for (int i = 0; i <= n; ++i) {
+      double qx, qy;
+      if (i < n) {
+        const double t = std::clamp(ts[i], 0.0, 1.0);
+        qx = x0 + dx * t;
+        qy = y0 + dy * t;
+      } else {
+        qx = x1;
+        qy = y1;
+      }
+      Emit(std::clamp(px, L, R), py, std::clamp(qx, L, R), qy);
+      px = qx;
+      py = qy;
+    }
+  }
+
+  void Segment(double x0, double y0, double x1, double y1) {
+    x0 = std::clamp(x0, -kHugeCoordinate, kHugeCoordinate);
+    y0 = std::clamp(y0, -kHugeCoordinate, kHugeCoordinate);
+    x1 = std::clamp(x1, -kHugeCoordinate, kHugeCoordinate);
+    y1 = std::clamp(y1, -kHugeCoordinate, kHugeCoordinate);
+    if (y0 == y1) return;
+    if (std::max(y0, y1) <= T || std::min(y0, y1) >= B) return;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double ox = x0, oy = y0;
+    auto XAt = [&](double y) { return ox + dx * ((y - oy) / dy); };
+    if (y0 < T) { x0 = XAt(T); y0 = T; }
+    else if (y0 > B) { x0 = XAt(B); y0 = B; }
+    if (y1 < T) { x1 = XAt(T); y1 = T; }
+    else if (y1 > B) { x1 = XAt(B); y1 = B; }
+    if (x0 <= L && x1 <= L) {
+      Emit(L, y0, L, y1);
+    } else if (x0 >= R && x1 >= R) {
+      Emit(R, y0, R, y1);
+    } else if (x0 >= L && x1 >= L && x0 <= R && x1 <= R) {
+      Emit(x0, y0, x1, y1);
+    } else {
+      ClipX(x0, y0, x1, y1);
+    }
+  }
+};
+
+// Adds one edge piece lying in one row to the row's cells: D is the signed
+// total (dy * 512 * direction), xa and xb the piece's x at its top and
+// bottom in pixels (inside the cell range). Shares are the exact areas;
+// the running share is quantised so the integers add up to exactly D.
+inline void AccumulateRow(int32_t* Row, float xa, float xb, int32_t D, int32_t& RowMin, int32_t& RowMax) {
+  const float lo = std::min(xa, xb), hi = std::max(xa, xb);
+  const int32_t x0i = int32_t(lo);  // lo >= 0
+  int32_t x1i = int32_t(std::ceil(hi));
+  if (x1i <= x0i + 1) {
+    const float xmf = 0.5f * (xa + xb) - float(x0i);
+    const int32_t t = int32_t(std::lrint(float(D) * xmf));
+    Row[x0i] += D - t;
+    Row[x0i + 1] += t;
+    RowMin = std::min(RowMin, x0i);
+    RowMax = std::max(RowMax, x0i + 1);
+    return;
+  }
+  const float Df = float(D);
+  const float s = 1.0f / (hi - lo);
+  const float x0f = lo - float(x0i);
+  const float a0 = 0.5f * s * (1.0f - x0f) * (1.0f - x0f);
+  const float x1f = hi - float(x1i) + 1.0f;
+  const float am = 0.5f * s * x1f * x1f;
+  // Running shares: a0 at x0i, a1 + (k-1)*s at x0i+k, 1 - am at x1i-1, 1 at x1i.
+  int32_t prev = int32_t(std::lrint(Df * a0));
+  Row[x0i] += prev;
+  const int32_t n = x1i - x0i;
+  if (n > 2) {
+    const float a1 = s * (1.5f - x0f);
+    for (int32_t k = 1; k <= n - 2; ++k) {
+      const int32_t q = int32_t(std::lrint(Df * (a1 + float(k - 1) * s)));
+      Row[x0i + k] += q - prev;
+      prev = q;
+    }
+  }
+  const int32_t qm = int32_t(std::lrint(Df * (1.0f - am)));
+  Row[x1i - 1] += qm - prev;
+  Row[x1i] += D - qm;
+  RowMin = std::min(RowMin, x0i);
+  RowMax = std::max(RowMax, x1i);
+}
+
+// Rows [BandY0, BandY1) of one edge into the band's cells.
+inline void RasterizeEdge(const TEdge& E, int32_t BandY0, int32_t BandY1, int32_t* Cells, int32_t Stride,
+                          float MaxXPixels, int32_t* RowMin, int32_t* RowMax) {
+  int32_t y = std::max(E.Y0, BandY0 * kOnePixel);
+  const int32_t yEnd = std::min(E.Y1, BandY1 * kOnePixel);
+  constexpr float kInv = 1.0f / kOnePixel;
+  float xa = (float(E.X0) + float(y - E.Y0) * E.Slope) * kInv;
+  xa = std::clamp(xa, 0.0f, MaxXPixels);
+  while (y < yEnd) {
+    const int32_t row = y >> kSubpixelBits;
+    const int32_t rowEnd = std::min((row + 1) * kOnePixel, yEnd);
+    float xb = rowEnd == E.Y1 ? float(E.X1) * kInv : (float(E.X0) + float(rowEnd - E.Y0) * E.Slope) * kInv;
+    xb = std::clamp(xb, 0.0f, MaxXPixels);
+    const int32_t D = (rowEnd - y) * 512 * E.Dir;
+    const int32_t r = row - BandY0;
+    AccumulateRow(Cells + size_t(r) * size_t(Stride), xa, xb, D, RowMin[r], RowMax[r]);
+    xa = xb;
+    y = rowEnd;
+  }
+}
+
+inline uint8_t CoverageNonZero(int32_t Sum) {
+  uint32_t u = Sum < 0 ? 0u - uint32_t(Sum) : uint32_t(Sum);
+  u = std::min<uint32_t>(u, kFullCover);
+  return uint8_t((u * 255u + (kFullCover >> 1)) >> 17);
+}
+
+inline uint8_t CoverageEvenOdd(int32_t Sum) {
+  uint32_t u = uint32_t(Sum) & (2 * kFullCover - 1);
+  if (u > uint32_t(kFullCover)) u = 2 * kFullCover - u;
+  return uint8_t((u * 255u + (kFullCover >> 1)) >> 17);
+}
+static_assert(kFullCover == (1 << 17));
+
+// Emits Coverage[0..Count) of row Y starting at X, leaving out long runs of
+// zeros.
+void EmitRow(TCoverageSink& Sink, int32_t Y, int32_t X, const uint8_t* Cov, int32_t Count) {
+  constexpr int32_t kMinGap = 16;
+  int32_t i = 0;
+  while (i < Count) {
+    while (i < Count && Cov[i] == 0) ++i;
+    if (i >= Count) break;
+    const int32_t start = i;
+    int32_t lastNonZero = i;
+    while (i < Count) {
+      if (Cov[i] != 0) {
+        lastNonZero = i;
+      } else if (i - lastNonZero >= kMinGap) {
+        break;
+      }
+      ++i;
+    }
+    Sink(Y, X + start, lastNonZero + 1 - start, Cov + start);
+    i = lastNonZero + 1;
+  }
+}
+
+}  // namespace
+
+bool MakeClipBox(const rtl::TRect& Clip, TClipBox& Box) {
+  const int64_t W = std::min<int64_t>(int64_t(Clip.Right) - Clip.Left, kMaxBitmapSide);
+  const int64_t H = std::min<int64_t>(int64_t(Clip.Bottom) - Clip.Top, kMaxBitmapSide);
+  if (W <= 0 || H <= 0) return false;
+  Box = {Clip.Left, Clip.Top, int32_t(W), int32_t(H)};
+  return true;
+}
+
+bool BuildEdges(const TArrayOfFloatPoint* Polys, size_t Count, const TClipBox& Box, std::vector<TEdge>& Out) {
+  Out.clear();
+  for (size_t k = 0; k < Count; ++k) {
+    const TArrayOfFloatPoint& Poly = Polys[k];
+    for (const auto& P : Poly) {
+      if (!std::isfinite(P.X) || !std::isfinite(P.Y)) return false;
+    }
+  }
+  TEdgeBuilder EB;
+  EB.L = Box.Left;
+  EB.T = Box.Top;
+  EB.R = double(Box.Left) + Box.Width;
+  EB.B = double(Box.Top) + Box.Height;
+  EB.MaxX = Box.Width * kOnePixel;
+  EB.MaxY = Box.Height * kOnePixel;
+  EB.Out = &Out;
+  for (size_t k = 0; k < Count; ++k) {
+    const TArrayOfFloatPoint& Poly = Polys[k];
+    const size_t n = Poly.size();
+    if (n < 3) continue;  // no area: a two-point polygon's edges cancel
+    for (size_t i = 0; i < n; ++i) {
+      const TFloatPoint& P = Poly[i];
+      const TFloatPoint& Q = Poly[i + 1 == n ? 0 : i + 1];
+      EB.Segment(P.X, P.Y, Q.X, Q.Y);
+    }
+  }
+  return true;
+}
+
+void SweepEdges(TRasterScratch& S, TPolyFillMode FillMode, const TClipBox& Box, TCoverageSink Sink) {
+  std::vector<TEdge>& Edges = S.Edges;
+  if (Edges.empty()) return;
+
+  // Bounds of the edges in cells and rows.
+  int32_t minX = INT32_MAX, maxX = 0, minY = INT32_MAX, maxY = 0;
+  for (const TEdge& E : Edges) {
+    minX = std::min({minX, E.X0, E.X1});
+    maxX = std::max({maxX, E.X0, E.X1});
+    minY = std::min(minY, E.Y0);
+    maxY = std::max(maxY, E.Y1);
+  }
+  const int32_t colBase = minX >> kSubpixelBits;
+  const int32_t colLast = maxX >> kSubpixelBits;           // last cell an edge can start in
+  const int32_t stride = colLast - colBase + 2;              // +1 for the cell right of it
+  const int32_t visibleCols = Box.Width - colBase;           // cells [0, visibleCols) are pixels
+  const float maxXPixels = float(maxX - colBase * kOnePixel) / kOnePixel;
+  if (colBase != 0) {
+    const int32_t shift = colBase * kOnePixel;
+    for (TEdge& E : Edges) {
+      E.X0 -= shift;
+      E.X1 -= shift;
+    }
+  }
+  const int32_t rowFirst = minY >> kSubpixelBits;
+  const int32_t rowLast = (maxY - 1) >> kSubpixelBits;  // inclusive
+  const int32_t rows = rowLast - rowFirst + 1;
+  const int32_t bandRows = std::clamp(kBandCells / stride, 1, rows);
+  const int32_t bands = (rows + bandRows - 1) / bandRows;
+
+  S.Cells.assign(size_t(bandRows) * size_t(stride), 0);
+  S.RowMin.assign(size_t(bandRows), INT32_MAX);
+  S.RowMax.assign(size_t(bandRows), -1);
+  S.Coverage.resize(size_t(stride));
+
+  // Bucket the edges by the band they start in (counting sort).
+  const std::vector<TEdge>* Order = &Edges;
+  std::vector<int32_t> bandStart;
+  if (bands > 1) {
+    bandStart.assign(size_t(bands) + 1, 0);
+    for (const TEdge& E : Edges) ++bandStart[size_t(((E.Y0 >> kSubpixelBits) - rowFirst) / bandRows) + 1];
+    for (int32_t b = 0; b < bands; ++b) bandStart[size_t(b) + 1] += bandStart[size_t(b)];
+    S.Sorted.resize(Edges.size());
+    std::vector<int32_t> fill(bandStart.begin(), bandStart.end() - 1);
+    for (const TEdge& E : Edges) {
+      S.Sorted[size_t(fill[size_t(((E.Y0 >> kSubpixelBits) - rowFirst) / bandRows)]++)] = E;
+    }
+    Order = &S.Sorted;
+  }
+  S.Active.clear();
+
+  int32_t* Cells = S.Cells.data();
+  int32_t* RowMin = S.RowMin.data();
+  int32_t* RowMax = S.RowMax.data();
+  uint8_t* Cov = S.Coverage.data();
+  size_t next = 0;
+  for (int32_t b = 0; b < bands; ++b) {
+    const int32_t y0 = rowFirst + b * bandRows;
+    const int32_t y1 = std::min(y0 + bandRows, rowLast + 1);
+    const size_t stop = bands > 1 ? size_t(bandStart[size_t(b) + 1]) : Order->size();
+    for (; next < stop; ++next) S.Active.push_back(int32_t(next));
+    size_t keep = 0;
+    for (size_t i = 0; i < S.Active.size(); ++i) {
+      const TEdge& E = (*Order)[size_t(S.Active[i])];
+      RasterizeEdge(E, y0, y1, Cells, stride, maxXPixels, RowMin, RowMax);
+      if (E.Y1 > y1 * kOnePixel) S.Active[keep++] = S.Active[i];
+    }
+    S.Active.resize(keep);
+
+    // Sweep the band's rows into coverage and clear what was touched.
+    for (int32_t r = 0; r < y1 - y0; ++r) {
+      const int32_t lo = RowMin[r], hi = RowMax[r];
+      if (lo > hi) continue;
+      RowMin[r] = INT32_MAX;
+      RowMax[r] = -1;
+      int32_t* Row = Cells + size_t(r) * size_t(stride);
+      const int32_t end = std::min(hi, visibleCols - 1);  // last visible cell to sweep
+      uint32_t sum = 0;
+      if (FillMode == pfWinding) {
+        for (int32_t x = lo; x <= end; ++x) {
+          sum += uint32_t(Row[x]);
+          Cov[x - lo] = CoverageNonZero(int32_t(sum));
+        }
+      } else {
+        for (int32_t x = lo; x <= end; ++x) {
+          sum += uint32_t(Row[x]);
+          Cov[x - lo] = CoverageEvenOdd(int32_t(sum));
+        }
+      }
+      std::memset(Row + lo, 0, sizeof(int32_t) * size_t(hi - lo + 1));
+      if (end >= lo) EmitRow(Sink, Box.Top + y0 + r, Box.Left + colBase + lo, Cov, end - lo + 1);
+    }
+  }
+}
+
+}  // namespace gr32::raster

@@ -1,0 +1,73 @@
+#pragma once
+// The scan converter behind every fill, private to platform/gr32. Stages:
+//
+//   polygons --BuildEdges--> TEdge list (clipped, fixed point)
+//            --SweepEdges--> area deltas per cell --> coverage rows --> sink
+//
+// Edges are clipped in double precision against the clip box before they
+// are converted: parts above or below are dropped, parts left of it are
+// moved onto its left side (they still add their winding to every pixel to
+// the right), parts right of it onto its right side. Then every coordinate
+// is a 24.8 fixed-point value relative to the clip origin, at most
+// 16384 * 256.
+//
+// Cells accumulate signed area deltas (the font-rs/libart formulation):
+// a row's running sum at a cell is the winding-weighted area of that pixel
+// right of the edges met so far. Deltas are integers in units of
+// 1/(256*512) pixel, and each edge piece puts its exact total (dy * 512)
+// into its cells by quantising the running share, not each share, so a
+// row of a closed polygon sums to exactly zero and the sweep can stop at
+// the last touched cell. Sums wrap in 32 bits: even-odd stays exact, a
+// non-zero winding would need 16384 overlapping layers to wrap.
+//
+// Cells live in bands of rows (at most kBandCells cells) so the memory per
+// call stays small whatever the output size; edges are bucketed by the band
+// they start in. Cost: O(edges x rows crossed + cells touched + area swept).
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gr32/Polygons.h"
+
+namespace gr32::raster {
+
+constexpr int kSubpixelBits = 8;
+constexpr int32_t kOnePixel = 1 << kSubpixelBits;  // fixed-point units per pixel
+constexpr int32_t kFullCover = kOnePixel * 512;     // a row sum meaning "fully inside"
+constexpr int32_t kBandCells = 1 << 16;              // cells per band (256 KB)
+// Coordinates are limited to this magnitude before clipping so that no
+// difference of two of them overflows a double.
+constexpr double kHugeCoordinate = 1e300;
+
+struct TEdge {
+  int32_t X0, Y0, X1, Y1;  // 24.8 fixed point, relative to the clip origin; Y0 < Y1
+  int32_t Dir;             // +1 when the source edge ran downwards, -1 upwards
+  float Slope;             // (X1 - X0) / (Y1 - Y0)
+};
+
+// The clip box in pixels; Width and Height are 1..kMaxBitmapSide.
+struct TClipBox {
+  int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+};
+
+// Buffers kept between calls (one set per thread, see Scratch()).
+struct TRasterScratch {
+  std::vector<TEdge> Edges;
+  std::vector<TEdge> Sorted;
+  std::vector<int32_t> Active;
+  std::vector<int32_t> Cells;
+  std::vector<int32_t> RowMin, RowMax;
+  std::vector<uint8_t> Coverage;
+  bool InUse = false;
+};
+
+// Clipped edges of Polys[0..Count); False when a coordinate is not finite.
+bool BuildEdges(const TArrayOfFloatPoint* Polys, size_t Count, const TClipBox& Box, std::vector<TEdge>& Out);
+
+// Coverage rows of the edges, in box coordinates plus the box origin.
+void SweepEdges(TRasterScratch& S, TPolyFillMode FillMode, const TClipBox& Box, TCoverageSink Sink);
+
+// Clip rectangle to box: False when empty. Sides are cut to kMaxBitmapSide.
+bool MakeClipBox(const rtl::TRect& Clip, TClipBox& Box);
+
+}  // namespace gr32::raster
