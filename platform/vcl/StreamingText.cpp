@@ -417,6 +417,12 @@ class TParser {
       if (FText.size() == 1) Error("Invalid integer");
       return FToken = toInteger;
     }
+    if (c == '-' && FP + 1 < FEnd && IsSymbolStart(FP[1]) && FP[1] < 0x80) {
+      // "-INF": the only word a number may be.
+      FText += char(*FP++);
+      while (FP < FEnd && IsSymbolChar(*FP)) FText += char(*FP++);
+      return FToken = toFloat;
+    }
     if (c == '-' || (c >= '0' && c <= '9')) {
       FText += char(*FP++);
       while (FP < FEnd && *FP >= '0' && *FP <= '9') FText += char(*FP++);
@@ -585,7 +591,31 @@ class TTextToBinary {
     FWriter.WriteStr(Utf8(objectName));
   }
 
+  // Infinities and NaNs are written as INF, -INF and NAN (with the suffix of
+  // their value type); any other word is an identifier.
+  bool WriteSpecialFloat(const std::string& Word) {
+    std::string w;
+    for (char c : Word) w += char(c >= 'a' && c <= 'z' ? c - 32 : c);
+    char type = 0;
+    if (w.size() > 3 && (w.back() == 'S' || w.back() == 'D')) {
+      type = w.back();
+      w.pop_back();
+    }
+    double v;
+    if (w == "INF") v = std::numeric_limits<double>::infinity();
+    else if (w == "-INF") v = -std::numeric_limits<double>::infinity();
+    else if (w == "NAN") v = std::numeric_limits<double>::quiet_NaN();
+    else return false;
+    if (type == 'S') FWriter.WriteSingle(float(v));
+    else if (type == 'D') FWriter.WriteDate(v);
+    else FWriter.WriteFloat(v);
+    FParser.NextToken();
+    return true;
+  }
+
   void ConvertValue() {
+    if ((FParser.Token() == toSymbol || FParser.Token() == toFloat) && WriteSpecialFloat(FParser.TokenText()))
+      return;
     if (FParser.Token() == toString) {
       String s = FParser.TokenString();
       while (FParser.NextToken() == '+') {
