@@ -149,6 +149,7 @@ TLayout ParseHeaders(const uint8_t* D, size_t Size) {
     afterHeader += size_t(count) * paletteEntry;
   }
 
+  I.HasAlpha = I.AlphaMask != 0;  // LoadBmp may still find the alpha byte unused
   L.PixelOffset = offBits ? offBits : afterHeader;
   L.Stride = ((uint64_t(I.Width) * bits + 31) / 32) * 4;
   // The last row's padding may be missing.
@@ -217,9 +218,13 @@ std::vector<TColor32> DecodePixels(const uint8_t* D, TLayout& L) {
     }
   }
   if (I.BitCount == 32 && plain32) alphaSeen >>= 24;
-  I.HasAlpha = I.AlphaMask != 0 && (alphaSeen & 255) != 0;
-  if (I.AlphaMask != 0 && !I.HasAlpha)
-    for (TColor32& p : out) p |= 0xFF000000u;  // an unused alpha byte: opaque
+  I.HasAlpha = I.AlphaMask != 0;
+  if (I.Compression == TBmpCompression::Rgb && I.HasAlpha && (alphaSeen & 255) == 0) {
+    // The fourth byte of BI_RGB pixels is officially unused; all zeros means
+    // it really was, so the image is opaque. An explicit alpha mask is trusted.
+    I.HasAlpha = false;
+    for (TColor32& p : out) p |= 0xFF000000u;
+  }
   return out;
 }
 

@@ -6,8 +6,9 @@
 // BI_RGB, BI_BITFIELDS and BI_ALPHABITFIELDS; the core (12-byte), info
 // (40), V2/V3 (52/56), OS/2 (64, uncompressed only), V4 (108) and V5 (124)
 // headers. Alpha: from an alpha bit mask, or from the fourth byte of 32-bit
-// BI_RGB pixels; if every pixel's alpha is 0 the image is taken as opaque
-// (writers that leave the byte unused fill it with zeros). Palette indices
+// BI_RGB pixels -- unless that byte is 0 in every pixel, when the image is
+// taken as opaque (writers that leave the byte unused fill it with zeros;
+// an explicit alpha mask is always trusted). Palette indices
 // beyond the palette read as opaque black. Run-length compression is not
 // supported and raises.
 //
@@ -40,7 +41,7 @@ struct TBmpInfo {
   TBmpCompression Compression = TBmpCompression::Rgb;
   uint32_t PaletteSize = 0;    // entries read from the file
   uint32_t RedMask = 0, GreenMask = 0, BlueMask = 0, AlphaMask = 0;  // 16 and 32 bits
-  bool HasAlpha = false;       // the decoded pixels carry alpha (see above)
+  bool HasAlpha = false;       // alpha declared (ReadBmpInfo) / carried by the decoded pixels (LoadBmp)
 };
 
 // True if Data starts with "BM".

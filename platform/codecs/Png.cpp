@@ -283,10 +283,14 @@ std::vector<uint8_t> BuildIndices(const TCustomBitmap32& Src, const std::vector<
     if (it == index.end()) {
       int best = 0;
       int64_t bestDist = INT64_MAX;
+      // Distance of premultiplied colours plus alpha: all fully transparent
+      // colours are alike, whatever their colour bytes.
+      const int64_t ca = AlphaComponent(c);
       for (size_t p = 0; p < palette.size(); ++p) {
-        int64_t d = 0;
-        for (int shift = 0; shift < 32; shift += 8) {
-          const int64_t diff = int64_t((c >> shift) & 255) - int64_t((palette[p] >> shift) & 255);
+        const int64_t pa = AlphaComponent(palette[p]);
+        int64_t d = (ca - pa) * (ca - pa) * 255 * 255;
+        for (int shift = 0; shift < 24; shift += 8) {
+          const int64_t diff = int64_t((c >> shift) & 255) * ca - int64_t((palette[p] >> shift) & 255) * pa;
           d += diff * diff;
         }
         if (d < bestDist) bestDist = d, best = int(p);

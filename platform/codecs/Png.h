@@ -121,7 +121,8 @@ struct TPngWriteOptions {
 
   // Palette images. Empty: the palette is built from the image's distinct
   // ARGB colours (more than 256 raises EInvalidGraphic). Given (1..256
-  // entries): pixels take the exact entry, else the nearest in ARGB space.
+  // entries): pixels take the exact entry, else the nearest (by premultiplied
+  // colour and alpha, so any fully transparent pixel takes a transparent entry).
   // Entries with alpha below 255 are written to tRNS. The bit depth is the
   // smallest of 1, 2, 4, 8 that holds the palette.
   std::vector<TColor32> Palette;
