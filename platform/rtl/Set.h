@@ -10,8 +10,10 @@
 //
 // Everything is constexpr; the set is one uint64_t and is passed by value.
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <iterator>
 #include <type_traits>
 
 namespace rtl {
@@ -74,16 +76,28 @@ class TSet {
   // Iteration over the members in ascending order of value.
   class iterator {
    public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = E;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const E*;
+    using reference = E;
+
+    constexpr iterator() = default;
     constexpr explicit iterator(uint64_t Rest) : FRest(Rest) {}
     constexpr E operator*() const { return static_cast<E>(__builtin_ctzll(FRest)); }
     constexpr iterator& operator++() {
       FRest &= FRest - 1;
       return *this;
     }
+    constexpr iterator operator++(int) {
+      iterator old = *this;
+      ++*this;
+      return old;
+    }
     friend constexpr bool operator==(iterator a, iterator b) { return a.FRest == b.FRest; }
 
    private:
-    uint64_t FRest;
+    uint64_t FRest = 0;
   };
   constexpr iterator begin() const { return iterator(FBits); }
   constexpr iterator end() const { return iterator(0); }

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cwctype>
+#include <array>
+#include <memory>
 #include <limits>
 
 #include "platform/rtl/Exceptions.h"
@@ -16,20 +17,46 @@ Char UpCase(Char C) { return (C >= u'a' && C <= u'z') ? Char(C - 32) : C; }
 
 static Char LoCase(Char C) { return (C >= u'A' && C <= u'Z') ? Char(C + 32) : C; }
 
-// Simple case mapping for the BMP; surrogate halves are left alone.
-static Char AnsiUp(Char C) {
-  if (C < 0x80) return UpCase(C);
-  if (C >= 0xD800 && C <= 0xDFFF) return C;
-  const wint_t r = std::towupper(static_cast<wint_t>(C));
-  return r <= 0xFFFF ? Char(r) : C;
+// Simple case mapping for the BMP from our own tables (the C library's
+// towupper depends on the process locale). Each direction is expanded once
+// into a 64K-entry table.
+namespace {
+
+struct TCaseRange {
+  uint16_t First, Last, Stride;
+  int32_t Delta;
+};
+#include "platform/rtl/CaseTables.inc"
+
+using TCaseTable = std::array<Char, 0x10000>;
+
+template <size_t N>
+std::unique_ptr<TCaseTable> BuildCaseTable(const TCaseRange (&Ranges)[N]) {
+  auto t = std::make_unique<TCaseTable>();
+  for (uint32_t c = 0; c < 0x10000; ++c) (*t)[c] = Char(c);
+  // Later rows never override earlier ones, matching a first-match lookup.
+  for (size_t i = N; i > 0; --i) {
+    const TCaseRange& r = Ranges[i - 1];
+    for (uint32_t c = r.First; c <= r.Last; c += r.Stride) (*t)[c] = Char(int32_t(c) + r.Delta);
+  }
+  return t;
 }
 
-static Char AnsiLo(Char C) {
-  if (C < 0x80) return LoCase(C);
-  if (C >= 0xD800 && C <= 0xDFFF) return C;
-  const wint_t r = std::towlower(static_cast<wint_t>(C));
-  return r <= 0xFFFF ? Char(r) : C;
+const TCaseTable& UpperTable() {
+  static const std::unique_ptr<TCaseTable> t = BuildCaseTable(kUpperRanges);
+  return *t;
 }
+
+const TCaseTable& LowerTable() {
+  static const std::unique_ptr<TCaseTable> t = BuildCaseTable(kLowerRanges);
+  return *t;
+}
+
+}  // namespace
+
+static Char AnsiUp(Char C) { return C < 0x80 ? UpCase(C) : UpperTable()[C]; }
+
+static Char AnsiLo(Char C) { return C < 0x80 ? LoCase(C) : LowerTable()[C]; }
 
 String UpperCase(std::u16string_view S) {
   String r(S);

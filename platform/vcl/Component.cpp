@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace vcl {
 
@@ -10,18 +11,45 @@ TComponent::TComponent(TComponent* AOwner) {
   if (AOwner != nullptr) AOwner->InsertComponent(this);
 }
 
+void TComponent::operator delete(TComponent* Instance, std::destroying_delete_t) {
+  Instance->Destroying();
+  Instance->RemoveFreeNotifications();
+  // Announce the removal to the owner's components now, while they can still
+  // see what the component is; it stays in the owner's list (and Owner() stays
+  // valid) until ~TComponent.
+  if (Instance->FOwner != nullptr) {
+    Instance->FRemovalAnnounced = true;
+    Instance->FOwner->Notification(Instance, opRemove);
+  }
+  // The allocation starts at the most derived object, which need not be
+  // where the TComponent part is.
+  void* block = dynamic_cast<void*>(Instance);
+  Instance->~TComponent();  // virtual: runs the most derived destructor
+  ::operator delete(block);
+}
+
 TComponent::~TComponent() {
   Destroying();
-  // Tell the partners; each link is dropped on both sides before the partner
-  // hears of it, so an override that forgets the inherited call cannot loop.
+  RemoveFreeNotifications();
+  DestroyComponents();
+  if (FOwner != nullptr) {
+    if (FRemovalAnnounced)
+      FOwner->Remove(this);
+    else
+      FOwner->RemoveComponent(this);
+  }
+}
+
+void TComponent::RemoveFreeNotifications() {
+  // Each link is dropped on both sides before the partner hears of it, so an
+  // override that forgets the inherited call cannot loop.
   while (!FFreeNotifies.empty()) {
     TComponent* partner = FFreeNotifies.back();
     FFreeNotifies.pop_back();
     partner->DropFreeNotify(this);
     partner->Notification(this, opRemove);
   }
-  DestroyComponents();
-  if (FOwner != nullptr) FOwner->RemoveComponent(this);
+  FComponentState.Exclude(csFreeNotification);
 }
 
 void TComponent::Destroying() {
@@ -82,7 +110,7 @@ void TComponent::InsertComponent(TComponent* AComponent) {
 
 void TComponent::RemoveComponent(TComponent* AComponent) {
   if (AComponent == nullptr || AComponent->FOwner != this) return;
-  Notification(AComponent, opRemove);
+  if (!std::exchange(AComponent->FRemovalAnnounced, false)) Notification(AComponent, opRemove);
   Remove(AComponent);
 }
 

@@ -8,15 +8,22 @@
 // Also here: the class registry that creates components (and other persistent
 // objects) from their class names, as the component stream reader needs.
 //
-// Destruction order: ~TComponent marks the component csDestroying, tells its
-// free-notification partners, deletes its owned components last-created
-// first (each removal is announced to the remaining ones, so nothing keeps a
-// pointer to a deleted sibling), and leaves its owner. A derived class whose
-// owned components use its own state while they die calls Destroying() and
+// Destruction: `delete component` first marks it and its owned components
+// csDestroying and tells its free-notification partners, while the object is
+// still whole (so destructors, and setters they call, can test csDestroying,
+// and partners may still look at the dying object), and announces its
+// removal to its owner's components. Then the destructors run (Owner() is
+// still valid in them);
+// ~TComponent deletes the owned components last-created first (each removal is
+// announced to the remaining ones, so nothing keeps a pointer to a deleted
+// sibling) and leaves the owner. A component destroyed without delete (on the
+// stack, as a member) does the same steps in ~TComponent. A derived class
+// whose owned components use its own state while they die calls
 // DestroyComponents() at the start of its own destructor.
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "platform/vcl/Rtl.h"
@@ -59,6 +66,9 @@ class TComponent : public TPersistent {
  public:
   explicit TComponent(TComponent* AOwner);
   ~TComponent() override;
+  // `delete` of any component: the early destruction steps above, then the
+  // destructors, then the memory is freed.
+  void operator delete(TComponent* Instance, std::destroying_delete_t);
   String ClassName() const override { return u"TComponent"; }
 
   // --- Ownership --------------------------------------------------------
@@ -107,7 +117,9 @@ class TComponent : public TPersistent {
   // --- Notifications ------------------------------------------------------
   // Told of every component inserted into or removed from the owner, and of
   // the destruction of free-notification partners. Overrides call the
-  // inherited one, which forwards to the owned components.
+  // inherited one, which forwards to the owned components. opInsert comes from
+  // the new component's TComponent constructor: it is not complete yet, so
+  // compare the pointer, do not cast it.
   virtual void Notification(TComponent* AComponent, TOperation Operation);
   // Both-way link: each will be told (Notification(x, opRemove)) when the
   // other is destroyed. Linking twice is harmless.
@@ -145,6 +157,7 @@ class TComponent : public TPersistent {
  private:
   void Insert(TComponent* AComponent);
   void Remove(TComponent* AComponent);
+  void RemoveFreeNotifications();
   void AddFreeNotify(TComponent* AComponent);
   void DropFreeNotify(TComponent* AComponent);
 
@@ -155,6 +168,7 @@ class TComponent : public TPersistent {
   intptr_t FTag = 0;
   TComponentState FComponentState;
   TComponentStyle FComponentStyle{csInheritable};
+  bool FRemovalAnnounced = false;  // delete has told the owner's components already
 };
 
 // --- Class registry -----------------------------------------------------------
