@@ -75,7 +75,7 @@ void TCustomBitmap32::SetPixelTS(int32_t X, int32_t Y, TColor32 Value) {
 void TCustomBitmap32::Clear() { Clear(0); }
 
 void TCustomBitmap32::Clear(TColor32 FillColor) {
-  std::fill(FBits.begin(), FBits.end(), FillColor);
+  FillLine(FBits.data(), FBits.size(), FillColor);
   Changed();
 }
 
@@ -87,7 +87,7 @@ void TCustomBitmap32::ResetAlpha(uint8_t AlphaValue) {
 
 void TCustomBitmap32::FillRect(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2, TColor32 Value) {
   const int32_t W = X2 - X1;
-  for (int32_t Y = Y1; Y < Y2 && W > 0; ++Y) std::fill_n(PixelPtr(X1, Y), W, Value);
+  for (int32_t Y = Y1; Y < Y2 && W > 0; ++Y) FillLine(PixelPtr(X1, Y), size_t(W), Value);
   Changed();
 }
 
@@ -152,7 +152,7 @@ void TCustomBitmap32::FrameRectTS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2
 }
 
 void TCustomBitmap32::HorzLine(int32_t X1, int32_t Y, int32_t X2, TColor32 Value) {
-  if (X2 >= X1) std::fill_n(PixelPtr(X1, Y), X2 - X1 + 1, Value);
+  if (X2 >= X1) FillLine(PixelPtr(X1, Y), size_t(X2 - X1 + 1), Value);
 }
 
 void TCustomBitmap32::HorzLineS(int32_t X1, int32_t Y, int32_t X2, TColor32 Value) {

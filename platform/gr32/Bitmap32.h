@@ -8,7 +8,9 @@
 // scaled by master alpha) and destination alpha Da,
 //   Ra = Sa + Da*(255-Sa)/255
 //   Rc = (Sc*Sa + Dc*Da*(255-Sa)/255) / Ra
-// Rounding: see Blend.h. When Da is 255 this equals the plain blend.
+// Rounding: each channel is rounded once to nearest, halves up; master alpha
+// first scales Sa to round(Sa*M/255) (details in Blend.h). When Da is 255
+// this equals the plain blend.
 //
 // Contents:
 //   TDrawMode, TCombineMode        how a source combines with its target

@@ -1,8 +1,18 @@
 #pragma once
 // The one compositing core every drawing path uses: the exact straight-alpha
-// "over" (see Bitmap32.h for the formula and the rounding). Span functions
-// take row pointers; nothing here calls through a pointer per pixel.
+// "over" (formula in Bitmap32.h). Span functions take row pointers; nothing
+// here calls through a pointer per pixel.
+//
+// Rounding: every result channel is the exact value of the formula rounded
+// once to the nearest integer, halves up (in integers: with Wf = 255*Sa and
+// Wb = Da*(255-Sa), Ra = round((Wf+Wb)/255) and Rc = round((Fc*Wf + Bc*Wb) /
+// (Wf+Wb))). A master alpha or coverage M first turns Sa into
+// round(Sa*M/255). Dividing by 255 never meets a half, so onto an opaque
+// target this is exactly round((Fc*Sa + Bc*(255-Sa))/255) with alpha 255.
+// Fast paths give the same values: Sa 0 leaves B, Sa 255 gives F, Da 0 gives
+// F's colour with alpha Sa.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gr32/Color32.h"
@@ -26,6 +36,8 @@ void BlendColorLine(TColor32 Color, TColor32* Dst, int Count);
 void BlendColorCoverage(TColor32 Color, const uint8_t* Coverage, TColor32* Dst, int Count);
 // Transparent-mode copy: pixels equal to Key are skipped, others copied.
 void CopyLineKeyed(const TColor32* Src, TColor32* Dst, int Count, TColor32 Key);
+// Count pixels set to Value (a copy, no blending).
+void FillLine(TColor32* Dst, size_t Count, TColor32 Value);
 
 // a*b/255 rounded to nearest, exact for all byte inputs.
 constexpr uint8_t MulDiv255(uint32_t a, uint32_t b) {

@@ -89,6 +89,29 @@ TEST(Blend, OntoOpaqueEqualsPlainBlend) {
   }
 }
 
+// The stated rounding, checked against its integer definition for every pair
+// of alphas and a spread of channel values (the fast code divides through a
+// floating-point reciprocal).
+TEST(Blend, EveryAlphaPairRoundsAsStated) {
+  const uint32_t Values[] = {0, 1, 2, 37, 64, 100, 127, 128, 129, 170, 200, 253, 254, 255};
+  for (uint32_t Sa = 0; Sa < 256; ++Sa)
+    for (uint32_t Da = 0; Da < 256; ++Da) {
+      const uint32_t Wf = 255 * Sa, Wb = Da * (255 - Sa), Den = Wf + Wb;
+      for (uint32_t Fc : Values)
+        for (uint32_t Bc : Values) {
+          const TColor32 F = Color32(uint8_t(Fc), uint8_t(Bc), uint8_t(255 - Fc), uint8_t(Sa));
+          const TColor32 B = Color32(uint8_t(Bc), uint8_t(Fc), uint8_t(Fc ^ Bc), uint8_t(Da));
+          TColor32 Expected = B;
+          if (Den != 0) {
+            auto Ch = [&](uint32_t X, uint32_t Y) { return (2 * (X * Wf + Y * Wb) + Den) / (2 * Den); };
+            Expected = Color32(uint8_t(Ch(Fc, Bc)), uint8_t(Ch(Bc, Fc)), uint8_t(Ch(255 - Fc, Fc ^ Bc)),
+                               uint8_t((2 * Den + 255) / 510));
+          }
+          ASSERT_EQ(BlendOver(F, B), Expected) << std::hex << F << " over " << B;
+        }
+    }
+}
+
 // Alpha is the exact Sa + Da*(1-Sa): never darkened, never forced to 255.
 TEST(Blend, ResultAlphaIsExactOver) {
   for (uint32_t Sa = 0; Sa < 256; Sa += 5)
@@ -133,30 +156,57 @@ TEST(Blend, RandomAgainstDoubleReference) {
 }
 
 // The spans agree with the single-pixel operator for every length (the
-// vector loops have tails) and every master alpha class.
+// vector loops work in groups of four with tails), onto mixed and onto
+// wholly opaque targets, for every master alpha and coverage class.
 TEST(Blend, SpansMatchSinglePixel) {
   std::mt19937 Rng(3);
-  for (int Count = 0; Count < 40; ++Count) {
-    std::vector<TColor32> Src(Count), Dst(Count);
-    for (int i = 0; i < Count; ++i) {
-      const uint32_t Kind = Rng() % 4;
-      Src[i] = Kind == 0 ? Rng() & 0x00FFFFFF : Kind == 1 ? Rng() | 0xFF000000u : Rng();
-      Dst[i] = (Rng() % 3 == 0) ? Rng() : Rng() | 0xFF000000u;
-    }
-    for (uint8_t M : {uint8_t(0), uint8_t(1), uint8_t(128), uint8_t(255)}) {
-      std::vector<TColor32> Out = Dst;
-      BlendLine(Src.data(), Out.data(), Count, M);
-      for (int i = 0; i < Count; ++i) ASSERT_EQ(Out[i], BlendOverM(Src[i], Dst[i], M)) << Count << "/" << i;
-    }
-    const TColor32 Color = Rng();
-    std::vector<TColor32> Out = Dst;
-    BlendColorLine(Color, Out.data(), Count);
-    for (int i = 0; i < Count; ++i) ASSERT_EQ(Out[i], BlendOver(Color, Dst[i]));
-    std::vector<uint8_t> Cov(Count);
-    for (auto& C : Cov) C = uint8_t(Rng() % 3 == 0 ? 255 * (Rng() & 1) : Rng());
-    Out = Dst;
-    BlendColorCoverage(Color, Cov.data(), Out.data(), Count);
-    for (int i = 0; i < Count; ++i) ASSERT_EQ(Out[i], BlendOverM(Color, Dst[i], Cov[i]));
+  auto RandomPixel = [&](uint32_t Kind) {
+    return Kind == 0 ? Rng() & 0x00FFFFFF : Kind == 1 ? Rng() | 0xFF000000u : Rng();
+  };
+  for (int Count = 0; Count < 40; ++Count)
+    for (bool OpaqueTarget : {false, true})
+      for (int Round = 0; Round < 4; ++Round) {
+        std::vector<TColor32> Src(Count), Dst(Count);
+        // Runs of one alpha class so that whole groups of four share it.
+        const uint32_t SrcKind = Rng() % 4;
+        for (int i = 0; i < Count; ++i) {
+          Src[i] = RandomPixel(Round == 0 ? Rng() % 3 : SrcKind % 3);
+          Dst[i] = OpaqueTarget ? Rng() | 0xFF000000u : RandomPixel(Rng() % 3);
+        }
+        for (uint8_t M : {uint8_t(0), uint8_t(1), uint8_t(128), uint8_t(255)}) {
+          std::vector<TColor32> Out = Dst;
+          BlendLine(Src.data(), Out.data(), Count, M);
+          for (int i = 0; i < Count; ++i) ASSERT_EQ(Out[i], BlendOverM(Src[i], Dst[i], M)) << Count << "/" << i;
+        }
+        const TColor32 Color = (Round & 1) ? Rng() | 0xFF000000u : Rng();
+        std::vector<TColor32> Out = Dst;
+        BlendColorLine(Color, Out.data(), Count);
+        for (int i = 0; i < Count; ++i) ASSERT_EQ(Out[i], BlendOver(Color, Dst[i])) << Count << "/" << i;
+        std::vector<uint8_t> Cov(Count);
+        const uint32_t CovKind = Rng() % 3;  // random, all 255, all 0
+        for (auto& C : Cov) C = uint8_t(CovKind == 1 ? 255 : CovKind == 2 ? 0 : Rng());
+        Out = Dst;
+        BlendColorCoverage(Color, Cov.data(), Out.data(), Count);
+        for (int i = 0; i < Count; ++i) ASSERT_EQ(Out[i], BlendOverM(Color, Dst[i], Cov[i])) << Count << "/" << i;
+        const TColor32 Key = Src.empty() ? 0 : Src[Rng() % Count];
+        Out = Dst;
+        CopyLineKeyed(Src.data(), Out.data(), Count, Key);
+        for (int i = 0; i < Count; ++i) ASSERT_EQ(Out[i], Src[i] == Key ? Dst[i] : Src[i]);
+        Out = Dst;
+        FillLine(Out.data(), size_t(Count), Color);
+        EXPECT_EQ(Out, std::vector<TColor32>(Count, Color));
+      }
+}
+
+// Long fills take the streaming path; any start alignment and tail.
+TEST(Blend, LongFillLine) {
+  std::vector<TColor32> Buf((size_t(1) << 18) + 64, 7);
+  for (size_t Offset : {size_t(0), size_t(1), size_t(3)}) {
+    const size_t Count = (size_t(1) << 18) + 13 - Offset;
+    FillLine(Buf.data() + Offset, Count, 0x89ABCDEF);
+    for (size_t i = 0; i < Buf.size(); ++i)
+      ASSERT_EQ(Buf[i], (i >= Offset && i < Offset + Count) ? 0x89ABCDEFu : 7u) << Offset << " @" << i;
+    std::fill(Buf.begin(), Buf.end(), 7);
   }
 }
 

@@ -31,18 +31,23 @@ inline TColor32 OverOpaque(TColor32 F, uint32_t Sa, TColor32 B) {
   return 0xFF000000u | rb | (g << 8);
 }
 
-// F over B when 0 < Sa < 255 and 0 < Da < 255: the general case, one
-// division per channel. With Wf = 255*Sa and Wb = Da*(255-Sa):
+// F over B when 0 < Sa < 255 and 0 < Da < 255: the general case. With
+// Wf = 255*Sa and Wb = Da*(255-Sa):
 //   Ra = round((Wf + Wb) / 255),  Rc = round((Fc*Wf + Bc*Wb) / (Wf + Wb)).
+// The three divisions share one reciprocal in double precision: its error
+// (below 1e-13 here) is far smaller than the distance of any non-half
+// quotient from a rounding boundary (at least 1 / (2*65025)), and the 1e-9
+// nudge lifts exact halves and whole numbers that fall a hair short.
 inline TColor32 OverTranslucent(TColor32 F, uint32_t Sa, TColor32 B, uint32_t Da) {
   const uint32_t Wf = Sa * 255;
   const uint32_t Wb = Da * (255 - Sa);
   const uint32_t Den = Wf + Wb;
-  const uint32_t Den2 = Den * 2;
-  const uint32_t R = (2 * (((F >> 16) & 0xFFu) * Wf + ((B >> 16) & 0xFFu) * Wb) + Den) / Den2;
-  const uint32_t G = (2 * (((F >> 8) & 0xFFu) * Wf + ((B >> 8) & 0xFFu) * Wb) + Den) / Den2;
-  const uint32_t Bl = (2 * ((F & 0xFFu) * Wf + (B & 0xFFu) * Wb) + Den) / Den2;
-  return (Div255(Den) << 24) | (R << 16) | (G << 8) | Bl;
+  const double Inv = 1.0 / double(Den);
+  auto Ch = [&](int Sh) {
+    const uint32_t N = ((F >> Sh) & 0xFFu) * Wf + ((B >> Sh) & 0xFFu) * Wb;
+    return uint32_t(double(N) * Inv + (0.5 + 1e-9));
+  };
+  return (Div255(Den) << 24) | (Ch(16) << 16) | (Ch(8) << 8) | Ch(0);
 }
 
 // F (colour channels) with alpha Sa over B: every case with its fast path.
