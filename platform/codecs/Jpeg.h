@@ -45,7 +45,7 @@ void LoadJpegFromFile(const rtl::String& FileName, TBitmap32& Dst);
 
 struct TJpegWriteOptions {
   int Quality = 90;         // 1..100; clamped
-  bool Grayscale = false;   // one-component file (luminance)
+  bool Grayscale = false;   // one-component file: Y = 0.299 R + 0.587 G + 0.114 B
   bool Progressive = false;
 };
 std::vector<uint8_t> EncodeJpeg(const TCustomBitmap32& Src, const TJpegWriteOptions& Options);
