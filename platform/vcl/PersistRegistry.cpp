@@ -1,0 +1,133 @@
+#include "platform/vcl/PersistRegistry.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Component.h"
+
+namespace vcl {
+
+void RegisterBitmap32Props();  // PersistBitmap32.cpp
+
+namespace {
+
+struct TRegistry {
+  std::recursive_mutex Lock;
+  // Keyed by upper-case class name; entries are heap objects so references
+  // handed out stay valid while others are added.
+  std::map<String, std::unique_ptr<TClassProps>> Classes;
+};
+
+TRegistry& RawRegistry() {
+  static TRegistry r;
+  return r;
+}
+
+bool IsRegistered(const String& ClassName) {
+  TRegistry& r = RawRegistry();
+  std::lock_guard lock(r.Lock);
+  return r.Classes.count(rtl::UpperCase(ClassName)) != 0;
+}
+
+// The platform's own classes. An application that registered one of these
+// names before the first lookup keeps its own entry.
+void RegisterStandardProps() {
+  if (!IsRegistered(u"TComponent")) {
+    RegisterProps<TComponent>(u"TComponent")
+        .Int64(u"Tag", [](TComponent& c) { return int64_t(c.Tag()); },
+               [](TComponent& c, int64_t v) { c.SetTag(intptr_t(v)); });
+  }
+  if (!IsRegistered(u"TCustomBitmap32")) RegisterBitmap32Props();
+}
+
+TRegistry& Registry() {
+  static std::once_flag once;
+  std::call_once(once, RegisterStandardProps);
+  return RawRegistry();
+}
+
+// Parents first; bounded against a registration naming a cycle.
+std::vector<const TClassProps*> Chain(const TClassProps* Entry) {
+  std::vector<const TClassProps*> chain;
+  while (Entry != nullptr && chain.size() < 32) {
+    chain.insert(chain.begin(), Entry);
+    if (Entry->ParentClassName.empty()) break;
+    Entry = FindClassProps(Entry->ParentClassName);
+  }
+  return chain;
+}
+
+}  // namespace
+
+TClassProps& RegisterClassProps(const String& ClassName, const String& ParentClassName,
+                                std::function<bool(const TPersistent&)> IsInstance) {
+  TRegistry& r = RawRegistry();  // registering needs no built-in entries
+  std::lock_guard lock(r.Lock);
+  auto entry = std::make_unique<TClassProps>();
+  entry->ClassName = ClassName;
+  entry->ParentClassName = ParentClassName;
+  entry->IsInstance = std::move(IsInstance);
+  auto& slot = r.Classes[rtl::UpperCase(ClassName)];
+  slot = std::move(entry);
+  return *slot;
+}
+
+void UnregisterClassProps(const String& ClassName) {
+  TRegistry& r = Registry();
+  std::lock_guard lock(r.Lock);
+  r.Classes.erase(rtl::UpperCase(ClassName));
+}
+
+const TClassProps* FindClassProps(const String& ClassName) {
+  TRegistry& r = Registry();
+  std::lock_guard lock(r.Lock);
+  const auto it = r.Classes.find(rtl::UpperCase(ClassName));
+  return it == r.Classes.end() ? nullptr : it->second.get();
+}
+
+const TClassProps* ClassPropsOf(const TPersistent& Instance) {
+  if (const TClassProps* exact = FindClassProps(Instance.ClassName())) {
+    if (!exact->IsInstance || exact->IsInstance(Instance)) return exact;
+  }
+  TRegistry& r = Registry();
+  std::lock_guard lock(r.Lock);
+  const TClassProps* best = nullptr;
+  size_t bestDepth = 0;
+  for (const auto& [key, entry] : r.Classes) {
+    if (!entry->IsInstance || !entry->IsInstance(Instance)) continue;
+    const size_t depth = Chain(entry.get()).size();
+    if (best == nullptr || depth > bestDepth) {
+      best = entry.get();
+      bestDepth = depth;
+    }
+  }
+  return best;
+}
+
+std::vector<const TPropInfo*> StreamedProps(const TPersistent& Instance) {
+  std::vector<const TPropInfo*> props;
+  const std::vector<const TClassProps*> chain = Chain(ClassPropsOf(Instance));
+  for (bool defined : {false, true}) {
+    for (const TClassProps* c : chain) {
+      for (const TPropInfo& p : c->Props) {
+        if (p.IsDefined() == defined) props.push_back(&p);
+      }
+    }
+  }
+  return props;
+}
+
+const TPropInfo* FindProp(const TPersistent& Instance, const String& Name) {
+  const std::vector<const TClassProps*> chain = Chain(ClassPropsOf(Instance));
+  // Most derived first, so a class may redeclare an inherited property.
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    for (const TPropInfo& p : (*it)->Props) {
+      if (rtl::SameText(p.Name, Name)) return &p;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace vcl
