@@ -1,0 +1,82 @@
+#include "apps/skinview/ImageSource.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/codecs/Png.h"
+#include "platform/rtl/String.h"
+
+namespace skinview {
+
+namespace {
+
+char Lower(char c) { return char(std::tolower(static_cast<unsigned char>(c))); }
+
+bool Glob(const char* p, const char* s) {
+  // Iterative wildcard match with one backtrack point (linear in practice).
+  const char *star = nullptr, *resume = nullptr;
+  while (*s) {
+    if (*p == '*') {
+      star = p++;
+      resume = s;
+    } else if (*p == '?' || (*p && Lower(*p) == Lower(*s))) {
+      ++p;
+      ++s;
+    } else if (star) {
+      p = star + 1;
+      s = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (*p == '*') ++p;
+  return *p == 0;
+}
+
+int TableIndex(const std::string& Id) {
+  for (size_t i = 0; i < skin::kDefaultSkin.size(); ++i)
+    if (Id == skin::kDefaultSkin[i].Id) return int(i);
+  return int(skin::kDefaultSkin.size());
+}
+
+}  // namespace
+
+bool MatchesPattern(const std::string& Id, const std::string& Pattern) {
+  if (Pattern.empty()) return true;
+  if (Pattern.find_first_of("*?") != std::string::npos) return Glob(Pattern.c_str(), Id.c_str());
+  return Glob(("*" + Pattern + "*").c_str(), Id.c_str());
+}
+
+std::vector<TSheetImage> LoadFolder(const std::string& Folder, const std::string& Pattern) {
+  std::vector<TSheetImage> out;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(Folder, ec)) {
+    const std::filesystem::path& path = entry.path();
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), Lower);
+    if (ext != ".png" || !entry.is_regular_file()) continue;
+    const std::string id = path.stem().string();
+    if (!MatchesPattern(id, Pattern)) continue;
+    TSheetImage img;
+    img.Id = id;
+    img.Bitmap = std::make_unique<gr32::TBitmap32>();
+    try {
+      gr32::LoadPngFromFile(rtl::UTF8ToString(path.string()), *img.Bitmap);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "skinview: %s: %s\n", path.string().c_str(), e.what());
+      continue;
+    }
+    img.Spec = skin::FindSkinImage(id);
+    out.push_back(std::move(img));
+  }
+  if (ec) std::fprintf(stderr, "skinview: cannot read folder %s\n", Folder.c_str());
+  std::sort(out.begin(), out.end(), [](const TSheetImage& a, const TSheetImage& b) {
+    const int ia = TableIndex(a.Id), ib = TableIndex(b.Id);
+    return ia != ib ? ia < ib : a.Id < b.Id;
+  });
+  return out;
+}
+
+}  // namespace skinview

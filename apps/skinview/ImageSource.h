@@ -1,0 +1,30 @@
+#pragma once
+// Where the viewer's images come from. Today: a folder of PNG files named
+// <ID>.png. The image store will be a second source (every image the store
+// holds, by ID) behind the same TSheetImage list.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/skingen/SkinTable.h"
+#include "platform/gr32/Bitmap32.h"
+
+namespace skinview {
+
+struct TSheetImage {
+  std::string Id;
+  std::unique_ptr<gr32::TBitmap32> Bitmap;
+  const skin::TSkinImageSpec* Spec = nullptr;  // the default set's entry, nil for other IDs
+};
+
+// Case-insensitive match of an ID against a pattern with * and ?; a pattern
+// without wildcards matches IDs that contain it. Empty matches everything.
+bool MatchesPattern(const std::string& Id, const std::string& Pattern);
+
+// The PNG files of Folder whose ID matches, in the default set's order
+// first, then the rest by name. Unreadable files are reported on stderr and
+// left out.
+std::vector<TSheetImage> LoadFolder(const std::string& Folder, const std::string& Pattern);
+
+}  // namespace skinview

@@ -1,0 +1,77 @@
+// skinview --out SHEET.png [--folder DIR] [PATTERN]
+//
+// Renders skin images into one contact sheet PNG. --folder reads the PNG
+// files of a skin folder (<ID>.png each). Without --folder the sheet will
+// show the image store (every image it holds); until the store exists that
+// mode reads the default skin's folder, resources/default-skin. PATTERN
+// selects IDs: * and ? wildcards, or a plain substring; case-insensitive.
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "apps/skinview/ContactSheet.h"
+#include "apps/skinview/ImageSource.h"
+#include "platform/codecs/Png.h"
+#include "platform/rtl/String.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: skinview --out SHEET.png [--folder DIR] [PATTERN]\n");
+  return 2;
+}
+
+// The store mode's stand-in: the default skin as committed in the tree.
+std::string DefaultSkinFolder() {
+  for (const char* dir : {"resources/default-skin", "../resources/default-skin", "../../resources/default-skin"})
+    if (std::filesystem::is_directory(dir)) return dir;
+  return "resources/default-skin";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string out, folder, pattern;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
+      out = argv[++i];
+    else if (!std::strcmp(argv[i], "--folder") && i + 1 < argc)
+      folder = argv[++i];
+    else if (argv[i][0] == '-')
+      return Usage();
+    else if (pattern.empty())
+      pattern = argv[i];
+    else
+      return Usage();
+  }
+  if (out.empty()) return Usage();
+
+  std::string source = folder;
+  if (folder.empty()) {
+    // FIXME: read the image store here once it exists; the folder is its stand-in.
+    source = DefaultSkinFolder();
+  }
+  const std::vector<skinview::TSheetImage> images = skinview::LoadFolder(source, pattern);
+  if (images.empty()) {
+    std::fprintf(stderr, "skinview: no images in %s%s%s\n", source.c_str(), pattern.empty() ? "" : " matching ",
+                 pattern.c_str());
+    return 1;
+  }
+
+  skinview::TSheetOptions options;
+  options.Title = "Skin images: " + source + (pattern.empty() ? "" : "  [" + pattern + "]") + "  (" +
+                  std::to_string(images.size()) + " images)";
+  gr32::TBitmap32 sheet;
+  skinview::RenderContactSheet(images, options, sheet);
+  try {
+    gr32::SavePngToFile(sheet, rtl::UTF8ToString(out));
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "skinview: %s: %s\n", out.c_str(), e.what());
+    return 1;
+  }
+  std::printf("skinview: %zu images, %d x %d, written to %s\n", images.size(), sheet.Width(), sheet.Height(),
+              out.c_str());
+  return 0;
+}
