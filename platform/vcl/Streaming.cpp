@@ -311,7 +311,8 @@ class TObjectReader {
           ReadPropValue(*target, *prop);
           return;
         }
-        if (prop == nullptr || prop->Kind != TPropKind::Class) PropertyError(part);
+        if (prop == nullptr || (prop->Kind != TPropKind::Class && prop->Kind != TPropKind::Collection))
+          PropertyError(part);
         target = prop->GetObject(*target);
         if (target == nullptr) PropertyError(part);
         start = dot + 1;
