@@ -7,6 +7,11 @@
 #include "platform/gr32/Blend.h"
 #include "platform/gr32/detail/BlendCore.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define RD_GR32_SSE2 1
+#endif
+
 namespace gr32::detail {
 
 namespace {
@@ -81,6 +86,49 @@ void LinearTaps(int64_t DstLen, int64_t SrcLen, int32_t DstFirst, int Count, int
   }
 }
 
+// Bilinear stretching in two passes. The horizontal pass turns a source row
+// into one entry per destination column: the four channels interpolated
+// between the column's two taps, kept unrounded in 16-bit lanes of a 64-bit
+// word (c0*(256-wx) + c1*wx <= 65280), plus the alpha both taps share (or
+// kNonUniform). It runs once per source row, so enlarging reuses it across
+// destination rows. The vertical pass mixes two such rows; where all four
+// taps share one alpha that is the exact plain weighted mean, otherwise the
+// pixel is computed by the alpha-weighted Bilinear from its taps.
+constexpr uint32_t kNonUniform = 0x100;
+
+struct TLinearRow {
+  int32_t SrcY = -1;   // the source row held, -1 for none
+  uint64_t* H = nullptr;  // per destination column, see above
+  uint32_t* U = nullptr;  // shared alpha, or kNonUniform
+};
+
+void LinearRow(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, TLinearRow& R) {
+  for (int i = 0; i < N; ++i) {
+    const TColor32 P0 = S[X0[i]], P1 = S[X1[i]];
+    const uint64_t W = uint64_t(WX[i]);
+    R.H[i] = Spread(P0) * (256 - W) + Spread(P1) * W;
+    const uint32_t A0 = P0 >> 24;
+    R.U[i] = (A0 == (P1 >> 24) || W == 0) ? A0 : kNonUniform;
+  }
+}
+
+// One pixel of the vertical pass (see above).
+inline TColor32 LinearPixel(const TLinearRow& R0, const TLinearRow& R1, const TColor32* S0, const TColor32* S1,
+                            const int32_t* X0, const int32_t* X1, const int32_t* WX, int i, uint64_t W0,
+                            uint64_t W1, int32_t WY) {
+  constexpr uint64_t kLanes = 0x0000FFFF0000FFFFull;
+  constexpr uint64_t kHalf = 0x0000800000008000ull;
+  const uint32_t A = R0.U[i];
+  if ((A == R1.U[i] || W1 == 0) && A < 256) {  // shared alpha
+    if (A == 0) return 0;
+    const uint64_t H0 = R0.H[i], H1 = R1.H[i];
+    const uint64_t BR = ((H0 & kLanes) * W0 + (H1 & kLanes) * W1 + kHalf) >> 16;
+    const uint64_t G = (((H0 >> 16) & 0xFFFFu) * W0 + ((H1 >> 16) & 0xFFFFu) * W1 + 0x8000u) >> 16;
+    return (A << 24) | TColor32((BR >> 16) & 0xFF0000u) | TColor32(G << 8) | TColor32(BR & 0xFFu);
+  }
+  return Bilinear(S0[X0[i]], S0[X1[i]], S1[X0[i]], S1[X1[i]], uint32_t(WX[i]), uint32_t(WY));
+}
+
 void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip, const TCustomBitmap32& Src,
                    const TRect& SrcRect, const TRowCombine& C) {
   const int N = Clip.Width();
@@ -88,14 +136,66 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
   int32_t* X1 = ScratchInts(1, size_t(N));
   int32_t* WX = ScratchInts(2, size_t(N));
   LinearTaps(DstRect.Width(), SrcRect.Width(), Clip.Left - DstRect.Left, N, SrcRect.Left, X0, X1, WX);
+  uint64_t* H = Grow(gScratch.Sums64, size_t(N) * 2);
+  uint32_t* U = Grow(gScratch.Sums, size_t(N) * 2);
+  TLinearRow Rows[2];
+  Rows[0].H = H;
+  Rows[1].H = H + N;
+  Rows[0].U = U;
+  Rows[1].U = U + N;
+  // The source row Y in one of the two slots, computing it if needed but
+  // never evicting the slot Keep.
+  auto RowFor = [&](int32_t Y, const TLinearRow* Keep) -> const TLinearRow& {
+    for (auto& R : Rows)
+      if (R.SrcY == Y) return R;
+    TLinearRow& R = (&Rows[0] == Keep) ? Rows[1] : Rows[0];
+    LinearRow(Src.ScanLine(Y), X0, X1, WX, N, R);
+    R.SrcY = Y;
+    return R;
+  };
   TColor32* Row = ScratchRow(1, size_t(N));
   for (int32_t Y = Clip.Top; Y < Clip.Bottom; ++Y) {
     int32_t Y0, Y1, WY;
     LinearTaps(DstRect.Height(), SrcRect.Height(), Y - DstRect.Top, 1, SrcRect.Top, &Y0, &Y1, &WY);
-    const TColor32* R0 = Src.ScanLine(Y0);
-    const TColor32* R1 = Src.ScanLine(Y1);
-    for (int i = 0; i < N; ++i)
-      Row[i] = Bilinear(R0[X0[i]], R0[X1[i]], R1[X0[i]], R1[X1[i]], uint32_t(WX[i]), uint32_t(WY));
+    const TLinearRow& R0 = RowFor(Y0, nullptr);
+    const TLinearRow& R1 = RowFor(Y1, &R0);
+    const uint64_t W1 = uint64_t(WY), W0 = 256 - W1;
+    const TColor32* S0 = Src.ScanLine(Y0);
+    const TColor32* S1 = Src.ScanLine(Y1);
+    int i = 0;
+#if RD_GR32_SSE2
+    // Four pixels at a time where each shares one alpha among its taps. Exact: with
+    // H = 256*hi + lo, (H0*W0 + H1*W1 + 32768) >> 16 equals
+    // (P + (Q >> 8) + 128) >> 8 for P = hi0*W0 + hi1*W1, Q = lo0*W0 + lo1*W1,
+    // and every term stays within 16 bits.
+    const __m128i VW0 = _mm_set1_epi16(int16_t(W0)), VW1 = _mm_set1_epi16(int16_t(W1));
+    const __m128i Lo8 = _mm_set1_epi16(0xFF), C128 = _mm_set1_epi16(128);
+    const __m128i One = _mm_set1_epi32(1), Max = _mm_set1_epi32(255);
+    auto Mix = [&](__m128i H0, __m128i H1) {
+      const __m128i P = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(H0, 8), VW0),
+                                      _mm_mullo_epi16(_mm_srli_epi16(H1, 8), VW1));
+      const __m128i Q = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(H0, Lo8), VW0),
+                                      _mm_mullo_epi16(_mm_and_si128(H1, Lo8), VW1));
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(P, _mm_srli_epi16(Q, 8)), C128), 8);
+    };
+    for (; i + 4 <= N; i += 4) {
+      const __m128i U0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(R0.U + i));
+      __m128i Ok = _mm_cmplt_epi32(U0, _mm_add_epi32(Max, One));
+      if (W1 != 0) Ok = _mm_and_si128(Ok, _mm_cmpeq_epi32(U0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(R1.U + i))));
+      if (_mm_movemask_epi8(Ok) != 0xFFFF) {
+        for (int k = i; k < i + 4; ++k) Row[k] = LinearPixel(R0, R1, S0, S1, X0, X1, WX, k, W0, W1, WY);
+        continue;
+      }
+      const __m128i* A0 = reinterpret_cast<const __m128i*>(R0.H + i);
+      const __m128i* A1 = reinterpret_cast<const __m128i*>(R1.H + i);
+      const __m128i Lo = Mix(_mm_loadu_si128(A0), _mm_loadu_si128(A1));
+      const __m128i Hi = Mix(_mm_loadu_si128(A0 + 1), _mm_loadu_si128(A1 + 1));
+      // Where all taps are transparent the result is transparent black.
+      const __m128i Clear = _mm_cmpeq_epi32(U0, _mm_setzero_si128());
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Row + i), _mm_andnot_si128(Clear, _mm_packus_epi16(Lo, Hi)));
+    }
+#endif
+    for (; i < N; ++i) Row[i] = LinearPixel(R0, R1, S0, S1, X0, X1, WX, i, W0, W1, WY);
     CombineRow(C, Row, Dst.PixelPtr(Clip.Left, Y), N);
   }
 }

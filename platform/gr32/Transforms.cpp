@@ -192,10 +192,17 @@ void Transform(TCustomBitmap32& Dst, const TCustomBitmap32& Src, const TAffineTr
   const bool Nearest = Src.Resampler()->Kind() == TResamplerKind::Nearest;
   const int N = DR.Width();
   TColor32* Row = ScratchRow(2, size_t(N));
+  const TColor32* Bits = S->Bits();
+  const int64_t Pitch = S->Width();
   // A sample touches the source when its point lies inside the sampled part
   // (nearest) or within half a pixel of it (bilinear).
   const TFloat Margin = Nearest ? 0 : 0.5;
   const TFloat SL = SI.Left - Margin, ST = SI.Top - Margin, SR = SI.Right + Margin, SB = SI.Bottom + Margin;
+  // Bilinear taps whose 2x2 block lies inside SI are read without checks.
+  const uint32_t InnerW = uint32_t(SI.Width() - 1), InnerH = uint32_t(SI.Height() - 1);
+  auto Tap = [&](int32_t X, int32_t Y) -> TColor32 {
+    return (X >= SI.Left && X < SI.Right && Y >= SI.Top && Y < SI.Bottom) ? Bits[Y * Pitch + X] : 0;
+  };
   for (int32_t Y = DR.Top; Y < DR.Bottom; ++Y) {
     const TFloatPoint P0 = Apply(Inv, {DR.Left + 0.5, Y + 0.5});
     // The pixels of a row that touch the source form one run (the source is
@@ -211,19 +218,24 @@ void Transform(TCustomBitmap32& Dst, const TCustomBitmap32& Src, const TAffineTr
       if (First < 0) First = i;
       Last = i;
       if (Nearest) {
-        Row[i] = S->Pixel(int32_t(U), int32_t(V));
+        Row[i] = Bits[int64_t(V) * Pitch + int64_t(U)];
         continue;
       }
-      // Bilinear around (U - 0.5, V - 0.5) in 8-bit weights; taps outside
-      // the sampled part count as transparent.
-      const int64_t IU = int64_t(std::floor((U - 0.5) * 256 + 0.5));
-      const int64_t IV = int64_t(std::floor((V - 0.5) * 256 + 0.5));
+      // Bilinear around (U - 0.5, V - 0.5) with 8-bit weights; taps outside
+      // the sampled part count as transparent. U, V are inside SI widened
+      // by half a pixel here, so the truncations below cannot overflow.
+      const TFloat FU = (U - 0.5) * 256 + 0.5, FV = (V - 0.5) * 256 + 0.5;
+      int64_t IU = int64_t(FU), IV = int64_t(FV);
+      IU -= FU < TFloat(IU);  // floor
+      IV -= FV < TFloat(IV);
       const int32_t X0 = int32_t(IU >> 8), Y0 = int32_t(IV >> 8);
-      auto Tap = [&](int32_t X, int32_t YY) -> TColor32 {
-        return (X >= SI.Left && X < SI.Right && YY >= SI.Top && YY < SI.Bottom) ? S->Pixel(X, YY) : 0;
-      };
-      Row[i] = Bilinear(Tap(X0, Y0), Tap(X0 + 1, Y0), Tap(X0, Y0 + 1), Tap(X0 + 1, Y0 + 1), uint32_t(IU & 255),
-                        uint32_t(IV & 255));
+      const uint32_t WX = uint32_t(IU & 255), WY = uint32_t(IV & 255);
+      if (uint32_t(X0 - SI.Left) < InnerW && uint32_t(Y0 - SI.Top) < InnerH) {
+        const TColor32* P = Bits + Y0 * Pitch + X0;
+        Row[i] = Bilinear(P[0], P[1], P[Pitch], P[Pitch + 1], WX, WY);
+      } else {
+        Row[i] = Bilinear(Tap(X0, Y0), Tap(X0 + 1, Y0), Tap(X0, Y0 + 1), Tap(X0 + 1, Y0 + 1), WX, WY);
+      }
     }
     if (First >= 0) CombineRow(C, Row + First, Dst.PixelPtr(DR.Left + First, Y), Last - First + 1);
   }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <random>
 #include <vector>
@@ -463,6 +465,105 @@ TEST(Bitmap32Stretch, SameSizeIsACopyForEveryResampler) {
     Dst.SetSize(5, 4);
     Dst.Draw(Dst.BoundsRect(), Src.BoundsRect(), Src);
     EXPECT_EQ(PixelsOf(Dst), PixelsOf(Src));
+  }
+}
+
+// --- stretching against a straightforward reference --------------------------------
+
+// Random pixels in runs of one alpha class (opaque, transparent, any), so
+// that both the uniform-alpha fast paths and the general path are taken.
+void FillRuns(TBitmap32& B, int W, int H, std::mt19937& Rng) {
+  B.SetSize(W, H);
+  TColor32* P = B.Bits();
+  const int N = W * H;
+  for (int i = 0; i < N;) {
+    const uint32_t Kind = Rng() % 3, Run = 1 + Rng() % 9;
+    for (uint32_t k = 0; k < Run && i < N; ++k, ++i) {
+      const TColor32 C = Rng() & 0x00FFFFFF;
+      P[i] = C | ((Kind == 0 ? 255u : Kind == 1 ? 0u : Rng() & 0xFF) << 24);
+    }
+  }
+}
+
+int MaxChannelError(TColor32 A, TColor32 B) {
+  int E = 0;
+  for (int Sh = 0; Sh < 32; Sh += 8) E = std::max(E, std::abs(int((A >> Sh) & 0xFF) - int((B >> Sh) & 0xFF)));
+  return E;
+}
+
+// The alpha-weighted mean of weighted taps, in doubles.
+TColor32 WeightedMean(const std::vector<std::pair<TColor32, double>>& Taps) {
+  double A = 0, W = 0, C[3] = {0, 0, 0};
+  for (auto [P, Wt] : Taps) {
+    const double Pa = AlphaComponent(P) * Wt;
+    W += Wt;
+    A += Pa;
+    C[0] += RedComponent(P) * Pa;
+    C[1] += GreenComponent(P) * Pa;
+    C[2] += BlueComponent(P) * Pa;
+  }
+  if (A == 0) return 0;
+  return Color32(uint8_t(std::lround(C[0] / A)), uint8_t(std::lround(C[1] / A)), uint8_t(std::lround(C[2] / A)),
+                 uint8_t(std::lround(A / W)));
+}
+
+// The stretch of SrcRect (inside Src) onto DstRect as documented, one
+// destination pixel at a time: i, j are the pixel's place inside DstRect.
+TColor32 ReferenceSample(const TBitmap32& Src, const TRect& S, const TRect& D, TResamplerKind Kind, int i, int j) {
+  const double SW = S.Width(), SH = S.Height(), DW = D.Width(), DH = D.Height();
+  if (Kind == TResamplerKind::Nearest)
+    return Src.Pixel(S.Left + int((i + 0.5) * SW / DW), S.Top + int((j + 0.5) * SH / DH));
+  if (Kind == TResamplerKind::Draft && DW <= SW && DH <= SH) {
+    std::vector<std::pair<TColor32, double>> Taps;
+    for (int y = S.Top + int(int64_t(j) * S.Height() / D.Height()); y < S.Top + int(int64_t(j + 1) * S.Height() / D.Height()); ++y)
+      for (int x = S.Left + int(int64_t(i) * S.Width() / D.Width()); x < S.Left + int(int64_t(i + 1) * S.Width() / D.Width()); ++x)
+        Taps.push_back({Src.Pixel(x, y), 1.0});
+    return WeightedMean(Taps);
+  }
+  // Positions in 1/256 pixel, as the weights are 8-bit.
+  const double U = std::lround(((i + 0.5) * SW / DW - 0.5) * 256) / 256.0;
+  const double V = std::lround(((j + 0.5) * SH / DH - 0.5) * 256) / 256.0;
+  const int X0 = int(std::floor(U)), Y0 = int(std::floor(V));
+  const double FX = U - X0, FY = V - Y0;
+  auto Clamped = [&](int X, int Y) {
+    return Src.Pixel(std::clamp(S.Left + X, S.Left, S.Right - 1), std::clamp(S.Top + Y, S.Top, S.Bottom - 1));
+  };
+  return WeightedMean({{Clamped(X0, Y0), (1 - FX) * (1 - FY)},
+                       {Clamped(X0 + 1, Y0), FX * (1 - FY)},
+                       {Clamped(X0, Y0 + 1), (1 - FX) * FY},
+                       {Clamped(X0 + 1, Y0 + 1), FX * FY}});
+}
+
+// Random sizes, source rectangles and destination offsets (some partly off
+// the target) for every resampler; nearest must match exactly, the filters
+// within one step (the reference rounds in doubles).
+TEST(Bitmap32Stretch, RandomAgainstReference) {
+  std::mt19937 Rng(1234);
+  const std::pair<const char16_t*, TResamplerKind> Kinds[] = {{u"TNearestResampler", TResamplerKind::Nearest},
+                                                              {u"TLinearResampler", TResamplerKind::Linear},
+                                                              {u"TDraftResampler", TResamplerKind::Draft}};
+  for (int Round = 0; Round < 300; ++Round) {
+    TBitmap32 Src, Dst;
+    FillRuns(Src, 1 + Rng() % 24, 1 + Rng() % 24, Rng);
+    const int SL = Rng() % Src.Width(), ST = Rng() % Src.Height();
+    const TRect S{SL, ST, SL + 1 + int(Rng() % (Src.Width() - SL)), ST + 1 + int(Rng() % (Src.Height() - ST))};
+    const int DW = 1 + Rng() % 40, DH = 1 + Rng() % 40;
+    if (DW == S.Width() && DH == S.Height()) continue;
+    const TRect D = rtl::Bounds(int(Rng() % 9) - 4, int(Rng() % 9) - 4, DW, DH);
+    const auto& [Name, Kind] = Kinds[Round % 3];
+    Src.SetResamplerClassName(Name);
+    Dst.SetSize(36, 36);
+    Dst.Clear(0x12345678);
+    Dst.Draw(D, S, Src);
+    for (int y = 0; y < Dst.Height(); ++y)
+      for (int x = 0; x < Dst.Width(); ++x) {
+        const bool Inside = rtl::PtInRect(D, TPoint{x, y});
+        const TColor32 Expected = Inside ? ReferenceSample(Src, S, D, Kind, x - D.Left, y - D.Top) : 0x12345678;
+        const int Tolerance = Kind == TResamplerKind::Nearest || !Inside ? 0 : 1;
+        ASSERT_LE(MaxChannelError(Dst.Pixel(x, y), Expected), Tolerance)
+            << "round " << Round << " pixel " << x << "," << y << std::hex << ": " << Dst.Pixel(x, y) << " vs "
+            << Expected;
+      }
   }
 }
 

@@ -65,31 +65,45 @@ inline TColor32 Over(TColor32 F, TColor32 B) { return OverA(F, F >> 24, B); }
 // Sa scaled by master alpha M, rounded to nearest.
 constexpr uint32_t ScaleAlpha(uint32_t Sa, uint32_t M) { return Div255(Sa * M); }
 
+// 0xAARRGGBB -> 0x00AA00RR00GG00BB: one channel per 16-bit lane.
+inline uint64_t Spread(TColor32 P) {
+  uint64_t X = P;
+  X = (X | (X << 16)) & 0x0000FFFF0000FFFFull;
+  return (X | (X << 8)) & 0x00FF00FF00FF00FFull;
+}
+
 // The alpha-weighted mean of four taps (P00, P01 on the first row, P10, P11
 // on the second), WX and WY the weights 0..256 of the second column and row:
 // Rc = round(sum(w*a*c) / sum(w*a)), Ra = round(sum(w*a) / 65536), halves up;
 // where all four alphas agree (and are not 0) that is the plain weighted mean.
 inline TColor32 Bilinear(TColor32 P00, TColor32 P01, TColor32 P10, TColor32 P11, uint32_t WX, uint32_t WY) {
+  const uint32_t A00 = P00 >> 24, A01 = P01 >> 24, A10 = P10 >> 24, A11 = P11 >> 24;
+  if (A00 == A01 && A00 == A10 && A00 == A11 && A00 != 0) {
+    // The plain weighted mean, four channels at once: rows first in 16-bit
+    // lanes (c0*(256-wx) + c1*wx <= 65280), then the column in 32-bit lanes.
+    const uint64_t H0 = Spread(P00) * (256 - WX) + Spread(P01) * WX;
+    const uint64_t H1 = Spread(P10) * (256 - WX) + Spread(P11) * WX;
+    constexpr uint64_t kLanes = 0x0000FFFF0000FFFFull, kHalf = 0x0000800000008000ull;
+    const uint64_t BR = ((H0 & kLanes) * (256 - WY) + (H1 & kLanes) * WY + kHalf) >> 16;
+    const uint64_t G = (((H0 >> 16) & 0xFFFFu) * (256 - WY) + ((H1 >> 16) & 0xFFFFu) * WY + 0x8000u) >> 16;
+    return (A00 << 24) | TColor32((BR >> 16) & 0xFF0000u) | TColor32(G << 8) | TColor32(BR & 0xFFu);
+  }
   const uint32_t W11 = WX * WY;
   const uint32_t W10 = (256 - WX) * WY;
   const uint32_t W01 = WX * (256 - WY);
   const uint32_t W00 = 65536 - W11 - W10 - W01;
-  const uint32_t A00 = P00 >> 24, A01 = P01 >> 24, A10 = P10 >> 24, A11 = P11 >> 24;
-  if (A00 == A01 && A00 == A10 && A00 == A11 && A00 != 0) {
-    auto Ch = [&](int Sh) {
-      return ((((P00 >> Sh) & 0xFFu) * W00 + ((P01 >> Sh) & 0xFFu) * W01 + ((P10 >> Sh) & 0xFFu) * W10 +
-               ((P11 >> Sh) & 0xFFu) * W11 + 32768u) >> 16) & 0xFFu;
-    };
-    return (A00 << 24) | (Ch(16) << 16) | (Ch(8) << 8) | Ch(0);
-  }
   const uint32_t V00 = W00 * A00, V01 = W01 * A01, V10 = W10 * A10, V11 = W11 * A11;
   const uint32_t A = V00 + V01 + V10 + V11;  // <= 255 * 65536
   if (A == 0) return 0;
-  const uint32_t Half = A >> 1;
+  // One reciprocal for the three quotients: a quotient that is not a half
+  // lies at least 1/(2A) >= 3e-8 from a rounding boundary, the double error
+  // is below 1e-13, and the 1e-10 nudge lifts exact halves that fall short.
+  const double Inv = 1.0 / double(A);
   auto Ch = [&](int Sh) {
-    // sum(w*a*c) <= 255 * 255 * 65536 < 2^32, and adding A/2 stays below.
-    return (((P00 >> Sh) & 0xFFu) * V00 + ((P01 >> Sh) & 0xFFu) * V01 + ((P10 >> Sh) & 0xFFu) * V10 +
-            ((P11 >> Sh) & 0xFFu) * V11 + Half) / A;
+    // sum(w*a*c) <= 255 * 255 * 65536 < 2^32.
+    const uint32_t C = ((P00 >> Sh) & 0xFFu) * V00 + ((P01 >> Sh) & 0xFFu) * V01 + ((P10 >> Sh) & 0xFFu) * V10 +
+                       ((P11 >> Sh) & 0xFFu) * V11;
+    return uint32_t(double(C) * Inv + (0.5 + 1e-10));
   };
   return (((A + 32768u) >> 16) << 24) | (Ch(16) << 16) | (Ch(8) << 8) | Ch(0);
 }
