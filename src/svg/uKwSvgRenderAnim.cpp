@@ -1,0 +1,798 @@
+// uKwSvgRender, animation: begin-time resolution, evaluation of SMIL
+// animation elements at a time, CSS keyframes turned into animation
+// elements, and the prepared document.
+//
+// Timing is resolved once per tree. A begin that refers to another
+// animation ("a.end+1s") follows a chain of references; the chain is
+// followed with an explicit path instead of recursion, so a long chain
+// cannot exhaust the stack, and a node met again on its own path answers
+// "infinity", which breaks cycles.
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+#include <unordered_map>
+
+#include "src/svg/detail/SvgCss.h"
+#include "src/svg/detail/SvgText.h"
+#include "src/svg/uKwSvgRender.h"
+
+namespace riduze {
+
+using namespace svgdetail;
+
+namespace {
+
+constexpr double kInf = kSvgTimeInfinity;
+
+// Reads up to Max numbers of a value text.
+int ReadNumbers(std::string_view S, double* V, int Max) {
+  TNumScanner Sc;
+  NumInit(Sc, S);
+  int Count = 0;
+  while (Count < Max && NumNext(Sc, V[Count])) ++Count;
+  return Count;
+}
+
+}  // namespace
+
+// --- small readers ----------------------------------------------------------------------
+
+bool IsAnimNode(const TSvgNode& Node) {
+  const std::string& T = Node.Tag;
+  return T == "animate" || T == "animatetransform" || T == "set" || T == "animatecolor" || T == "animatemotion";
+}
+
+double SvgParseClock(std::string_view S, double Default) {
+  const std::string L = TrimLower(S);
+  if (L.empty()) return Default;
+  if (EndsWith(L, "ms")) return SvgStrToFloat(L) * 0.001;
+  return SvgStrToFloat(L);
+}
+
+double SvgParseRepeat(std::string_view S) {
+  const std::string L = TrimLower(S);
+  if (L.empty()) return 1;
+  if (L == "indefinite") return -1;
+  const double V = SvgStrToFloat(L);
+  return V <= 0 ? 1 : V;
+}
+
+double SvgActiveDur(const TSvgNode& Node) {
+  const double Dur = SvgParseClock(Node.Attr("dur"), 0);
+  const double Rep = SvgParseRepeat(Node.Attr("repeatCount"));
+  return Rep > 0 ? Dur * Rep : Dur;
+}
+
+std::string SvgNumToStr(double V) {
+  char Buf[64];
+  const auto R = std::to_chars(Buf, Buf + sizeof Buf, V, std::chars_format::general, 15);
+  return std::string(Buf, R.ptr);
+}
+
+double CubicBezierEase(double X, double X1, double Y1, double X2, double Y2) {
+  if (X <= 0) return 0;
+  if (X >= 1) return 1;
+  double T = X;
+  for (int I = 0; I < 8; ++I) {
+    const double U = 1 - T;
+    const double D = 3 * U * U * X1 + 6 * U * T * (X2 - X1) + 3 * T * T * (1 - X2);
+    if (std::fabs(D) < 1e-9) break;
+    const double Fx = 3 * U * U * T * X1 + 3 * U * T * T * X2 + T * T * T - X;
+    T = std::clamp(T - Fx / D, 0.0, 1.0);
+  }
+  const double U = 1 - T;
+  return 3 * U * U * T * Y1 + 3 * U * T * T * Y2 + T * T * T;
+}
+
+// --- begin times ---------------------------------------------------------------------------
+
+namespace {
+
+using TIdMap = std::unordered_map<std::string, TSvgNode*>;
+
+// A begin entry read as either a fixed time or a reference to another
+// animation's begin or end plus an offset.
+struct TBeginToken {
+  double Time = kInf;          // fixed time, when Ref is nil
+  TSvgNode* Ref = nullptr;     // syncbase
+  bool RefEnd = false;         // kind "end"
+  double Offset = 0;
+};
+
+bool IsSyncbase(std::string_view Tok) {
+  if (Tok.empty()) return false;
+  const char C = Tok[0];
+  return Tok.find('.') != std::string_view::npos && !(IsDigit(C) || C == '+' || C == '-' || C == '.');
+}
+
+TBeginToken ClassifyToken(std::string_view Tok, const TIdMap& Ids) {
+  TBeginToken R;
+  Tok = Trim(Tok);
+  if (Tok.empty()) return R;
+  if (!IsSyncbase(Tok)) {
+    R.Time = IEquals(Tok, "indefinite") ? kInf : SvgParseClock(Tok, kInf);
+    return R;
+  }
+  const size_t Dot = Tok.find('.');
+  const std::string Id = Lower(Tok.substr(0, Dot));
+  const std::string_view Rest = Tok.substr(Dot + 1);
+  size_t Sign = std::string_view::npos;
+  for (size_t I = 1; I < Rest.size(); ++I) {
+    if (Rest[I] == '+' || Rest[I] == '-') {
+      Sign = I;
+      break;
+    }
+  }
+  const std::string Kind = TrimLower(Rest.substr(0, Sign));
+  const auto It = Ids.find(Id);
+  if (It == Ids.end()) return R;  // unknown id: never
+  R.Ref = It->second;
+  R.RefEnd = Kind == "end";
+  if (Sign != std::string_view::npos) {
+    const std::string_view Off = Rest.substr(Sign);
+    if (!Trim(Off).empty()) R.Offset = SvgParseClock(Off, 0);
+  }
+  return R;
+}
+
+std::string_view FirstEntry(std::string_view Begin) {
+  const size_t P = Begin.find(';');
+  return Trim(Begin.substr(0, P));
+}
+
+// The value of a reference once the referenced begin is known.
+double TokenValue(const TBeginToken& T, double RefBegin) {
+  if (!T.Ref) return T.Time;
+  if (RefBegin >= kInf) return kInf;
+  double V = RefBegin;
+  if (T.RefEnd) V += SvgActiveDur(*T.Ref);
+  return V + T.Offset;
+}
+
+double ResolveBegin(TSvgNode& Node, const TIdMap& Ids) {
+  // Follow the chain of first-entry references down to a node whose begin
+  // is known, a fixed time, or a node already on the path (a cycle).
+  struct TStep {
+    TSvgNode* Node;
+    TBeginToken Token;
+  };
+  std::vector<TStep> Path;
+  TSvgNode* N = &Node;
+  double Value;  // the begin of the node the last step refers to
+  for (;;) {
+    if (N->BeginResolved) {
+      Value = N->BeginTime;
+      break;
+    }
+    if (N->BeginInProgress) {
+      Value = kInf;
+      break;
+    }
+    N->BeginInProgress = true;
+    const std::string_view Begin = Trim(N->Attr("begin"));
+    TBeginToken T;
+    if (Begin.empty())
+      T.Time = 0;
+    else
+      T = ClassifyToken(FirstEntry(Begin), Ids);
+    Path.push_back({N, T});
+    if (!T.Ref) {
+      Value = kInf;  // unused: the last step is a fixed time
+      break;
+    }
+    N = T.Ref;
+  }
+  for (size_t I = Path.size(); I-- > 0;) {
+    const TStep& S = Path[I];
+    double V = TokenValue(S.Token, Value);
+    if (!(V < kInf)) V = 0;  // unresolvable: starts with the document
+    S.Node->BeginTime = V;
+    S.Node->BeginResolved = true;
+    S.Node->BeginInProgress = false;
+    Value = V;
+  }
+  return Node.BeginTime;
+}
+
+double ResolveBeginToken(std::string_view Tok, const TIdMap& Ids) {
+  const TBeginToken T = ClassifyToken(Tok, Ids);
+  return TokenValue(T, T.Ref ? ResolveBegin(*T.Ref, Ids) : 0);
+}
+
+template <class Fn>
+void ForEachAnim(TSvgNode& Node, Fn&& F) {
+  for (auto& C : Node.Children) {
+    if (IsAnimNode(*C)) F(*C);
+    ForEachAnim(*C, F);
+  }
+}
+
+template <class Fn>
+void ForEachAnimConst(const TSvgNode& Node, Fn&& F) {
+  for (const auto& C : Node.Children) {
+    if (IsAnimNode(*C)) F(*C);
+    ForEachAnimConst(*C, F);
+  }
+}
+
+}  // namespace
+
+void PrepareAnimations(TSvgNode* Root) {
+  if (!Root) return;
+  PrepareCssAnimations(*Root);
+
+  TIdMap Ids;
+  std::vector<TSvgNode*> Anims;
+  if (IsAnimNode(*Root)) Anims.push_back(Root);
+  ForEachAnim(*Root, [&](TSvgNode& A) { Anims.push_back(&A); });
+  for (TSvgNode* A : Anims) {
+    const std::string_view Id = Trim(A->Attr("id"));
+    if (!Id.empty()) Ids.emplace(Lower(Id), A);  // the first of an id wins
+  }
+  for (TSvgNode* A : Anims) ResolveBegin(*A, Ids);
+
+  // The restart period: the smallest positive time among the begin entries
+  // after the first.
+  double Rp = 0;
+  for (TSvgNode* A : Anims) {
+    const std::string_view Begin = Trim(A->Attr("begin"));
+    if (Begin.find(';') == std::string_view::npos) continue;
+    bool First = true;
+    SplitEach(Begin, ';', [&](std::string_view Entry) {
+      if (First) {
+        First = false;
+        return;
+      }
+      const double T = ResolveBeginToken(Trim(Entry), Ids);
+      if (T > 0 && T < kInf && (Rp == 0 || T < Rp)) Rp = T;
+    });
+  }
+  if (Rp > 0) {
+    for (TSvgNode* A : Anims) {
+      if (!Trim(A->Attr("repeatCount")).empty()) continue;
+      const std::string_view Begin = Trim(A->Attr("begin"));
+      bool Chained = Begin.find(';') != std::string_view::npos;
+      if (!Chained)
+        SplitEach(Begin, ';', [&](std::string_view E) { Chained = Chained || IsSyncbase(Trim(E)); });
+      if (Chained) A->LoopPeriod = Rp;
+    }
+  }
+}
+
+// --- values and progress -------------------------------------------------------------------
+
+std::vector<std::string> BuildAnimValues(const TSvgNode& Node, std::string_view BaseVal) {
+  std::vector<std::string> R;
+  const std::string_view Values = Trim(Node.Attr("values"));
+  if (!Values.empty()) {
+    SplitEach(Values, ';', [&](std::string_view E) { R.emplace_back(Trim(E)); });
+    // A list that ends with ';' has no empty last value.
+    if (R.size() > 1 && Values.back() == ';') R.pop_back();
+    return R;
+  }
+  const std::string_view From = Trim(Node.Attr("from"));
+  const std::string_view First = From.empty() ? BaseVal : From;
+  const std::string_view To = Trim(Node.Attr("to"));
+  if (!To.empty()) {
+    R.emplace_back(First);
+    R.emplace_back(To);
+    return R;
+  }
+  const std::string_view By = Trim(Node.Attr("by"));
+  if (!By.empty()) {
+    R.emplace_back(First);
+    R.push_back(SvgNumToStr(SvgStrToFloat(First) + SvgStrToFloat(By)));
+  }
+  return R;
+}
+
+bool AnimFraction(const TSvgNode& Node, double T, int N, int& SegA, int& SegB, double& LocalF) {
+  SegA = SegB = 0;
+  LocalF = 0;
+  if (N <= 0) return false;
+  if (N == 1) return T >= Node.BeginTime;
+  const double Dur = SvgParseClock(Node.Attr("dur"), 0);
+  const double Rep = SvgParseRepeat(Node.Attr("repeatCount"));
+  const bool Freeze = TrimLower(Node.Attr("fill")) == "freeze";
+  const double Lp = Node.LoopPeriod;
+  if (Dur <= 0) {
+    SegB = 1;
+    return T >= Node.BeginTime;
+  }
+  double Frac;
+  if (Lp <= 0) {
+    if (T < Node.BeginTime) return false;
+    const double Lt = T - Node.BeginTime;
+    if (Rep > 0 && Lt >= Dur * Rep) {
+      if (!Freeze) return false;
+      Frac = 1;
+    } else {
+      Frac = (Lt - std::floor(Lt / Dur) * Dur) / Dur;
+    }
+  } else {
+    double Lt = T - Node.BeginTime;
+    Lt -= std::floor(Lt / Lp) * Lp;
+    if (Lt >= Dur) return false;
+    Frac = Lt / Dur;
+  }
+  if (!std::isfinite(Frac)) Frac = 0;
+
+  // Key times: the given ones when there is one per value.
+  std::vector<double> Kt;
+  const std::string_view KeyTimes = Trim(Node.Attr("keyTimes"));
+  if (!KeyTimes.empty()) {
+    SplitEach(KeyTimes, ';', [&](std::string_view E) { Kt.push_back(SvgStrToFloat(Trim(E))); });
+    if (int(Kt.size()) != N) Kt.clear();
+  }
+  if (Kt.empty()) {
+    Kt.resize(size_t(N));
+    for (int I = 0; I < N; ++I) Kt[size_t(I)] = double(I) / (N - 1);
+  }
+
+  if (Frac <= Kt[0]) {
+    SegA = 0, SegB = 1, LocalF = 0;
+  } else if (Frac >= Kt[size_t(N - 1)]) {
+    SegA = N - 2, SegB = N - 1, LocalF = 1;
+  } else {
+    SegA = 0, SegB = 1, LocalF = 0;
+    for (int I = 0; I + 1 < N; ++I) {
+      const double K0 = Kt[size_t(I)], K1 = Kt[size_t(I + 1)];
+      if (K0 <= Frac && Frac <= K1) {
+        SegA = I, SegB = I + 1;
+        LocalF = K1 - K0 > 0 ? (Frac - K0) / (K1 - K0) : 0;
+        break;
+      }
+    }
+  }
+
+  if (TrimLower(Node.Attr("calcMode")) == "spline") {
+    const std::string_view Splines = Trim(Node.Attr("keySplines"));
+    if (!Splines.empty()) {
+      int Index = 0;
+      SplitEach(Splines, ';', [&](std::string_view E) {
+        if (Index++ != SegA) return;
+        double P[4] = {0, 0, 0, 0};
+        ReadNumbers(E, P, 4);
+        LocalF = CubicBezierEase(LocalF, P[0], P[1], P[2], P[3]);
+      });
+    }
+  }
+  return true;
+}
+
+bool IsColorAttr(std::string_view Name) {
+  return IEquals(Name, "fill") || IEquals(Name, "stroke") || IEquals(Name, "stop-color") || IEquals(Name, "color") ||
+         IEquals(Name, "flood-color") || IEquals(Name, "lighting-color");
+}
+
+std::string LerpColorStr(std::string_view A, std::string_view B, double F) {
+  TColor32 Ca, Cb;
+  if (!ParseSvgColor(A, Ca)) Ca = 0xFF000000u;
+  if (!ParseSvgColor(B, Cb)) Cb = 0xFF000000u;
+  auto Mix = [F](int X, int Y) {
+    double V = std::nearbyint(X + (Y - X) * F);
+    if (!(V > 0)) V = 0;
+    if (V > 255) V = 255;
+    return int(V);
+  };
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string R = "#";
+  for (int Shift : {16, 8, 0}) {
+    const int V = Mix(int((Ca >> Shift) & 0xFF), int((Cb >> Shift) & 0xFF));
+    R.push_back(kHex[V >> 4]);
+    R.push_back(kHex[V & 15]);
+  }
+  return R;
+}
+
+std::string InterpValueStr(std::string_view A, std::string_view B, std::string_view Name, double F) {
+  if (IsColorAttr(Name)) return LerpColorStr(A, B, F);
+  const double Va = SvgStrToFloat(A), Vb = SvgStrToFloat(B);
+  return SvgNumToStr(Va + (Vb - Va) * F);
+}
+
+// --- evaluation -----------------------------------------------------------------------------
+
+namespace {
+
+void EvalAnimAttr(const TSvgNode& Parent, const TSvgNode& A, double T, TSvgOverrides& Overrides) {
+  const std::string_view Name = Trim(A.Attr("attributeName"));
+  if (Name.empty()) return;
+  if (A.Tag == "set") {
+    if (T >= A.BeginTime) Overrides.Set(Name, A.Attr("to"));
+    return;
+  }
+  const std::vector<std::string> Values = BuildAnimValues(A, Parent.Attr(Name));
+  int SegA, SegB;
+  double F;
+  if (!AnimFraction(A, T, int(Values.size()), SegA, SegB, F)) return;
+  if (Values.size() == 1)
+    Overrides.Set(Name, Values[0]);
+  else
+    Overrides.Set(Name, InterpValueStr(Values[size_t(SegA)], Values[size_t(SegB)], Name, F));
+}
+
+void EvalAnimTransform(const TSvgNode& A, double T, TSvgMatrix& XMat, bool& HasX) {
+  std::string Type = TrimLower(A.Attr("type"));
+  if (Type.empty()) Type = "translate";
+  const std::vector<std::string> Values = BuildAnimValues(A, "0 0");
+  int SegA, SegB;
+  double F;
+  if (Values.empty() || !AnimFraction(A, T, int(Values.size()), SegA, SegB, F)) return;
+  double P[3] = {0, 0, 0};
+  int FirstCount;
+  if (Values.size() == 1) {
+    FirstCount = ReadNumbers(Values[0], P, 3);
+  } else {
+    double Pa[3] = {0, 0, 0}, Pb[3] = {0, 0, 0};
+    FirstCount = ReadNumbers(Values[size_t(SegA)], Pa, 3);
+    ReadNumbers(Values[size_t(SegB)], Pb, 3);
+    for (int I = 0; I < 3; ++I) P[I] = Pa[I] + (Pb[I] - Pa[I]) * F;
+  }
+  TSvgMatrix M;
+  if (Type == "translate") {
+    M = MatTranslate(P[0], P[1]);
+  } else if (Type == "scale") {
+    M = FirstCount >= 2 ? MatScale(P[0], P[1]) : MatScale(P[0], P[0]);
+  } else if (Type == "rotate") {
+    M = MatMul(MatMul(MatTranslate(P[1], P[2]), MatRotate(P[0])), MatTranslate(-P[1], -P[2]));
+  } else if (Type == "skewx") {
+    M.c = std::tan(P[0] * std::numbers::pi / 180);
+  } else if (Type == "skewy") {
+    M.b = std::tan(P[0] * std::numbers::pi / 180);
+  }
+  XMat = MatMul(XMat, M);
+  HasX = true;
+}
+
+}  // namespace
+
+void ApplyNodeAnimations(const TSvgNode& Node, double TimeSec, TSvgOverrides& Overrides, TSvgMatrix& XMat,
+                         bool& HasX) {
+  Overrides.Clear();
+  XMat = MatIdentity();
+  HasX = false;
+  for (const auto& C : Node.Children) {
+    const std::string& Tag = C->Tag;
+    if (Tag == "animate" || Tag == "set" || Tag == "animatecolor")
+      EvalAnimAttr(Node, *C, TimeSec, Overrides);
+    else if (Tag == "animatetransform")
+      EvalAnimTransform(*C, TimeSec, XMat, HasX);
+  }
+}
+
+double ScanAnimEnd(const TSvgNode& Node, bool& AnyAnim) {
+  AnyAnim = false;
+  double End = 0;
+  auto Visit = [&](const TSvgNode& A) {
+    AnyAnim = true;
+    double E;
+    const double Dur = SvgParseClock(A.Attr("dur"), 0);
+    if (A.LoopPeriod > 0) {
+      E = A.LoopPeriod;
+    } else if (A.Tag == "set") {
+      E = Dur + A.BeginTime;
+    } else {
+      const double Rep = SvgParseRepeat(A.Attr("repeatCount"));
+      // An indefinitely repeating animation plays one loop from its begin.
+      E = Rep > 0 ? Rep * Dur + A.BeginTime : Dur + A.BeginTime;
+    }
+    if (E > End) End = E;
+  };
+  if (IsAnimNode(Node)) Visit(Node);
+  ForEachAnimConst(Node, Visit);
+  return End;
+}
+
+// --- CSS keyframes ------------------------------------------------------------------------------
+
+namespace svgdetail {
+
+namespace {
+
+bool CssIsTime(std::string_view T) {
+  return T.size() > 1 && T.back() == 's' && std::any_of(T.begin(), T.end(), IsDigit);
+}
+
+bool CssIsNumber(std::string_view T) {
+  bool Digit = false;
+  for (char C : T) {
+    if (IsDigit(C))
+      Digit = true;
+    else if (C != '.' && C != '+' && C != '-')
+      return false;
+  }
+  return Digit;
+}
+
+struct TCssAnim {
+  std::string Name;
+  double Dur = 1;
+  double Iter = 1;
+  bool Infinite = false;
+  std::string Timing;
+};
+
+// Tokens of an animation shorthand: separated by blanks and commas, but a
+// parenthesised group (cubic-bezier(...), steps(...)) stays one token.
+std::vector<std::string_view> ShorthandTokens(std::string_view S) {
+  std::vector<std::string_view> R;
+  size_t I = 0;
+  const size_t N = S.size();
+  while (I < N) {
+    while (I < N && (IsBlank(S[I]) || S[I] == ',')) ++I;
+    if (I >= N) break;
+    const size_t Start = I;
+    int Depth = 0;
+    while (I < N) {
+      const char C = S[I];
+      if (C == '(') ++Depth;
+      else if (C == ')' && Depth > 0) --Depth;
+      else if (Depth == 0 && (IsBlank(C) || C == ',')) break;
+      ++I;
+    }
+    R.push_back(S.substr(Start, I - Start));
+  }
+  return R;
+}
+
+void CssParseAnimation(std::string_view Text, TCssAnim& A) {
+  bool HaveDur = false, HaveName = false;
+  for (std::string_view Tok : ShorthandTokens(Text)) {
+    const std::string L = Lower(Tok);
+    if (L == "infinite") {
+      A.Infinite = true;
+    } else if (L.find('(') != std::string::npos) {
+      if (StartsWith(L, "cubic-bezier(")) A.Timing = L;  // other functions (steps) are ignored
+    } else if (CssIsTime(L)) {
+      if (!HaveDur) A.Dur = SvgParseClock(L, A.Dur);
+      HaveDur = true;
+    } else if (CssIsNumber(L)) {
+      A.Iter = SvgStrToFloat(L);
+    } else if (L == "ease" || L == "linear" || L == "ease-in" || L == "ease-out" || L == "ease-in-out" ||
+               L == "step-start" || L == "step-end") {
+      A.Timing = L;
+    } else if (L == "normal" || L == "reverse" || L == "alternate" || L == "alternate-reverse" || L == "none" ||
+               L == "running" || L == "paused" || L == "both" || L == "forwards" || L == "backwards" ||
+               L.find("steps") != std::string::npos) {
+      // not supported
+    } else if (!HaveName) {
+      A.Name.assign(Tok);
+      HaveName = true;
+    }
+  }
+}
+
+// Control points of a timing function, "" for linear and steps.
+std::string CssTimingToSplines(std::string_view Timing) {
+  const std::string L = TrimLower(Timing);
+  if (L == "ease") return "0.25 0.1 0.25 1";
+  if (L == "ease-in") return "0.42 0 1 1";
+  if (L == "ease-out") return "0 0 0.58 1";
+  if (L == "ease-in-out") return "0.42 0 0.58 1";
+  if (StartsWith(L, "cubic-bezier(")) {
+    double P[4] = {0, 0, 0, 0};
+    const size_t Close = L.find(')');
+    if (ReadNumbers(std::string_view(L).substr(13, Close == std::string::npos ? std::string::npos : Close - 13), P,
+                    4) < 4)
+      return {};
+    return SvgNumToStr(P[0]) + " " + SvgNumToStr(P[1]) + " " + SvgNumToStr(P[2]) + " " + SvgNumToStr(P[3]);
+  }
+  return {};
+}
+
+double CssOriginPart(std::string_view P) {
+  const std::string L = Lower(P);
+  if (L == "center") return 0.5;
+  if (L == "left" || L == "top") return 0;
+  if (L == "right" || L == "bottom") return 1;
+  if (L.size() > 1 && L.back() == '%' && CssIsNumber(std::string_view(L).substr(0, L.size() - 1)))
+    return SvgStrToFloat(L) / 100;
+  return 0.5;
+}
+
+void CssParseOrigin(std::string_view S, double& Fx, double& Fy) {
+  Fx = Fy = 0.5;
+  int K = 0;
+  size_t I = 0;
+  while (I < S.size() && K < 2) {
+    while (I < S.size() && IsBlank(S[I])) ++I;
+    if (I >= S.size()) break;
+    const size_t Start = I;
+    while (I < S.size() && !IsBlank(S[I])) ++I;
+    (K == 0 ? Fx : Fy) = CssOriginPart(S.substr(Start, I - Start));
+    ++K;
+  }
+}
+
+void CssKeyframeFrames(TCssKeyframes& K) {
+  K.Parsed = true;
+  const std::string_view S = K.Body;
+  size_t I = 0;
+  for (;;) {
+    while (I < S.size() && IsBlank(S[I])) ++I;
+    if (I >= S.size()) break;
+    const size_t Open = S.find('{', I);
+    if (Open == std::string_view::npos) break;
+    const std::string_view Sel = S.substr(I, Open - I);
+    I = Open;
+    const std::string_view Decls = CssReadBlock(S, I);
+    const std::string SelB = ReplaceAll(Lower(Sel), ",", " ");
+    size_t J = 0;
+    while (J < SelB.size()) {
+      while (J < SelB.size() && IsBlank(SelB[J])) ++J;
+      const size_t Start = J;
+      while (J < SelB.size() && !IsBlank(SelB[J])) ++J;
+      const std::string_view Part = std::string_view(SelB).substr(Start, J - Start);
+      if (Part.empty()) continue;
+      double Off;
+      if (Part == "from")
+        Off = 0;
+      else if (Part == "to")
+        Off = 1;
+      else if (Part.size() > 1 && Part.back() == '%')
+        Off = SvgStrToFloat(Part) / 100;
+      else
+        continue;
+      K.Frames.push_back({Off, Decls});
+    }
+    SplitEach(Decls, ';', [&](std::string_view D) {
+      const size_t C = D.find(':');
+      if (C == std::string_view::npos) return;
+      std::string Key = TrimLower(D.substr(0, C));
+      if (Key.empty() || Key == "transform-origin" || Key == "animation" || StartsWith(Key, "animation-")) return;
+      if (std::find(K.Keys.begin(), K.Keys.end(), Key) == K.Keys.end()) K.Keys.push_back(std::move(Key));
+    });
+  }
+}
+
+bool IsUnitBase(std::string_view Prop) {
+  return Prop == "opacity" || Prop == "fill-opacity" || Prop == "stroke-opacity" || Prop == "stroke-width";
+}
+
+void CssSynthOneProp(TSvgNode& Elem, const std::string& Prop, const TCssKeyframes& K, const TCssAnim& A,
+                     const std::string& Splines, double Ox, double Oy) {
+  struct TPair {
+    double Offset;
+    std::string Value;
+  };
+  std::vector<TPair> Pairs;
+  for (const TCssFrame& F : K.Frames) {
+    std::string V = CssGetDecl(F.Decls, Prop);
+    if (!V.empty()) Pairs.push_back({F.Offset, std::move(V)});
+  }
+  if (Pairs.empty()) return;
+  const bool IsTransform = Prop == "transform";
+  if (!IsTransform) {
+    std::string Base(Trim(Elem.Attr(Prop)));
+    if (Base.empty()) Base = IsUnitBase(Prop) ? "1" : "0";
+    bool Has0 = false, Has1 = false;
+    for (const TPair& P : Pairs) {
+      if (std::fabs(P.Offset) <= 1e-4) Has0 = true;
+      if (std::fabs(P.Offset - 1) <= 1e-4) Has1 = true;
+    }
+    if (!Has0) Pairs.push_back({0, Base});
+    if (!Has1) Pairs.push_back({1, Base});
+  }
+  std::stable_sort(Pairs.begin(), Pairs.end(), [](const TPair& X, const TPair& Y) { return X.Offset < Y.Offset; });
+
+  std::vector<std::string> Entries, Times;
+  std::string Type;
+  for (const TPair& P : Pairs) {
+    std::string Entry;
+    if (IsTransform) {
+      const size_t Open = P.Value.find('(');
+      if (Open == std::string::npos) continue;
+      const std::string Name = TrimLower(std::string_view(P.Value).substr(0, Open));
+      const size_t Close = P.Value.find(')', Open);
+      const std::string Params =
+          P.Value.substr(Open + 1, Close == std::string::npos ? std::string::npos : Close - Open - 1);
+      if (Type.empty()) {
+        Type = Name;
+        if (Type != "rotate" && Type != "scale" && Type != "translate") return;
+      }
+      if (Type == "rotate") {
+        const double Angle = SvgStrToFloat(Trim(ReplaceAll(Lower(Params), "deg", "")));
+        Entry = SvgNumToStr(Angle) + " " + SvgNumToStr(Ox) + " " + SvgNumToStr(Oy);
+      } else {
+        Entry = std::string(Trim(ReplaceAll(ReplaceAll(Params, ",", " "), "px", "")));
+      }
+    } else {
+      Entry = std::string(Trim(ReplaceAll(P.Value, "px", "")));
+    }
+    Entries.push_back(std::move(Entry));
+    Times.push_back(SvgNumToStr(P.Offset));
+  }
+  if (Entries.size() <= 1) return;
+
+  auto Join = [](const std::vector<std::string>& L) {
+    std::string R;
+    for (size_t I = 0; I < L.size(); ++I) {
+      if (I) R.push_back(';');
+      R += L[I];
+    }
+    return R;
+  };
+  auto N = std::make_unique<TSvgNode>();
+  if (IsTransform) {
+    N->Tag = "animatetransform";
+    N->SetAttr("attributeName", "transform");
+    N->SetAttr("type", Type);
+  } else {
+    N->Tag = "animate";
+    N->SetAttr("attributeName", Prop);
+  }
+  N->SetAttr("dur", SvgNumToStr(A.Dur) + "s");
+  N->SetAttr("repeatCount", A.Infinite ? std::string("indefinite") : SvgNumToStr(A.Iter));
+  N->SetAttr("values", Join(Entries));
+  N->SetAttr("keyTimes", Join(Times));
+  if (!Splines.empty()) {
+    N->SetAttr("calcMode", "spline");
+    std::string KS;
+    for (size_t I = 0; I + 1 < Entries.size(); ++I) {
+      if (I) KS.push_back(';');
+      KS += Splines;
+    }
+    N->SetAttr("keySplines", KS);
+  } else {
+    N->SetAttr("calcMode", "linear");
+  }
+  Elem.InsertChild(0, std::move(N));
+}
+
+}  // namespace
+
+void CssSynthAnim(TSvgNode& Elem, std::string_view Decls, TCssKeyframesMap& Keyframes, const TCssViewBox& VB) {
+  std::string Text = CssGetDecl(Decls, "animation");
+  if (Text.empty()) Text = CssGetDecl(Decls, "animation-name");
+  TCssAnim A;
+  CssParseAnimation(Text, A);
+  const std::string Dur = CssGetDecl(Decls, "animation-duration");
+  if (!Dur.empty()) A.Dur = SvgParseClock(Dur, A.Dur);
+  if (TrimLower(CssGetDecl(Decls, "animation-iteration-count")) == "infinite") A.Infinite = true;
+  const std::string Timing = CssGetDecl(Decls, "animation-timing-function");
+  if (!Timing.empty()) A.Timing = Timing;
+  if (A.Name.empty()) return;
+  const auto It = Keyframes.find(Lower(A.Name));
+  if (It == Keyframes.end() || Trim(It->second.Body).empty()) return;
+  TCssKeyframes& K = It->second;
+  if (!K.Parsed) CssKeyframeFrames(K);
+
+  double Fx, Fy;
+  CssParseOrigin(CssGetDecl(Decls, "transform-origin"), Fx, Fy);
+  const double Ox = Fx * VB.W + VB.X, Oy = Fy * VB.H + VB.Y;
+  const std::string Splines = CssTimingToSplines(A.Timing);
+  for (const std::string& Prop : K.Keys) CssSynthOneProp(Elem, Prop, K, A, Splines, Ox, Oy);
+}
+
+}  // namespace svgdetail
+
+// --- the document ------------------------------------------------------------------------------
+
+TKwSvgDocument::TKwSvgDocument(std::string_view SvgSource) { Init(SvgSource); }
+
+TKwSvgDocument::TKwSvgDocument(const rtl::String& SvgSource) { Init(rtl::UTF8Encode(SvgSource)); }
+
+TKwSvgDocument::~TKwSvgDocument() = default;
+
+void TKwSvgDocument::Init(std::string_view SvgSource) {
+  FRoot = ParseSvg(SvgSource);
+  if (!FRoot) return;
+  PrepareAnimations(FRoot.get());
+  FDuration = ScanAnimEnd(*FRoot, FHasAnim);
+}
+
+void TKwSvgDocument::GetOriginalSize(float& W, float& H) const {
+  W = H = 0;
+  if (FRoot && !GetSvgOriginalSize(*FRoot, W, H)) W = H = 0;
+}
+
+bool TKwSvgDocument::RenderAt(gr32::TCustomBitmap32* Bmp, int32_t TargetW, int32_t TargetH, double TimeSec,
+                              TColor32 OverrideColor, bool UseOverride, float Opacity) const {
+  if (!FRoot || !Bmp || TargetW < 1 || TargetH < 1) return false;
+  return RenderSvgTree(*FRoot, *Bmp, TargetW, TargetH, TimeSec, OverrideColor, UseOverride, Opacity);
+}
+
+}  // namespace riduze
