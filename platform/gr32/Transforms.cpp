@@ -171,13 +171,17 @@ void Transform(TCustomBitmap32& Dst, const TCustomBitmap32& Src, const TAffineTr
            ToInt(std::ceil(SrcF.Bottom))};
   if (!rtl::IntersectRect(SI, SI, Src.BoundsRect())) return;
 
-  // Destination pixels touched: the transformed bounds, rounded outward
-  // (one more pixel for the bilinear fringe), inside the clip and Dst.
-  const TFloatRect DB = T.GetTransformedBounds(FloatRect(SI));
+  // Destination pixels touched: the transformed bounds of the sampled part
+  // (widened by half a pixel for the bilinear fringe), rounded outward,
+  // inside the clip and Dst.
+  const bool Nearest = Src.Resampler()->Kind() == TResamplerKind::Nearest;
+  const TFloat Margin = Nearest ? 0 : 0.5;
+  const TFloatRect DB = T.GetTransformedBounds(
+      TFloatRect{SI.Left - Margin, SI.Top - Margin, SI.Right + Margin, SI.Bottom + Margin});
   if (!std::isfinite(DB.Left) || !std::isfinite(DB.Top) || !std::isfinite(DB.Right) || !std::isfinite(DB.Bottom))
     return;
-  TRect DR{ToInt(std::floor(DB.Left)) - 1, ToInt(std::floor(DB.Top)) - 1, ToInt(std::ceil(DB.Right)) + 1,
-           ToInt(std::ceil(DB.Bottom)) + 1};
+  TRect DR{ToInt(std::floor(DB.Left)), ToInt(std::floor(DB.Top)), ToInt(std::ceil(DB.Right)),
+           ToInt(std::ceil(DB.Bottom))};
   if (!rtl::IntersectRect(DR, DR, DstClip) || !rtl::IntersectRect(DR, DR, Dst.BoundsRect())) return;
 
   // Reading and writing one bitmap: sample from a copy.
@@ -189,14 +193,12 @@ void Transform(TCustomBitmap32& Dst, const TCustomBitmap32& Src, const TAffineTr
     S = &Copy;
   }
 
-  const bool Nearest = Src.Resampler()->Kind() == TResamplerKind::Nearest;
   const int N = DR.Width();
   TColor32* Row = ScratchRow(2, size_t(N));
   const TColor32* Bits = S->Bits();
   const int64_t Pitch = S->Width();
   // A sample touches the source when its point lies inside the sampled part
   // (nearest) or within half a pixel of it (bilinear).
-  const TFloat Margin = Nearest ? 0 : 0.5;
   const TFloat SL = SI.Left - Margin, ST = SI.Top - Margin, SR = SI.Right + Margin, SB = SI.Bottom + Margin;
   // Bilinear taps whose 2x2 block lies inside SI are read without checks.
   const uint32_t InnerW = uint32_t(SI.Width() - 1), InnerH = uint32_t(SI.Height() - 1);

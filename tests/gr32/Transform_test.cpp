@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -238,6 +239,80 @@ TEST(TransformBitmapEdges, DrawModesAndClip) {
                                    G_, R_, R_, G_,  //
                                    G_, R_, R_, G_,  //
                                    G_, G_, G_, G_}));
+}
+
+// Random affine maps of random small images against a per-pixel reference in
+// doubles following the rules of Transforms.h. Pixels within a hair of a
+// decision boundary (inside/outside, a 1/256 weight step) are skipped: there
+// the reference's rounding may legitimately differ.
+TEST(TransformBitmapEdges, RandomAgainstReference) {
+  std::mt19937 Rng(77);
+  std::uniform_real_distribution<TFloat> Angle(-180, 180), Scale(0.3, 3), Shift(-4, 12);
+  auto NearStep = [](TFloat X, TFloat Step) {
+    const TFloat F = X / Step - std::floor(X / Step);
+    return F < 1e-6 || F > 1 - 1e-6;
+  };
+  int Checked = 0;
+  for (int Round = 0; Round < 120; ++Round) {
+    TBitmap32 Src, Dst;
+    const int W = 1 + Rng() % 12, H = 1 + Rng() % 12;
+    Src.SetSize(W, H);
+    for (int i = 0; i < W * H; ++i) {
+      const uint32_t Kind = Rng() % 3;
+      Src.Bits()[i] = (Rng() & 0x00FFFFFF) | ((Kind == 0 ? 255u : Kind == 1 ? 0u : Rng() & 0xFF) << 24);
+    }
+    const bool Nearest = Round % 2 == 0;
+    Src.SetResamplerClassName(Nearest ? u"TNearestResampler" : u"TLinearResampler");
+    TAffineTransformation T;
+    T.Rotate(W / 2.0, H / 2.0, Angle(Rng));
+    T.Scale(Scale(Rng), Scale(Rng));
+    T.Translate(Shift(Rng), Shift(Rng));
+    const TColor32 Marker = 0x12345678;
+    Dst.SetSize(24, 24);
+    Dst.Clear(Marker);
+    Transform(Dst, Src, T);  // dmOpaque: the raw samples
+    for (int y = 0; y < 24; ++y)
+      for (int x = 0; x < 24; ++x) {
+        const TFloatPoint P = T.ReverseTransform(FloatPoint(x + 0.5, y + 0.5));
+        TColor32 Expected = Marker;
+        if (Nearest) {
+          if (NearStep(P.X, 1) || NearStep(P.Y, 1)) continue;
+          if (P.X >= 0 && P.X < W && P.Y >= 0 && P.Y < H) Expected = Src.Pixel(int(P.X), int(P.Y));
+        } else {
+          if (NearStep(P.X + 0.5, 1) || NearStep(P.Y + 0.5, 1) || NearStep(P.X - 0.5 + 1 / 512.0, 1 / 256.0) ||
+              NearStep(P.Y - 0.5 + 1 / 512.0, 1 / 256.0))
+            continue;
+          if (P.X > -0.5 && P.X < W + 0.5 && P.Y > -0.5 && P.Y < H + 0.5) {
+            const TFloat U = std::floor((P.X - 0.5) * 256 + 0.5) / 256, V = std::floor((P.Y - 0.5) * 256 + 0.5) / 256;
+            const int X0 = int(std::floor(U)), Y0 = int(std::floor(V));
+            const TFloat FX = U - X0, FY = V - Y0;
+            auto Tap = [&](int X, int Y) { return (X >= 0 && X < W && Y >= 0 && Y < H) ? Src.Pixel(X, Y) : 0u; };
+            double A = 0, C[3] = {0, 0, 0};
+            const std::pair<TColor32, double> Taps[] = {{Tap(X0, Y0), (1 - FX) * (1 - FY)},
+                                                        {Tap(X0 + 1, Y0), FX * (1 - FY)},
+                                                        {Tap(X0, Y0 + 1), (1 - FX) * FY},
+                                                        {Tap(X0 + 1, Y0 + 1), FX * FY}};
+            for (auto [Px, Wt] : Taps) {
+              const double Pa = AlphaComponent(Px) * Wt;
+              A += Pa;
+              C[0] += RedComponent(Px) * Pa;
+              C[1] += GreenComponent(Px) * Pa;
+              C[2] += BlueComponent(Px) * Pa;
+            }
+            Expected = A == 0 ? 0
+                              : Color32(uint8_t(std::lround(C[0] / A)), uint8_t(std::lround(C[1] / A)),
+                                        uint8_t(std::lround(C[2] / A)), uint8_t(std::lround(A)));
+          }
+        }
+        const TColor32 Got = Dst.Pixel(x, y);
+        int E = 0;
+        for (int Sh = 0; Sh < 32; Sh += 8) E = std::max(E, std::abs(int((Got >> Sh) & 0xFF) - int((Expected >> Sh) & 0xFF)));
+        ASSERT_LE(E, Nearest ? 0 : 1) << "round " << Round << " pixel " << x << "," << y << std::hex << ": " << Got
+                                      << " vs " << Expected;
+        ++Checked;
+      }
+  }
+  EXPECT_GT(Checked, 60000);
 }
 
 TEST(TransformBitmapEdges, OntoItself) {
