@@ -7,7 +7,8 @@
 #include FT_FREETYPE_H
 #include FT_SIZES_H
 #include FT_TRUETYPE_TABLES_H
-#include <hb-ft.h>
+#include FT_DRIVER_H
+#include FT_MODULE_H
 #include <hb.h>
 
 #include <algorithm>
@@ -29,13 +30,51 @@ std::recursive_mutex& TextLock() {
 
 namespace {
 
+// Hinting: full hinting with the fonts' own instructions, as the platform
+// the library was written for renders its fonts: the classic TrueType
+// interpreter (version 35) snaps stems to whole pixels in both directions,
+// so 9 to 12 point captions get one-pixel black stems with grey-scale
+// anti-aliasing only on curves and diagonals. Faces without instructions
+// get FreeType's auto-hinter. Glyphs advance by their hinted widths.
+// (Light hinting -- vertical snapping only -- was tried: rounder shapes,
+// but two-pixel grey stems at these sizes; it looked blurred beside the
+// platform's text.)
 FT_Library FreeType() {
   static FT_Library lib = [] {
     FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
+    if (FT_Init_FreeType(&l) != 0) return FT_Library(nullptr);
+    FT_UInt version = TT_INTERPRETER_VERSION_35;
+    FT_Property_Set(l, "truetype", "interpreter-version", &version);
     return l;
   }();
   return lib;
+}
+
+hb_position_t HintedAdvanceFunc(hb_font_t*, void* FontData, hb_codepoint_t Glyph, void*) {
+  return static_cast<TSizedFace*>(FontData)->HintedAdvance(Glyph);
+}
+
+void HintedAdvancesFunc(hb_font_t*, void* FontData, unsigned Count, const hb_codepoint_t* Glyphs,
+                        unsigned GlyphStride, hb_position_t* Advances, unsigned AdvanceStride, void*) {
+  auto* f = static_cast<TSizedFace*>(FontData);
+  for (unsigned i = 0; i < Count; ++i) {
+    *Advances = f->HintedAdvance(*Glyphs);
+    Glyphs = reinterpret_cast<const hb_codepoint_t*>(reinterpret_cast<const char*>(Glyphs) + GlyphStride);
+    Advances = reinterpret_cast<hb_position_t*>(reinterpret_cast<char*>(Advances) + AdvanceStride);
+  }
+}
+
+// HarfBuzz font functions that take horizontal advances from the hinted
+// glyphs; everything else comes from the parent OpenType font.
+hb_font_funcs_t* HintedFontFuncs() {
+  static hb_font_funcs_t* funcs = [] {
+    hb_font_funcs_t* f = hb_font_funcs_create();
+    hb_font_funcs_set_glyph_h_advance_func(f, HintedAdvanceFunc, nullptr, nullptr);
+    hb_font_funcs_set_glyph_h_advances_func(f, HintedAdvancesFunc, nullptr, nullptr);
+    hb_font_funcs_make_immutable(f);
+    return f;
+  }();
+  return funcs;
 }
 
 // ASCII case folding is enough: the names with non-ASCII letters in use are
@@ -315,6 +354,19 @@ TSizedFace::~TSizedFace() {
   if (Size != nullptr) FT_Done_Size(Size);
 }
 
+int32_t TSizedFace::LoadFlags() const {
+  return FT_LOAD_NO_BITMAP | (Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+}
+
+int32_t TSizedFace::HintedAdvance(uint32_t GlyphId) {
+  if (auto it = Advances.find(GlyphId); it != Advances.end()) return it->second;
+  int32_t adv = 0;
+  if (Size != nullptr) FT_Activate_Size(Size);
+  if (FT_Load_Glyph(Face->FT, GlyphId, LoadFlags()) == 0) adv = int32_t(Face->FT->glyph->advance.x);
+  if (Advances.size() < 65536) Advances.emplace(GlyphId, adv);
+  return adv;
+}
+
 // --- instances -----------------------------------------------------------------
 
 TFontInstance::TFontInstance(const TFontDesc& Desc, uint64_t Id) : FId(Id), FDesc(Desc) {
@@ -421,9 +473,12 @@ int TFontInstance::AddFace(TFaceData* Face, bool SynthBold, bool SynthItalic) {
   } else {
     sf->Size = nullptr;
   }
-  sf->HbFont = hb_font_create(Face->HbFace);
-  hb_font_set_scale(sf->HbFont, FPpem * 64, FPpem * 64);
-  hb_font_set_ppem(sf->HbFont, unsigned(FPpem), unsigned(FPpem));
+  hb_font_t* parent = hb_font_create(Face->HbFace);
+  hb_font_set_scale(parent, FPpem * 64, FPpem * 64);
+  hb_font_set_ppem(parent, unsigned(FPpem), unsigned(FPpem));
+  sf->HbFont = hb_font_create_sub_font(parent);
+  hb_font_destroy(parent);
+  hb_font_set_funcs(sf->HbFont, HintedFontFuncs(), sf.get(), nullptr);
   if (SynthBold) {
     // Synthetic bold widens stems by about a 20th of the em, and at least
     // by two thirds of a pixel so that small sizes look bold at all; each

@@ -2,11 +2,9 @@
 // and glyph id. Pen positions are whole pixels, so one image per glyph is
 // enough (no sub-pixel variants).
 //
-// Hinting: light (FreeType's light auto-hinter: vertical snapping only, the
-// glyphs keep their designed widths and shapes), grey-scale coverage. At 9
-// to 12 points this gives sharp baselines, x-heights and horizontal bars
-// without the distorted shapes of full hinting; black-and-white rendering
-// (quality NonAntialiased) uses the font's full hinting instead.
+// Hinting: full, grey-scale coverage (see FreeType() in FontEngine.cpp for
+// why); quality NonAntialiased renders black-and-white glyphs hinted for
+// that target.
 //
 // Memory: images live in one byte pool; when it passes kPoolBudget the
 // whole cache is emptied (cheaper to keep than an LRU list, and a UI's
@@ -49,8 +47,7 @@ TEntry Rasterise(TGlyphCache& c, TSizedFace& Face, uint32_t GlyphId) {
   ++c.Rasterised;
   FT_Face ft = Face.Face->FT;
   if (Face.Size != nullptr) FT_Activate_Size(Face.Size);
-  const FT_Int32 flags = FT_LOAD_NO_BITMAP | (Face.Mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_LIGHT);
-  if (FT_Load_Glyph(ft, GlyphId, flags) != 0) return e;
+  if (FT_Load_Glyph(ft, GlyphId, Face.LoadFlags()) != 0) return e;
   FT_GlyphSlot slot = ft->glyph;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return e;
   if (Face.SynthBold) {

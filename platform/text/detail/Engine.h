@@ -80,6 +80,12 @@ struct TSizedFace {
   bool Mono = false;          // black-and-white glyphs
   int32_t BoldStrength = 0;   // outline growth of synthetic bold, 26.6 pixels
   int32_t BoldAdvance = 0;    // extra advance per glyph of synthetic bold, pixels
+  std::unordered_map<uint32_t, int32_t> Advances;  // hinted advance per glyph, 26.6 pixels
+
+  // FreeType load flags for this face's glyphs (hinting and target).
+  int32_t LoadFlags() const;
+  // The glyph's advance after hinting (what the shaper places glyphs by).
+  int32_t HintedAdvance(uint32_t GlyphId);
 
   TSizedFace() = default;
   TSizedFace(const TSizedFace&) = delete;
