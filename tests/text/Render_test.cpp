@@ -20,7 +20,7 @@ class RenderTest : public TextTest {};
 // bar, CJK, right-to-left, prefixes, ellipses and a wrapped paragraph.
 TEST_F(RenderTest, SampleSheet) {
   TBitmap32 b;
-  b.SetSize(520, 560);
+  b.SetSize(520, 600);
   b.Clear(0xFFF0F0F0);
   const TColor32 ink = 0xFF000000;
   int32_t y = 6;
@@ -45,6 +45,11 @@ TEST_F(RenderTest, SampleSheet) {
   line(Font(u"Tahoma", HeightFromPoints(10)), u"Hebrew: שלום עולם 123 and Arabic: مرحبا بالعالم");
   line(Font(u"Tahoma", HeightFromPoints(10)), u"עברית (RTL reading) 2024 ABC", DT_SINGLELINE | DT_RTLREADING);
   line(Font(u"Tahoma", HeightFromPoints(16)), u"Tahoma 16pt Caption Title");
+  {
+    TFontDesc mono = Font(u"Tahoma", HeightFromPoints(9));
+    mono.Quality = TFontQuality::NonAntialiased;
+    line(mono, u"Non-antialiased quality 9pt: black and white glyphs");
+  }
 
   // Alignments in framed boxes.
   const TFontDesc f9 = Font(u"Tahoma", HeightFromPoints(9));
@@ -72,16 +77,24 @@ TEST_F(RenderTest, SampleSheet) {
     DrawText(b, u"C:\\Program Files\\Some Vendor\\Application\\settings.ini", r,
              DT_SINGLELINE | DT_PATH_ELLIPSIS | DT_NOPREFIX, f9, ink);
     y += 20;
-    TRect p{8, y, 250, y + 120};
+    TRect p{8, y, 250, y + 84};
     b.FrameRectS(p.Left - 1, p.Top - 1, p.Right + 1, p.Bottom + 1, 0xFF808080);
     DrawText(b,
              u"A wrapped paragraph: the message box text breaks at spaces, keeps words whole and stops at the "
              u"bottom of its rectangle with an ellipsis when there is more text than room, as message boxes "
              u"and tooltips on the desktop do. This sentence is not shown.",
              p, DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS | DT_NOPREFIX, f9, ink);
-    TRect q{268, y, 512, y + 120};
+    TRect q{268, y, 512, y + 84};
     b.FrameRectS(q.Left - 1, q.Top - 1, q.Right + 1, q.Bottom + 1, 0xFF808080);
     DrawText(b, u"Name:\tRiDuze\nVersion:\t1.0\nTabs\tat\t8 chars", q, DT_EXPANDTABS | DT_NOPREFIX, f9, ink);
+    y += 92;
+  }
+  // Translucent text over a gradient of stripes.
+  for (int32_t i = 0; i < 8; ++i) b.FillRectS(8 + i * 63, y, 8 + (i + 1) * 63, y + 24, i % 2 ? 0xFFFFCC00 : 0xFF3399FF);
+  {
+    TRect r{8, y, 512, y + 24};
+    DrawText(b, u"Half-transparent white text on stripes", r, DT_SINGLELINE | DT_VCENTER | DT_CENTER,
+             Font(u"Segoe UI", HeightFromPoints(12), TFontStyle::Bold), 0x80FFFFFF);
   }
   ExpectMatchesGolden(b, "text/sample_sheet", 16, 0.002);
 }
