@@ -55,11 +55,14 @@ struct TJpegError {
   Fail(CInfo, text);
 }
 
-// Warnings are ignored, except running out of data: libjpeg would pad the
-// image with grey and carry on, we call a truncated file an error.
+// Warnings are ignored, except image data that ends early (the file runs
+// out, or a scan's data stops at a marker): libjpeg would pad the image with
+// grey and carry on, possibly for millions of declared pixels; we call an
+// incomplete image an error.
 void OnEmitMessage(j_common_ptr CInfo, int Level) {
   if (Level < 0) {
     if (CInfo->err->msg_code == JWRN_JPEG_EOF) Fail(CInfo, "file is truncated");
+    if (CInfo->err->msg_code == JWRN_HIT_MARKER) Fail(CInfo, "image data ends early");
     CInfo->err->num_warnings++;
   }
 }

@@ -4,7 +4,8 @@
 // Reading converts grey, YCbCr and RGB files to opaque ARGB; CMYK and YCCK
 // files (as written by print software, Adobe-inverted or not) are converted
 // to RGB with the naive formula R = (255-C)(255-K)/255. Any error in the
-// data, including a file that ends before its last scan, raises
+// data, including a file or a scan that ends before the image is complete
+// (which libjpeg alone would pad with grey), raises
 // rtl::EInvalidGraphic with a message starting "JPEG: "; the destination
 // bitmap is then left untouched. Sizes beyond kMaxBitmapSide /
 // kMaxBitmapPixels and progressive files with absurd scan counts are refused.

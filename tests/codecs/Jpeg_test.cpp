@@ -139,7 +139,11 @@ TEST(JpegBad, BrokenFilesRaise) {
   huge[sof + 6] = huge[sof + 8] = 0xDC;
   std::vector<uint8_t> garbage = {0xFF, 0xD8, 0xFF, 0x00, 1, 2, 3, 4, 5, 6, 7, 8};
   std::vector<uint8_t> notJpeg = {'G', 'I', 'F', '8', '9', 'a'};
-  for (const auto* b : {&huge, &garbage, &notJpeg}) {
+  // Scan data cut short and closed with EOI: libjpeg alone would pad with grey.
+  std::vector<uint8_t> early(bytes.begin(), bytes.begin() + long(bytes.size() * 3 / 4));
+  early.push_back(0xFF);
+  early.push_back(0xD9);
+  for (const auto* b : {&huge, &garbage, &notJpeg, &early}) {
     TBitmap32 bmp;
     bmp.SetSize(1, 1);
     try {
