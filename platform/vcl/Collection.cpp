@@ -1,6 +1,7 @@
 #include "platform/vcl/Collection.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vcl {
 
@@ -8,6 +9,16 @@ namespace vcl {
 
 TCollectionItem::TCollectionItem(TCollection* Collection) {
   if (Collection != nullptr) Collection->InsertItem(this);
+}
+
+void TCollectionItem::operator delete(TCollectionItem* Item, std::destroying_delete_t) {
+  if (Item->FCollection != nullptr && !Item->FCollection->FDestroying) {
+    Item->FExtractAnnounced = true;
+    Item->FCollection->Notify(Item, cnExtracting);
+  }
+  void* block = dynamic_cast<void*>(Item);  // the allocation starts at the most derived object
+  Item->~TCollectionItem();
+  ::operator delete(block);
 }
 
 TCollectionItem::~TCollectionItem() {
@@ -186,7 +197,7 @@ void TCollection::InsertItem(TCollectionItem* Item) {
 
 void TCollection::RemoveItem(TCollectionItem* Item) {
   if (Item == FPendingItem) FPendingItem = nullptr;
-  if (!FDestroying) Notify(Item, cnExtracting);
+  if (!FDestroying && !std::exchange(Item->FExtractAnnounced, false)) Notify(Item, cnExtracting);
   const auto it = std::find(FItems.begin(), FItems.end(), Item);
   if (it != FItems.end()) FItems.erase(it);
   Item->FCollection = nullptr;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <vector>
 
 #include "platform/vcl/Rtl.h"
@@ -25,6 +26,10 @@ class TCollectionItem : public TPersistent {
   // Joins Collection (when not nil) at the end, taking the next ID.
   explicit TCollectionItem(TCollection* Collection);
   ~TCollectionItem() override;
+  // `delete item` tells the collection (cnExtracting) while the item is still
+  // whole; it leaves the collection in ~TCollectionItem, so Collection() is
+  // valid in derived destructors.
+  void operator delete(TCollectionItem* Item, std::destroying_delete_t);
   String ClassName() const override { return u"TCollectionItem"; }
 
   TCollection* Collection() const { return FCollection; }
@@ -53,6 +58,7 @@ class TCollectionItem : public TPersistent {
   friend class TCollection;
   TCollection* FCollection = nullptr;  // borrowed; owns this item
   int FID = 0;
+  bool FExtractAnnounced = false;      // delete has sent cnExtracting already
 };
 
 using TCollectionItemFactory = std::function<TCollectionItem*(TCollection* Collection)>;

@@ -101,6 +101,10 @@ TComponent* TComponent::FindComponent(const String& AName) const {
 void TComponent::InsertComponent(TComponent* AComponent) {
   if (AComponent == nullptr || AComponent->FOwner == this) return;
   ValidateInsert(AComponent);
+  // The name must be free here too when the component comes from another
+  // owner (ValidateRename only checks components that are already ours).
+  if (TComponent* same = FindComponent(AComponent->FName); same != nullptr && same != AComponent)
+    DuplicateName(AComponent->FName);
   ValidateRename(AComponent, String(), AComponent->FName);
   if (AComponent->FOwner != nullptr) AComponent->FOwner->RemoveComponent(AComponent);
   Insert(AComponent);
@@ -125,6 +129,10 @@ void TComponent::Remove(TComponent* AComponent) {
   AComponent->FOwner = nullptr;
 }
 
+void TComponent::DuplicateName(const String& Name) {
+  throw EComponentError(u"A component named " + Name + u" already exists");
+}
+
 void TComponent::SetName(const String& NewName) {
   if (FName == NewName) return;
   if (!NewName.empty() && !IsValidIdent(NewName))
@@ -139,8 +147,7 @@ void TComponent::SetName(const String& NewName) {
 void TComponent::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) {
   if (AComponent != nullptr && !SameText(CurName, NewName) && AComponent->FOwner == this) {
     TComponent* other = FindComponent(NewName);
-    if (other != nullptr && other != AComponent)
-      throw EComponentError(u"A component named " + NewName + u" already exists");
+    if (other != nullptr && other != AComponent) DuplicateName(NewName);
   }
   if (FComponentState.Contains(csDesigning) && FOwner != nullptr)
     FOwner->ValidateRename(AComponent, CurName, NewName);

@@ -158,6 +158,7 @@ class TComponent : public TPersistent {
   void Insert(TComponent* AComponent);
   void Remove(TComponent* AComponent);
   void RemoveFreeNotifications();
+  [[noreturn]] static void DuplicateName(const String& Name);
   void AddFreeNotify(TComponent* AComponent);
   void DropFreeNotify(TComponent* AComponent);
 

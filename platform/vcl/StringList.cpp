@@ -212,26 +212,32 @@ void TStrings::SetText(const String& Value) {
   EndUpdate();
 }
 
-String TStrings::DelimitedText() const {
+String TStrings::DelimitedText() const { return JoinDelimited({FDelimiter, FQuoteChar, FStrictDelimiter}); }
+
+String TStrings::JoinDelimited(const TDelimiting& D) const {
+  const Char Delim = D.Delim, Quote = D.Quote;
   const int n = Count();
-  if (n == 1 && Get(0).empty()) return String(2, FQuoteChar);
+  if (n == 1 && Get(0).empty()) return String(2, Quote);
   String r;
   for (int i = 0; i < n; ++i) {
     const String s = Get(i);
     bool quote = false;
     for (Char c : s) {
-      if (c == FDelimiter || c == FQuoteChar || (!FStrictDelimiter && c <= u' ')) {
+      if (c == Delim || c == Quote || (!D.Strict && c <= u' ')) {
         quote = true;
         break;
       }
     }
-    if (i > 0) r.push_back(FDelimiter);
-    r += quote ? rtl::AnsiQuotedStr(s, FQuoteChar) : s;
+    if (i > 0) r.push_back(Delim);
+    r += quote ? rtl::AnsiQuotedStr(s, Quote) : s;
   }
   return r;
 }
 
-void TStrings::SetDelimitedText(const String& Value) {
+void TStrings::SetDelimitedText(const String& Value) { SplitDelimited(Value, {FDelimiter, FQuoteChar, FStrictDelimiter}); }
+
+void TStrings::SplitDelimited(const String& Value, const TDelimiting& D) {
+  const Char Delim = D.Delim, Quote = D.Quote;
   // A NUL ends the text, as it would in the platform's character buffers.
   const String v = Value.substr(0, Value.find(u'\0'));
   const size_t n = v.size();
@@ -240,18 +246,18 @@ void TStrings::SetDelimitedText(const String& Value) {
   try {
     Clear();
     size_t p = 0;
-    if (!FStrictDelimiter)
+    if (!D.Strict)
       while (blank(p)) ++p;
     while (p < n) {
       String s;
-      if (v[p] == FQuoteChar) {
+      if (v[p] == Quote) {
         // Quoted item: doubled quotes stand for one; ends at the closing quote
         // (or the end of the text).
         ++p;
         while (p < n) {
-          if (v[p] == FQuoteChar) {
-            if (p + 1 < n && v[p + 1] == FQuoteChar) {
-              s.push_back(FQuoteChar);
+          if (v[p] == Quote) {
+            if (p + 1 < n && v[p + 1] == Quote) {
+              s.push_back(Quote);
               p += 2;
               continue;
             }
@@ -262,17 +268,17 @@ void TStrings::SetDelimitedText(const String& Value) {
         }
       } else {
         const size_t p1 = p;
-        while (p < n && (FStrictDelimiter || v[p] > u' ') && v[p] != FDelimiter) ++p;
+        while (p < n && (D.Strict || v[p] > u' ') && v[p] != Delim) ++p;
         s = v.substr(p1, p - p1);
       }
       Add(s);
-      if (!FStrictDelimiter)
+      if (!D.Strict)
         while (blank(p)) ++p;
-      if (p < n && v[p] == FDelimiter) {
+      if (p < n && v[p] == Delim) {
         if (p + 1 == n) Add(String());
         do {
           ++p;
-        } while (!FStrictDelimiter && blank(p));
+        } while (!D.Strict && blank(p));
       }
     }
   } catch (...) {
@@ -282,31 +288,9 @@ void TStrings::SetDelimitedText(const String& Value) {
   EndUpdate();
 }
 
-String TStrings::CommaText() const {
-  auto* self = const_cast<TStrings*>(this);  // the separators are swapped for the call only
-  const Char d = FDelimiter, q = FQuoteChar;
-  self->FDelimiter = u',';
-  self->FQuoteChar = u'"';
-  String r = DelimitedText();
-  self->FDelimiter = d;
-  self->FQuoteChar = q;
-  return r;
-}
+String TStrings::CommaText() const { return JoinDelimited({u',', u'"', false}); }
 
-void TStrings::SetCommaText(const String& Value) {
-  const Char d = FDelimiter, q = FQuoteChar;
-  FDelimiter = u',';
-  FQuoteChar = u'"';
-  try {
-    SetDelimitedText(Value);
-  } catch (...) {
-    FDelimiter = d;
-    FQuoteChar = q;
-    throw;
-  }
-  FDelimiter = d;
-  FQuoteChar = q;
-}
+void TStrings::SetCommaText(const String& Value) { SplitDelimited(Value, {u',', u'"', false}); }
 
 namespace {
 

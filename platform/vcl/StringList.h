@@ -76,7 +76,7 @@ class TStrings : public TPersistent {
   // character or (unless StrictDelimiter) characters <= ' ' are quoted.
   String DelimitedText() const;
   void SetDelimitedText(const String& Value);
-  // DelimitedText with ',' and '"'.
+  // DelimitedText with ',', '"' and blanks separating (StrictDelimiter off).
   String CommaText() const;
   void SetCommaText(const String& Value);
   Char Delimiter() const { return FDelimiter; }
@@ -116,6 +116,14 @@ class TStrings : public TPersistent {
   [[noreturn]] static void IndexError(int Index);
 
  private:
+  struct TDelimiting {
+    Char Delim;
+    Char Quote;
+    bool Strict;
+  };
+  String JoinDelimited(const TDelimiting& D) const;
+  void SplitDelimited(const String& Value, const TDelimiting& D);
+
   int FUpdateCount = 0;
   String FLineBreak = u"\r\n";
   Char FNameValueSeparator = u'=';
