@@ -52,7 +52,7 @@ class TScratchLease {
 };
 
 bool Rasterize(const TArrayOfFloatPoint* Polys, size_t Count, TPolyFillMode FillMode, const TClipBox& Box,
-               TCoverageSink Sink) {
+               raster::TSpanSink& Sink) {
   TScratchLease Lease;
   TRasterScratch& S = *Lease;
   if (!raster::BuildEdges(Polys, Count, Box, S.Edges)) return false;
@@ -60,28 +60,45 @@ bool Rasterize(const TArrayOfFloatPoint* Polys, size_t Count, TPolyFillMode Fill
   return true;
 }
 
-// Spans of one colour: full runs through the plain line fill (a copy for an
-// opaque colour), partial runs through the coverage blend.
-struct TSolidSpanFiller {
-  TColor32* Bits;
-  int32_t Width;
-  TColor32 Color;
-
-  void operator()(int32_t Y, int32_t X, int32_t Count, const uint8_t* Cov) const {
-    TColor32* Dst = Bits + size_t(Y) * size_t(Width) + size_t(X);
-    int32_t i = 0;
-    while (i < Count) {
-      int32_t j = i;
-      if (Cov[i] == 255) {
-        while (j < Count && Cov[j] == 255) ++j;
-        BlendColorLine(Color, Dst + i, j - i);
-      } else {
-        while (j < Count && Cov[j] != 255) ++j;
-        BlendColorCoverage(Color, Cov + i, Dst + i, j - i);
-      }
-      i = j;
-    }
+// One colour: runs through the line fill (a copy when opaque and fully
+// covered), cells through the coverage blend.
+class TSolidSpanFiller final : public raster::TSpanSink {
+ public:
+  TSolidSpanFiller(TCustomBitmap32& B, TColor32 Color) : FBits(B.Bits()), FWidth(B.Width()), FColor(Color) {}
+  void Run(int32_t Y, int32_t X, int32_t Count, uint8_t Cov) override {
+    TColor32* Dst = FBits + size_t(Y) * size_t(FWidth) + size_t(X);
+    const TColor32 C = Cov == 255 ? FColor : SetAlpha(FColor, MulDiv255(AlphaComponent(FColor), Cov));
+    BlendColorLine(C, Dst, Count);
   }
+  void Cells(int32_t Y, int32_t X, int32_t Count, const uint8_t* Cov) override {
+    BlendColorCoverage(FColor, Cov, FBits + size_t(Y) * size_t(FWidth) + size_t(X), Count);
+  }
+
+ private:
+  TColor32* FBits;
+  int32_t FWidth;
+  TColor32 FColor;
+};
+
+// The public callback: runs become coverage arrays of one value.
+class TCallbackSink final : public raster::TSpanSink {
+ public:
+  explicit TCallbackSink(TCoverageSink Sink) : FSink(Sink) {}
+  void Run(int32_t Y, int32_t X, int32_t Count, uint8_t Cov) override {
+    if (FRun.size() < size_t(Count)) FRun.resize(size_t(Count));
+    std::memset(FRun.data(), Cov, size_t(Count));
+    FSink(Y, X, Count, FRun.data());
+  }
+  void Cells(int32_t Y, int32_t X, int32_t Count, const uint8_t* Cov) override {
+    // Leave out zeros at the ends of a group.
+    while (Count > 0 && Cov[0] == 0) ++Cov, ++X, --Count;
+    while (Count > 0 && Cov[Count - 1] == 0) --Count;
+    if (Count > 0) FSink(Y, X, Count, Cov);
+  }
+
+ private:
+  TCoverageSink FSink;
+  std::vector<uint8_t> FRun;
 };
 
 }  // namespace
@@ -90,7 +107,8 @@ bool RasterizeCoverage(const TArrayOfArrayOfFloatPoint& Polys, TPolyFillMode Fil
                        TCoverageSink Sink) {
   TClipBox Box;
   if (!raster::MakeClipBox(Clip, Box)) return true;
-  return Rasterize(Polys.data(), Polys.size(), FillMode, Box, Sink);
+  TCallbackSink Adapter(Sink);
+  return Rasterize(Polys.data(), Polys.size(), FillMode, Box, Adapter);
 }
 
 bool RenderCoverageMask(const TArrayOfArrayOfFloatPoint& Polys, TPolyFillMode FillMode, uint8_t* Mask,
@@ -102,7 +120,8 @@ bool RenderCoverageMask(const TArrayOfArrayOfFloatPoint& Polys, TPolyFillMode Fi
   auto Copy = [&](int32_t Y, int32_t X, int32_t Count, const uint8_t* Cov) {
     std::memcpy(Mask + size_t(Y) * size_t(Stride) + size_t(X), Cov, size_t(Count));
   };
-  return Rasterize(Polys.data(), Polys.size(), FillMode, Box, Copy);
+  TCallbackSink Adapter(Copy);
+  return Rasterize(Polys.data(), Polys.size(), FillMode, Box, Adapter);
 }
 
 namespace {
@@ -113,7 +132,7 @@ void FillPolys(TCustomBitmap32& Bitmap, const TArrayOfFloatPoint* Polys, size_t 
   if (!rtl::IntersectRect(R, ClipRect, Bitmap.BoundsRect())) return;
   TClipBox Box;
   if (!raster::MakeClipBox(R, Box)) return;
-  TSolidSpanFiller Filler{Bitmap.Bits(), Bitmap.Width(), Color};
+  TSolidSpanFiller Filler(Bitmap, Color);
   if (Rasterize(Polys, Count, FillMode, Box, Filler)) Bitmap.Changed();
 }
 }  // namespace

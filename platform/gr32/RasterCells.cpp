@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace gr32::raster {
 
 namespace {
@@ -87,21 +91,53 @@ struct TEdgeBuilder {
   }
 };
 
+inline int32_t Round(float v) {
+#if defined(__SSE2__)
+  return _mm_cvt_ss2si(_mm_set_ss(v));
+#else
+  return int32_t(std::lrint(v));
+#endif
+}
+
+// Marks cells a..b (inclusive) of a row as touched.
+inline void Touch(uint64_t* Bits, int32_t a, int32_t b) {
+  int32_t wa = a >> 6;
+  const int32_t wb = b >> 6;
+  const uint64_t first = ~uint64_t(0) << (a & 63);
+  const uint64_t last = ~uint64_t(0) >> (63 - (b & 63));
+  if (wa == wb) {
+    Bits[wa] |= first & last;
+    return;
+  }
+  Bits[wa] |= first;
+  while (++wa < wb) Bits[wa] = ~uint64_t(0);
+  Bits[wb] |= last;
+}
+
+struct TRowRef {
+  int32_t* Cells;
+  uint64_t* Bits;
+  int32_t* Min;
+  int32_t* Max;
+};
+
 // Adds one edge piece lying in one row to the row's cells: D is the signed
 // total (dy * 512 * direction), xa and xb the piece's x at its top and
 // bottom in pixels (inside the cell range). Shares are the exact areas;
 // the running share is quantised so the integers add up to exactly D.
-inline void AccumulateRow(int32_t* Row, float xa, float xb, int32_t D, int32_t& RowMin, int32_t& RowMax) {
+inline void AccumulateRow(const TRowRef& R, float xa, float xb, int32_t D) {
+  int32_t* Row = R.Cells;
   const float lo = std::min(xa, xb), hi = std::max(xa, xb);
   const int32_t x0i = int32_t(lo);  // lo >= 0
-  int32_t x1i = int32_t(std::ceil(hi));
+  const int32_t x1i = int32_t(std::ceil(hi));
   if (x1i <= x0i + 1) {
     const float xmf = 0.5f * (xa + xb) - float(x0i);
-    const int32_t t = int32_t(std::lrint(float(D) * xmf));
+    const int32_t t = Round(float(D) * xmf);
     Row[x0i] += D - t;
     Row[x0i + 1] += t;
-    RowMin = std::min(RowMin, x0i);
-    RowMax = std::max(RowMax, x0i + 1);
+    Touch(R.Bits, x0i, x0i + 1);
+    *R.Min = std::min(*R.Min, x0i);
+    *R.Max = std::max(*R.Max, x0i + 1);
     return;
   }
   const float Df = float(D);
@@ -111,27 +147,39 @@ inline void AccumulateRow(int32_t* Row, float xa, float xb, int32_t D, int32_t& 
   const float x1f = hi - float(x1i) + 1.0f;
   const float am = 0.5f * s * x1f * x1f;
   // Running shares: a0 at x0i, a1 + (k-1)*s at x0i+k, 1 - am at x1i-1, 1 at x1i.
-  int32_t prev = int32_t(std::lrint(Df * a0));
+  int32_t prev = Round(Df * a0);
   Row[x0i] += prev;
   const int32_t n = x1i - x0i;
   if (n > 2) {
     const float a1 = s * (1.5f - x0f);
     for (int32_t k = 1; k <= n - 2; ++k) {
-      const int32_t q = int32_t(std::lrint(Df * (a1 + float(k - 1) * s)));
+      const int32_t q = Round(Df * (a1 + float(k - 1) * s));
       Row[x0i + k] += q - prev;
       prev = q;
     }
   }
-  const int32_t qm = int32_t(std::lrint(Df * (1.0f - am)));
+  const int32_t qm = Round(Df * (1.0f - am));
   Row[x1i - 1] += qm - prev;
   Row[x1i] += D - qm;
-  RowMin = std::min(RowMin, x0i);
-  RowMax = std::max(RowMax, x1i);
+  Touch(R.Bits, x0i, x1i);
+  *R.Min = std::min(*R.Min, x0i);
+  *R.Max = std::max(*R.Max, x1i);
 }
 
+struct TBand {
+  int32_t* Cells;
+  uint64_t* Bits;
+  int32_t* RowMin;
+  int32_t* RowMax;
+  int32_t Stride;  // cells per row
+  int32_t Words;   // bit words per row
+  TRowRef Row(int32_t r) const {
+    return {Cells + size_t(r) * size_t(Stride), Bits + size_t(r) * size_t(Words), RowMin + r, RowMax + r};
+  }
+};
+
 // Rows [BandY0, BandY1) of one edge into the band's cells.
-inline void RasterizeEdge(const TEdge& E, int32_t BandY0, int32_t BandY1, int32_t* Cells, int32_t Stride,
-                          float MaxXPixels, int32_t* RowMin, int32_t* RowMax) {
+inline void RasterizeEdge(const TEdge& E, int32_t BandY0, int32_t BandY1, const TBand& Band, float MaxXPixels) {
   int32_t y = std::max(E.Y0, BandY0 * kOnePixel);
   const int32_t yEnd = std::min(E.Y1, BandY1 * kOnePixel);
   constexpr float kInv = 1.0f / kOnePixel;
@@ -143,46 +191,76 @@ inline void RasterizeEdge(const TEdge& E, int32_t BandY0, int32_t BandY1, int32_
     float xb = rowEnd == E.Y1 ? float(E.X1) * kInv : (float(E.X0) + float(rowEnd - E.Y0) * E.Slope) * kInv;
     xb = std::clamp(xb, 0.0f, MaxXPixels);
     const int32_t D = (rowEnd - y) * 512 * E.Dir;
-    const int32_t r = row - BandY0;
-    AccumulateRow(Cells + size_t(r) * size_t(Stride), xa, xb, D, RowMin[r], RowMax[r]);
+    AccumulateRow(Band.Row(row - BandY0), xa, xb, D);
     xa = xb;
     y = rowEnd;
   }
 }
 
-inline uint8_t CoverageNonZero(int32_t Sum) {
-  uint32_t u = Sum < 0 ? 0u - uint32_t(Sum) : uint32_t(Sum);
+inline uint8_t CoverageNonZero(uint32_t Sum) {
+  uint32_t u = int32_t(Sum) < 0 ? 0u - Sum : Sum;
   u = std::min<uint32_t>(u, kFullCover);
   return uint8_t((u * 255u + (kFullCover >> 1)) >> 17);
 }
 
-inline uint8_t CoverageEvenOdd(int32_t Sum) {
-  uint32_t u = uint32_t(Sum) & (2 * kFullCover - 1);
+inline uint8_t CoverageEvenOdd(uint32_t Sum) {
+  uint32_t u = Sum & (2 * kFullCover - 1);
   if (u > uint32_t(kFullCover)) u = 2 * kFullCover - u;
   return uint8_t((u * 255u + (kFullCover >> 1)) >> 17);
 }
 static_assert(kFullCover == (1 << 17));
 
-// Emits Coverage[0..Count) of row Y starting at X, leaving out long runs of
-// zeros.
-void EmitRow(TCoverageSink& Sink, int32_t Y, int32_t X, const uint8_t* Cov, int32_t Count) {
-  constexpr int32_t kMinGap = 16;
-  int32_t i = 0;
-  while (i < Count) {
-    while (i < Count && Cov[i] == 0) ++i;
-    if (i >= Count) break;
-    const int32_t start = i;
-    int32_t lastNonZero = i;
-    while (i < Count) {
-      if (Cov[i] != 0) {
-        lastNonZero = i;
-      } else if (i - lastNonZero >= kMinGap) {
-        break;
+// One row: walks the touched cells in order, emits each stretch of
+// consecutive touched cells as Cells and the gaps between them as Runs of
+// the coverage reached so far. Clears what it visits.
+template <uint8_t (*Coverage)(uint32_t)>
+void SweepRow(const TRowRef& R, int32_t Words, int32_t VisibleCols, int32_t Y, int32_t X0, uint8_t* Buf,
+              TSpanSink& Sink) {
+  const int32_t lo = *R.Min, hi = *R.Max;
+  *R.Min = INT32_MAX;
+  *R.Max = -1;
+  uint32_t sum = 0;
+  int32_t next = lo;       // first pixel not yet emitted
+  int32_t groupStart = 0;  // the pending group of touched cells
+  int32_t groupLen = 0;
+  const int32_t wEnd = std::min(hi >> 6, Words - 1);
+  for (int32_t w = lo >> 6; w <= wEnd; ++w) {
+    uint64_t bits = R.Bits[w];
+    if (bits == 0) continue;
+    R.Bits[w] = 0;
+    while (bits) {
+      const int32_t x = (w << 6) + __builtin_ctzll(bits);
+      bits &= bits - 1;
+      const int32_t d = R.Cells[x];
+      R.Cells[x] = 0;
+      if (x >= VisibleCols) continue;  // right of the clip: only cleared
+      if (groupLen > 0 && x == groupStart + groupLen) {
+        sum += uint32_t(d);
+        Buf[groupLen++] = Coverage(sum);
+        continue;
       }
-      ++i;
+      if (groupLen > 0) {
+        Sink.Cells(Y, X0 + groupStart, groupLen, Buf);
+        next = groupStart + groupLen;
+      }
+      if (next < x) {
+        const uint8_t c = Coverage(sum);
+        if (c) Sink.Run(Y, X0 + next, x - next, c);
+      }
+      sum += uint32_t(d);
+      groupStart = x;
+      groupLen = 1;
+      Buf[0] = Coverage(sum);
     }
-    Sink(Y, X + start, lastNonZero + 1 - start, Cov + start);
-    i = lastNonZero + 1;
+  }
+  if (groupLen > 0) {
+    Sink.Cells(Y, X0 + groupStart, groupLen, Buf);
+    next = groupStart + groupLen;
+  }
+  // Shapes that reach past the right side of the clip cover up to it.
+  if (next < VisibleCols) {
+    const uint8_t c = Coverage(sum);
+    if (c) Sink.Run(Y, X0 + next, VisibleCols - next, c);
   }
 }
 
@@ -225,7 +303,7 @@ bool BuildEdges(const TArrayOfFloatPoint* Polys, size_t Count, const TClipBox& B
   return true;
 }
 
-void SweepEdges(TRasterScratch& S, TPolyFillMode FillMode, const TClipBox& Box, TCoverageSink Sink) {
+void SweepEdges(TRasterScratch& S, TPolyFillMode FillMode, const TClipBox& Box, TSpanSink& Sink) {
   std::vector<TEdge>& Edges = S.Edges;
   if (Edges.empty()) return;
 
@@ -238,9 +316,10 @@ void SweepEdges(TRasterScratch& S, TPolyFillMode FillMode, const TClipBox& Box, 
     maxY = std::max(maxY, E.Y1);
   }
   const int32_t colBase = minX >> kSubpixelBits;
-  const int32_t colLast = maxX >> kSubpixelBits;           // last cell an edge can start in
-  const int32_t stride = colLast - colBase + 2;              // +1 for the cell right of it
-  const int32_t visibleCols = Box.Width - colBase;           // cells [0, visibleCols) are pixels
+  const int32_t colLast = maxX >> kSubpixelBits;   // last cell an edge can start in
+  const int32_t stride = colLast - colBase + 2;      // +1 for the cell right of it
+  const int32_t words = (stride + 63) >> 6;
+  const int32_t visibleCols = Box.Width - colBase;   // cells [0, visibleCols) are pixels
   const float maxXPixels = float(maxX - colBase * kOnePixel) / kOnePixel;
   if (colBase != 0) {
     const int32_t shift = colBase * kOnePixel;
@@ -255,31 +334,42 @@ void SweepEdges(TRasterScratch& S, TPolyFillMode FillMode, const TClipBox& Box, 
   const int32_t bandRows = std::clamp(kBandCells / stride, 1, rows);
   const int32_t bands = (rows + bandRows - 1) / bandRows;
 
-  S.Cells.assign(size_t(bandRows) * size_t(stride), 0);
-  S.RowMin.assign(size_t(bandRows), INT32_MAX);
-  S.RowMax.assign(size_t(bandRows), -1);
-  S.Coverage.resize(size_t(stride));
+  // Cells and bits are left cleared by every finished sweep; only grow them here.
+  if (S.Dirty) {
+    std::fill(S.Cells.begin(), S.Cells.end(), 0);
+    std::fill(S.Touched.begin(), S.Touched.end(), 0);
+    std::fill(S.RowMin.begin(), S.RowMin.end(), INT32_MAX);
+    std::fill(S.RowMax.begin(), S.RowMax.end(), -1);
+  }
+  const size_t nCells = size_t(bandRows) * size_t(stride);
+  if (S.Cells.size() < nCells) S.Cells.assign(nCells, 0);
+  const size_t nWords = size_t(bandRows) * size_t(words);
+  if (S.Touched.size() < nWords) S.Touched.assign(nWords, 0);
+  if (S.RowMin.size() < size_t(bandRows)) {
+    S.RowMin.assign(size_t(bandRows), INT32_MAX);
+    S.RowMax.assign(size_t(bandRows), -1);
+  }
+  if (S.Coverage.size() < size_t(stride)) S.Coverage.resize(size_t(stride));
+  const TBand Band{S.Cells.data(), S.Touched.data(), S.RowMin.data(), S.RowMax.data(), stride, words};
 
   // Bucket the edges by the band they start in (counting sort).
   const std::vector<TEdge>* Order = &Edges;
-  std::vector<int32_t> bandStart;
+  std::vector<int32_t>& bandStart = S.BandStart;
   if (bands > 1) {
     bandStart.assign(size_t(bands) + 1, 0);
     for (const TEdge& E : Edges) ++bandStart[size_t(((E.Y0 >> kSubpixelBits) - rowFirst) / bandRows) + 1];
     for (int32_t b = 0; b < bands; ++b) bandStart[size_t(b) + 1] += bandStart[size_t(b)];
     S.Sorted.resize(Edges.size());
-    std::vector<int32_t> fill(bandStart.begin(), bandStart.end() - 1);
+    S.Active.assign(bandStart.begin(), bandStart.end() - 1);  // fill positions
     for (const TEdge& E : Edges) {
-      S.Sorted[size_t(fill[size_t(((E.Y0 >> kSubpixelBits) - rowFirst) / bandRows)]++)] = E;
+      S.Sorted[size_t(S.Active[size_t(((E.Y0 >> kSubpixelBits) - rowFirst) / bandRows)]++)] = E;
     }
     Order = &S.Sorted;
   }
   S.Active.clear();
 
-  int32_t* Cells = S.Cells.data();
-  int32_t* RowMin = S.RowMin.data();
-  int32_t* RowMax = S.RowMax.data();
   uint8_t* Cov = S.Coverage.data();
+  S.Dirty = true;
   size_t next = 0;
   for (int32_t b = 0; b < bands; ++b) {
     const int32_t y0 = rowFirst + b * bandRows;
@@ -289,35 +379,22 @@ void SweepEdges(TRasterScratch& S, TPolyFillMode FillMode, const TClipBox& Box, 
     size_t keep = 0;
     for (size_t i = 0; i < S.Active.size(); ++i) {
       const TEdge& E = (*Order)[size_t(S.Active[i])];
-      RasterizeEdge(E, y0, y1, Cells, stride, maxXPixels, RowMin, RowMax);
+      RasterizeEdge(E, y0, y1, Band, maxXPixels);
       if (E.Y1 > y1 * kOnePixel) S.Active[keep++] = S.Active[i];
     }
     S.Active.resize(keep);
 
-    // Sweep the band's rows into coverage and clear what was touched.
     for (int32_t r = 0; r < y1 - y0; ++r) {
-      const int32_t lo = RowMin[r], hi = RowMax[r];
-      if (lo > hi) continue;
-      RowMin[r] = INT32_MAX;
-      RowMax[r] = -1;
-      int32_t* Row = Cells + size_t(r) * size_t(stride);
-      const int32_t end = std::min(hi, visibleCols - 1);  // last visible cell to sweep
-      uint32_t sum = 0;
+      const TRowRef R = Band.Row(r);
+      if (*R.Min > *R.Max) continue;
       if (FillMode == pfWinding) {
-        for (int32_t x = lo; x <= end; ++x) {
-          sum += uint32_t(Row[x]);
-          Cov[x - lo] = CoverageNonZero(int32_t(sum));
-        }
+        SweepRow<CoverageNonZero>(R, words, visibleCols, Box.Top + y0 + r, Box.Left + colBase, Cov, Sink);
       } else {
-        for (int32_t x = lo; x <= end; ++x) {
-          sum += uint32_t(Row[x]);
-          Cov[x - lo] = CoverageEvenOdd(int32_t(sum));
-        }
+        SweepRow<CoverageEvenOdd>(R, words, visibleCols, Box.Top + y0 + r, Box.Left + colBase, Cov, Sink);
       }
-      std::memset(Row + lo, 0, sizeof(int32_t) * size_t(hi - lo + 1));
-      if (end >= lo) EmitRow(Sink, Box.Top + y0 + r, Box.Left + colBase + lo, Cov, end - lo + 1);
     }
   }
+  S.Dirty = false;
 }
 
 }  // namespace gr32::raster

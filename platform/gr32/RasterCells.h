@@ -22,7 +22,11 @@
 //
 // Cells live in bands of rows (at most kBandCells cells) so the memory per
 // call stays small whatever the output size; edges are bucketed by the band
-// they start in. Cost: O(edges x rows crossed + cells touched + area swept).
+// they start in. A bit per cell marks the touched ones, so the sweep visits
+// only those and hands the stretches between them on as runs of one
+// coverage: inside a shape no pixel is looked at twice. Cost:
+// O(edges x rows crossed + cells touched + rows x width / 64) plus the
+// compositing of the covered pixels.
 
 #include <cstdint>
 #include <vector>
@@ -50,22 +54,39 @@ struct TClipBox {
   int32_t Left = 0, Top = 0, Width = 0, Height = 0;
 };
 
-// Buffers kept between calls (one set per thread, see Scratch()).
+// Receives the coverage of a row as runs of one value (pixels inside the
+// shape or between its edges) and groups of touched cells, left to right.
+// One call per run or group, never per pixel.
+class TSpanSink {
+ public:
+  // Count pixels from X in row Y all with coverage Cov (1..255).
+  virtual void Run(int32_t Y, int32_t X, int32_t Count, uint8_t Cov) = 0;
+  // Count pixels from X in row Y with their own coverage (may hold zeros).
+  virtual void Cells(int32_t Y, int32_t X, int32_t Count, const uint8_t* Cov) = 0;
+
+ protected:
+  ~TSpanSink() = default;
+};
+
+// Buffers kept between calls (one set per thread).
 struct TRasterScratch {
   std::vector<TEdge> Edges;
   std::vector<TEdge> Sorted;
+  std::vector<int32_t> BandStart;
   std::vector<int32_t> Active;
-  std::vector<int32_t> Cells;
+  std::vector<int32_t> Cells;     // band rows x stride area deltas
+  std::vector<uint64_t> Touched;  // band rows x words: one bit per touched cell
   std::vector<int32_t> RowMin, RowMax;
   std::vector<uint8_t> Coverage;
   bool InUse = false;
+  bool Dirty = false;  // a sweep was left unfinished (its sink threw): clear before use
 };
 
 // Clipped edges of Polys[0..Count); False when a coordinate is not finite.
 bool BuildEdges(const TArrayOfFloatPoint* Polys, size_t Count, const TClipBox& Box, std::vector<TEdge>& Out);
 
-// Coverage rows of the edges, in box coordinates plus the box origin.
-void SweepEdges(TRasterScratch& S, TPolyFillMode FillMode, const TClipBox& Box, TCoverageSink Sink);
+// Coverage of S.Edges, in box coordinates plus the box origin.
+void SweepEdges(TRasterScratch& S, TPolyFillMode FillMode, const TClipBox& Box, TSpanSink& Sink);
 
 // Clip rectangle to box: False when empty. Sides are cut to kMaxBitmapSide.
 bool MakeClipBox(const rtl::TRect& Clip, TClipBox& Box);
