@@ -9,7 +9,8 @@
 
 namespace vcl {
 
-void RegisterBitmap32Props();  // PersistBitmap32.cpp
+void RegisterBitmap32Props();       // PersistBitmap32.cpp
+void RegisterStandardClassProps();  // PersistStandard.cpp
 
 namespace {
 
@@ -40,6 +41,7 @@ void RegisterStandardProps() {
                [](TComponent& c, int64_t v) { c.SetTag(intptr_t(v)); });
   }
   if (!IsRegistered(u"TCustomBitmap32")) RegisterBitmap32Props();
+  if (!IsRegistered(u"TFont") && !IsRegistered(u"TStrings")) RegisterStandardClassProps();
 }
 
 TRegistry& Registry() {

@@ -198,12 +198,12 @@ class TPropsBuilder {
   // Get and Set work on the bit mask (bit i = Names[i]), e.g. TSet::Bits.
   template <class G, class S>
   TPropsBuilder& Set(const rtl::String& Name, std::initializer_list<rtl::String> Names, G Get, S Set,
-                     uint64_t Default = 0) {
+                     std::optional<uint64_t> Default = std::nullopt) {
     TPropInfo& p = Add(Name, TPropKind::Set);
     p.Names.assign(Names.begin(), Names.end());
     p.GetOrd = [Get](TPersistent& o) { return int64_t(uint64_t(std::invoke(Get, Self(o)))); };
     p.SetOrd = [Set](TPersistent& o, int64_t v) { std::invoke(Set, Self(o), uint64_t(v)); };
-    p.OrdDefault = int64_t(Default);
+    if (Default) p.OrdDefault = int64_t(*Default);
     return *this;
   }
   // Get returns the owned sub-object (any TPersistent pointer, may be nil).

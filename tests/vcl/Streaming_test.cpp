@@ -8,7 +8,9 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Collection.h"
+#include "platform/vcl/Font.h"
 #include "platform/vcl/StreamingText.h"
+#include "platform/vcl/StringList.h"
 
 using namespace vcl;
 using Bytes = std::vector<uint8_t>;
@@ -77,6 +79,14 @@ class TTestResModule : public TTestModule {
   String ClassName() const override { return u"TTestResModule"; }
 };
 
+class TTestStyled : public TComponent {
+ public:
+  explicit TTestStyled(TComponent* AOwner) : TComponent(AOwner) {}
+  String ClassName() const override { return u"TTestStyled"; }
+  TFont Font;
+  TStringList Items;
+};
+
 void RegisterTestClasses() {
   static bool done = false;
   if (done) return;
@@ -84,6 +94,10 @@ void RegisterTestClasses() {
   RegisterClass<TTestPart>(u"TTestPart");
   RegisterClass<TTestModule>(u"TTestModule");
   RegisterClass<TTestResModule>(u"TTestResModule");
+  RegisterClass<TTestStyled>(u"TTestStyled");
+  RegisterProps<TTestStyled>(u"TTestStyled", u"TComponent")
+      .Class(u"Font", [](TTestStyled& s) { return &s.Font; })
+      .Class(u"Items", [](TTestStyled& s) { return &s.Items; });
   RegisterProps<TTestModule>(u"TTestModule", u"TComponent")
       .String(u"Title", [](TTestModule& m) { return m.Title; }, [](TTestModule& m, const String& v) { m.Title = v; });
   RegisterProps<TTestPart>(u"TTestPart", u"TComponent")
@@ -96,7 +110,7 @@ void RegisterTestClasses() {
       .Enum(u"Kind", {u"kNone", u"kSome", u"kAll"}, [](TTestPart& p) { return p.Kind; },
             [](TTestPart& p, int v) { p.Kind = v; }, 0)
       .Set(u"Style", {u"sBold", u"sItalic", u"sUnderline"}, [](TTestPart& p) { return p.Style; },
-           [](TTestPart& p, uint64_t v) { p.Style = v; })
+           [](TTestPart& p, uint64_t v) { p.Style = v; }, 0)
       .String(u"Caption", [](TTestPart& p) { return p.Caption; }, [](TTestPart& p, const String& v) { p.Caption = v; })
       .Integer(u"Color", [](TTestPart& p) { return p.Color; }, [](TTestPart& p, int32_t v) { p.Color = v; },
                std::nullopt, {{u"clRed", 0xFF}, {u"clBlue", 0xFF0000}})
@@ -511,6 +525,59 @@ TEST_F(StreamingTest, BitmapDefaultsAreNotWritten) {
   EXPECT_EQ(holder.Bitmap.CombineMode(), gr32::cmMerge);
   EXPECT_EQ(holder.Bitmap.MasterAlpha(), 128);
   EXPECT_EQ(holder.Bitmap.ResamplerClassName(), u"TLinearResampler");
+}
+
+TEST_F(StreamingTest, FontsAndStringListsStreamAsFormFilesShowThem) {
+  TTestModule m(nullptr);
+  m.SetName(u"M");
+  auto* s = new TTestStyled(&m);
+  s->SetName(u"S");
+  const std::string plain =
+      "object M: TTestModule\r\n"
+      "  object S: TTestStyled\r\n"
+      "    Font.Charset = DEFAULT_CHARSET\r\n"
+      "    Font.Color = clWindowText\r\n"
+      "    Font.Height = -11\r\n"
+      "    Font.Name = 'Tahoma'\r\n"
+      "    Font.Style = []\r\n"
+      "  end\r\n"
+      "end\r\n";
+  EXPECT_EQ(ToText(Write(m)), plain);
+
+  s->Font.SetColor(clGray);
+  s->Font.SetStyle({fsBold, fsUnderline});
+  s->Font.SetCharset(GB2312_CHARSET);
+  s->Font.SetPitch(fpFixed);
+  s->Items.Add(u"one");
+  s->Items.Add(u"two");
+  const Bytes binary = Write(m);
+  EXPECT_EQ(ToText(binary),
+            "object M: TTestModule\r\n"
+            "  object S: TTestStyled\r\n"
+            "    Font.Charset = GB2312_CHARSET\r\n"
+            "    Font.Color = clGray\r\n"
+            "    Font.Height = -11\r\n"
+            "    Font.Name = 'Tahoma'\r\n"
+            "    Font.Pitch = fpFixed\r\n"
+            "    Font.Style = [fsBold, fsUnderline]\r\n"
+            "    Items.Strings = (\r\n"
+            "      'one'\r\n"
+            "      'two')\r\n"
+            "  end\r\n"
+            "end\r\n");
+  auto read = Read(binary);
+  auto* t = dynamic_cast<TTestStyled*>(read->FindComponent(u"S"));
+  ASSERT_NE(t, nullptr);
+  EXPECT_TRUE(t->Font.Equals(s->Font));
+  EXPECT_EQ(t->Items.Text(), u"one\r\ntwo\r\n");
+  // Other spellings of the same values read too.
+  auto other = Read(FromText(
+      "object M: TTestModule\r\n  object S: TTestStyled\r\n    Font.Color = clDkGray\r\n"
+      "    Font.Charset = 134\r\n    Font.Size = 12\r\n  end\r\nend\r\n"));
+  auto* u = dynamic_cast<TTestStyled*>(other->FindComponent(u"S"));
+  EXPECT_EQ(u->Font.Color(), clGray);
+  EXPECT_EQ(u->Font.Charset(), GB2312_CHARSET);
+  EXPECT_EQ(u->Font.Height(), -16);
 }
 
 }  // namespace
