@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gr32/Dash.h"
 #include "platform/gr32/Polygons.h"
+#include "platform/gr32/Stroke.h"
 #include "src/svg/detail/SvgText.h"
 #include "src/svg/uKwSvgRender.h"
 
@@ -33,14 +35,86 @@ void FillPolys(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& Poly
   gr32::PolyPolygonFS(Bmp, Polys, C, Ctx.EvenOdd ? gr32::pfAlternate : gr32::pfWinding);
 }
 
+namespace {
+
+// Dash patterns that would cut one shape into more pieces than this are
+// drawn solid: at that density the dashes blend into a line anyway.
+constexpr double kMaxDashesPerShape = 20000;
+
+double OutlineLength(const TArrayOfFloatPoint& P, bool Closed) {
+  double L = 0;
+  for (size_t I = 1; I < P.size(); ++I) L += std::hypot(P[I].X - P[I - 1].X, P[I].Y - P[I - 1].Y);
+  if (Closed && P.size() > 1) L += std::hypot(P.front().X - P.back().X, P.front().Y - P.back().Y);
+  return L;
+}
+
+// The dash lengths of a dash list in pixels; empty for a solid line (no
+// numbers, a negative entry or a sum that is not positive).
+gr32::TArrayOfFloat ReadDashes(std::string_view DashArray, double Scale) {
+  gr32::TArrayOfFloat D;
+  if (Trim(DashArray).empty()) return D;
+  const std::string Text = ReplaceAll(DashArray, ",", " ");
+  TNumScanner Sc;
+  NumInit(Sc, Text);
+  double V;
+  while (D.size() < 32 && NumNext(Sc, V)) D.push_back(V);
+  if (D.size() % 2 == 1) {
+    const size_t N = D.size();
+    for (size_t I = 0; I < N; ++I) D.push_back(D[I]);
+  }
+  double Sum = 0;
+  for (double& X : D) {
+    if (X < 0) return {};
+    Sum += X;
+    X *= Scale;
+  }
+  if (!(Sum > 0)) return {};
+  return D;
+}
+
+}  // namespace
+
 void StrokePolys(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& Polys, const TSvgContext& Ctx,
                  bool UseOverride, TColor32 OverrideColor, bool Closed) {
   if (!Ctx.HasStroke || Polys.empty()) return;
   const TColor32 C = ApplyAlpha(UseOverride ? OverrideColor : Ctx.StrokeColor, Ctx.StrokeOpacity * Ctx.Opacity);
   if ((C >> 24) == 0) return;
-  (void)Bmp;
-  (void)Closed;
-  // FIXME: strokes wait for the stroker of the graphics layer.
+  const double S = MatrixScale(Ctx.Matrix);
+  const double W = std::max(Ctx.StrokeWidth * S, 0.2);
+  if (!std::isfinite(W)) return;
+  const gr32::TEndStyle Cap = Ctx.LineCap == 1 ? gr32::esRound : (Ctx.LineCap == 2 ? gr32::esSquare : gr32::esButt);
+  const gr32::TJoinStyle Join =
+      Ctx.LineJoin == 1 ? gr32::jsRound : (Ctx.LineJoin == 2 ? gr32::jsBevel : gr32::jsMiter);
+  constexpr double kMiterLimit = 4;
+
+  const gr32::TArrayOfFloat Dashes = ReadDashes(Ctx.DashArray, S);
+  if (!Dashes.empty()) {
+    double Period = 0;
+    for (double X : Dashes) Period += X;
+    double Length = 0;
+    for (const auto& P : Polys) Length += OutlineLength(P, Closed);
+    const double Count = Length / Period * double(Dashes.size());
+    if (Period > 0 && std::isfinite(Count) && Count <= kMaxDashesPerShape) {
+      TArrayOfArrayOfFloatPoint Pieces;
+      for (const auto& P : Polys) {
+        TArrayOfArrayOfFloatPoint D = gr32::BuildDashedLine(P, Dashes, Ctx.DashOffset * S, Closed);
+        // On a closed outline a dash that runs through the start point
+        // comes out as a last and a first piece: join them, so that the
+        // corner at the start gets a join instead of two caps.
+        if (Closed && D.size() >= 2 && !P.empty() && !D.front().empty() && !D.back().empty() &&
+            D.front().front() == P.front() && D.back().back() == P.front()) {
+          D.back().insert(D.back().end(), D.front().begin() + 1, D.front().end());
+          D.erase(D.begin());
+        }
+        for (auto& Piece : D) Pieces.push_back(std::move(Piece));
+      }
+      // All dashes as one shape, so that overlapping dashes blend once.
+      const TArrayOfArrayOfFloatPoint Outline = gr32::BuildPolyPolyline(Pieces, false, W, Join, Cap, kMiterLimit);
+      gr32::PolyPolygonFS(Bmp, Outline, C, gr32::pfWinding);
+      return;
+    }
+  }
+  gr32::PolyPolylineFS(Bmp, Polys, C, Closed, W, Join, Cap, kMiterLimit);
 }
 
 namespace {
