@@ -3,6 +3,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <typeindex>
+#include <unordered_map>
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Component.h"
@@ -19,6 +21,9 @@ struct TRegistry {
   // Keyed by upper-case class name; entries are heap objects so references
   // handed out stay valid while others are added.
   std::map<String, std::unique_ptr<TClassProps>> Classes;
+  // The class chain (parents first) that describes each dynamic type met so
+  // far; emptied whenever an entry is added or removed.
+  std::unordered_map<std::type_index, std::vector<const TClassProps*>> Chains;
 };
 
 TRegistry& RawRegistry() {
@@ -73,6 +78,7 @@ TClassProps& RegisterClassProps(const String& ClassName, const String& ParentCla
   entry->IsInstance = std::move(IsInstance);
   auto& slot = r.Classes[rtl::UpperCase(ClassName)];
   slot = std::move(entry);
+  r.Chains.clear();
   return *slot;
 }
 
@@ -80,6 +86,7 @@ void UnregisterClassProps(const String& ClassName) {
   TRegistry& r = Registry();
   std::lock_guard lock(r.Lock);
   r.Classes.erase(rtl::UpperCase(ClassName));
+  r.Chains.clear();
 }
 
 const TClassProps* FindClassProps(const String& ClassName) {
@@ -89,12 +96,13 @@ const TClassProps* FindClassProps(const String& ClassName) {
   return it == r.Classes.end() ? nullptr : it->second.get();
 }
 
-const TClassProps* ClassPropsOf(const TPersistent& Instance) {
+namespace {
+
+const TClassProps* ResolveClassProps(const TPersistent& Instance) {
   if (const TClassProps* exact = FindClassProps(Instance.ClassName())) {
     if (!exact->IsInstance || exact->IsInstance(Instance)) return exact;
   }
   TRegistry& r = Registry();
-  std::lock_guard lock(r.Lock);
   const TClassProps* best = nullptr;
   size_t bestDepth = 0;
   for (const auto& [key, entry] : r.Classes) {
@@ -108,9 +116,27 @@ const TClassProps* ClassPropsOf(const TPersistent& Instance) {
   return best;
 }
 
+// Instance's class chain, parents first (empty when nothing describes it).
+std::vector<const TClassProps*> ChainOf(const TPersistent& Instance) {
+  TRegistry& r = Registry();
+  std::lock_guard lock(r.Lock);
+  const std::type_index type(typeid(Instance));
+  if (auto it = r.Chains.find(type); it != r.Chains.end()) return it->second;
+  std::vector<const TClassProps*> chain = Chain(ResolveClassProps(Instance));
+  r.Chains.emplace(type, chain);
+  return chain;
+}
+
+}  // namespace
+
+const TClassProps* ClassPropsOf(const TPersistent& Instance) {
+  const std::vector<const TClassProps*> chain = ChainOf(Instance);
+  return chain.empty() ? nullptr : chain.back();
+}
+
 std::vector<const TPropInfo*> StreamedProps(const TPersistent& Instance) {
   std::vector<const TPropInfo*> props;
-  const std::vector<const TClassProps*> chain = Chain(ClassPropsOf(Instance));
+  const std::vector<const TClassProps*> chain = ChainOf(Instance);
   for (bool defined : {false, true}) {
     for (const TClassProps* c : chain) {
       for (const TPropInfo& p : c->Props) {
@@ -122,7 +148,7 @@ std::vector<const TPropInfo*> StreamedProps(const TPersistent& Instance) {
 }
 
 const TPropInfo* FindProp(const TPersistent& Instance, const String& Name) {
-  const std::vector<const TClassProps*> chain = Chain(ClassPropsOf(Instance));
+  const std::vector<const TClassProps*> chain = ChainOf(Instance);
   // Most derived first, so a class may redeclare an inherited property.
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     for (const TPropInfo& p : (*it)->Props) {
