@@ -243,8 +243,18 @@ void TCustomBitmap32::Draw(int32_t DstX, int32_t DstY, const TRect& SrcRect, con
   Changed();
 }
 
+namespace {
+// Rectangles whose sides do not fit comfortably in 32 bits (a caller's
+// overflow) draw nothing rather than overflow the mapping arithmetic.
+bool SaneRect(const TRect& R) {
+  constexpr int64_t kMax = int64_t(1) << 30;
+  return int64_t(R.Right) - R.Left <= kMax && int64_t(R.Bottom) - R.Top <= kMax;
+}
+}  // namespace
+
 void TCustomBitmap32::Draw(const TRect& DstRect, const TRect& SrcRect, const TCustomBitmap32& Src) {
   if (DstRect.IsEmpty() || SrcRect.IsEmpty() || Src.Empty() || Empty()) return;
+  if (!SaneRect(DstRect) || !SaneRect(SrcRect)) return;
   TRect D = DstRect;
   TRect S = SrcRect;
   if (S.Left < 0 || S.Top < 0 || S.Right > Src.Width() || S.Bottom > Src.Height()) {

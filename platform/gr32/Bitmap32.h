@@ -166,6 +166,11 @@ class TCustomBitmap32 : public rtl::TPersistent {
 
   // --- change notification ----------------------------------------------
   // Changed fires OnChange unless an update is open; EndUpdate does not fire.
+  // Called by: SetSize (when the size changes), Clear, ResetAlpha, FillRect*,
+  // FrameRect*, the checked lines (*S, *TS), Draw and Transform onto this
+  // bitmap (when anything was drawn), Assign, and the draw mode, combine
+  // mode, master alpha and resampler setters on a real change. Not called by
+  // the unchecked pixel and line calls, nor by SetOuterColor.
   void BeginUpdate() { ++FUpdateCount; }
   void EndUpdate() { if (FUpdateCount > 0) --FUpdateCount; }
   int UpdateCount() const { return FUpdateCount; }

@@ -578,7 +578,16 @@ TEST(Bitmap32Stretch, EmptyAndDegenerateRectsDrawNothing) {
   Dst.Draw(Dst.BoundsRect(), Empty.BoundsRect(), Empty);
   Dst.Draw(TRect{1, 1, 0, 0}, Src.BoundsRect(), Src);
   Empty.Draw(TRect{0, 0, 5, 5}, Src.BoundsRect(), Src);
+  Dst.Draw(TRect{INT32_MIN, 0, INT32_MAX, 2}, Src.BoundsRect(), Src);  // side overflows
+  Dst.Draw(TRect{0, 0, 2, 2}, TRect{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, Src);
   EXPECT_EQ(PixelsOf(Dst), Pixels(4, K_));
+  // Huge but sane rectangles map without overflow: a 2^30-wide stretch of a
+  // 2-pixel source puts the seam far off to the right.
+  Load(Src, 2, 1, {R_, G_});
+  Dst.Draw(TRect{0, 0, 1 << 30, 2}, Src.BoundsRect(), Src);
+  EXPECT_EQ(PixelsOf(Dst), Pixels(4, R_));
+  Dst.Draw(TRect{-(1 << 29) - 1, 0, (1 << 29) - 1, 2}, Src.BoundsRect(), Src);
+  EXPECT_EQ(PixelsOf(Dst), Pixels(4, G_));
 }
 
 }  // namespace
