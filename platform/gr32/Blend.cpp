@@ -9,6 +9,7 @@
 #include "platform/gr32/Blend.h"
 
 #include <cstring>
+#include <cwchar>
 
 #include "platform/gr32/detail/BlendCore.h"
 
@@ -223,28 +224,15 @@ void CopyLineKeyed(const TColor32* Src, TColor32* Dst, int Count, TColor32 Key) 
 }
 
 void FillLine(TColor32* Dst, size_t Count, TColor32 Value) {
-  size_t i = 0;
-#if RD_GR32_SSE2
-  const __m128i V = _mm_set1_epi32(int32_t(Value));
-  // Large fills bypass the cache with streaming stores, as memset does: the
-  // frame does not fit anyway and the read-for-ownership is saved.
-  if (Count >= (size_t(1) << 18)) {
-    for (; i < Count && (reinterpret_cast<uintptr_t>(Dst + i) & 15) != 0; ++i) Dst[i] = Value;
-    for (; i + 16 <= Count; i += 16) {
-      __m128i* P = reinterpret_cast<__m128i*>(Dst + i);
-      _mm_stream_si128(P, V);
-      _mm_stream_si128(P + 1, V);
-      _mm_stream_si128(P + 2, V);
-      _mm_stream_si128(P + 3, V);
+  if constexpr (sizeof(wchar_t) == sizeof(TColor32)) {
+    // The C library's wide fill is tuned per processor (vector width,
+    // streaming stores only beyond the cache size), as memset is.
+    if (Count >= 16) {
+      std::wmemset(reinterpret_cast<wchar_t*>(Dst), wchar_t(Value), Count);
+      return;
     }
-    _mm_sfence();
   }
-  for (; i + 8 <= Count; i += 8) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + i), V);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + i + 4), V);
-  }
-#endif
-  for (; i < Count; ++i) Dst[i] = Value;
+  for (size_t i = 0; i < Count; ++i) Dst[i] = Value;
 }
 
 }  // namespace gr32

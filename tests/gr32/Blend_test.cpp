@@ -198,7 +198,7 @@ TEST(Blend, SpansMatchSinglePixel) {
       }
 }
 
-// Long fills take the streaming path; any start alignment and tail.
+// Long fills; any start alignment and tail.
 TEST(Blend, LongFillLine) {
   std::vector<TColor32> Buf((size_t(1) << 18) + 64, 7);
   for (size_t Offset : {size_t(0), size_t(1), size_t(3)}) {
