@@ -25,8 +25,13 @@
 // written when they have items; component references when not nil;
 // defined properties when their HasData says so.
 //
-// Registration is meant for start-up; the built-in classes (TComponent,
-// TCustomBitmap32, ...) are registered on first use of the registry.
+// Registration is meant for start-up (re-registering a name frees the old
+// entry). The platform's classes are registered on first use of the
+// registry: TComponent (Tag), TCustomBitmap32 (DrawMode, CombineMode,
+// MasterAlpha, OuterColor, ResamplerClassName, defined Data), TFont
+// (Charset, Color, Height, Name, Orientation, Pitch, Size not stored, Style,
+// Quality) and TStrings (defined Strings, a list of strings). Setters must
+// take a typed parameter (not auto) so out-of-range integers can be refused.
 
 #include <cstdint>
 #include <functional>
@@ -296,6 +301,11 @@ TPropsBuilder<T> RegisterProps(const String& ClassName, const String& ParentClas
     return dynamic_cast<const T*>(&o) != nullptr;
   }));
 }
+
+// Identifier tables of integer properties: colour names (clRed, clBtnFace,
+// ...; the first name of a value is the one written) and character sets.
+const std::vector<std::pair<String, int64_t>>& ColorIdents();
+const std::vector<std::pair<String, int64_t>>& CharsetIdents();
 
 // --- Bitmap data --------------------------------------------------------------
 // The "Data" block of a bitmap: 32-bit width, 32-bit height (little-endian),
