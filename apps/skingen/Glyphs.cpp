@@ -26,7 +26,7 @@ TShape Chevron(double CX, double CY, double HalfSpan, double Depth, TDir Dir, do
   // Drawn pointing down around the origin, then turned. The stroke's centre
   // line is shifted so that the whole mark (with its width) is centred.
   const double y0 = -Depth / 2, y1 = Depth / 2;
-  TShape s = Stroke({{-HalfSpan, y0}, {0, y1}, {HalfSpan, y0}}, Width, TCap::Round, TJoin::Miter);
+  TShape s = Stroke({{-HalfSpan, y0}, {0, y1}, {HalfSpan, y0}}, Width, TCap::Round, TJoin::Round);
   s = Rotate90(s, 0, 0, QuartersFromDown(Dir));
   return Translate(s, CX, CY);
 }

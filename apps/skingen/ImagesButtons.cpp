@@ -47,19 +47,19 @@ void PaintButton(TBitmap32& Bmp) {
 }
 
 // --- flat tool button ("RiDuzeFlatBtn") ----------------------------------------
-// Invisible at rest; a frosted plate when hot, a dimmed one when pressed, so
-// it works on light toolbars and on the coloured title bar alike.
+// Invisible at rest; a white plate with a soft frame when hot, a shaded one
+// when pressed. Tool buttons and toolbars sit on the light client colour.
 
 void PaintFlatBtn(TBitmap32& Bmp) {
   MakeStrip(Bmp, 3, 22, 22, false, [](TBitmap32& F, int i) {
     if (i == 0) return;
     const TShape outer = RoundRect(0, 0, 22, 22, 3), inner = RoundRect(1, 1, 21, 21, 2);
     if (i == 1) {
-      Fill(F, outer, RGB(0xFFFFFF, 140));
-      FillRing(F, outer, inner, TPaint::Solid(RGB(0xFFFFFF)));
+      Fill(F, outer, pal::White);
+      FillRing(F, outer, inner, TPaint::Solid(RGB(0xC5D3DE)));
     } else {
-      Fill(F, outer, RGB(0x0B3A55, 34));
-      FillRing(F, outer, inner, TPaint::Solid(RGB(0x0B3A55, 60)));
+      Fill(F, outer, TPaint::VerticalStops({{0, RGB(0xDCE4EA)}, {7, RGB(0xE8EEF2)}, {22, RGB(0xE8EEF2)}}));
+      FillRing(F, outer, inner, TPaint::Solid(RGB(0xA9BDC9)));
     }
   });
 }
@@ -141,7 +141,7 @@ void PaintSlides(TBitmap32& Bmp) {
   MakeStrip(Bmp, 4, 40, 69, false, [](TBitmap32& F, int i) {
     const bool hot = i < 2, next = i % 2 == 1;
     const TShape plate = RoundRect(4, 12, 36, 57, 5);
-    Fill(F, plate, RGB(0x000000, hot ? 110 : 56));
+    Fill(F, plate, RGB(0x000000, hot ? 120 : 80));
     Fill(F, Chevron(next ? 21.5 : 18.5, 34.5, 9, 5.5, next ? TDir::Right : TDir::Left, 2.6),
          hot ? pal::White : RGB(0xCCCCCC));
   });

@@ -39,7 +39,7 @@ void PaintFieldButton(TBitmap32& F, TFieldLook Look, TDir Dir, double ArrowY) {
     Fill(F, plate, WithAlpha(Look == TFieldLook::Hot ? pal::HotFill : pal::PushFill, 215));
     FillRing(F, plate, RoundRect(2, 2, w - 2, h - 2, 1), TPaint::Solid(pal::HotLine));
   }
-  const TColor32 ink = Look == TFieldLook::Normal ? pal::Ink : Look == TFieldLook::Hot ? pal::HotLine : RGB(0x1A8FCB);
+  const TColor32 ink = Look == TFieldLook::Normal ? pal::Ink : Look == TFieldLook::Hot ? RGB(0x1592D6) : RGB(0x0B74AC);
   Fill(F, Chevron(w / 2, ArrowY, 3.5, 2.25, Dir, 1.5), ink);
 }
 
@@ -166,8 +166,7 @@ void PaintCancelNormal(TBitmap32& Bmp) {
 }
 
 void PaintCancelHot(TBitmap32& Bmp) {
-  Fill(Bmp, Circle(9, 9, 9), RGB(0xE74C3C, 70));
-  Fill(Bmp, Circle(9, 9, 7.5), RGB(0xE74C3C));
+  Fill(Bmp, Circle(9, 9, 8.5), TPaint::Vertical(0.5, RGB(0xEE5A4A), 17.5, RGB(0xD93F30)));
   Fill(Bmp, Cross(9, 9, 3.1, 1.6, TCap::Round), pal::White);
 }
 

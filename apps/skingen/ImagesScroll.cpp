@@ -12,6 +12,8 @@
 // Thumbs are slim at rest and widen under the mouse and while dragged; the
 // arrows show only while the mouse is over the bar.
 
+#include <cmath>
+
 #include "apps/skingen/Glyphs.h"
 #include "apps/skingen/SkinImages.h"
 
@@ -46,7 +48,13 @@ void PaintArrow(TBitmap32& Bmp, TDir Dir, TPartLook Look) {
     Fill(Bmp, RoundRect(0.5, 0.5, w - 0.5, h - 0.5, 2), RGB(0x000000, Look == TPartLook::Highlight ? 22 : 46));
   const TColor32 ink = Look == TPartLook::Normal ? RGB(0x9A9A9A) : Look == TPartLook::Highlight ? RGB(0x404040)
                                                                                                : RGB(0x262626);
-  Fill(Bmp, Arrowhead(w / 2, h / 2, 3.1, 2.6, Dir, 0.45), ink);
+  // A 7-pixel base on a pixel edge, so the back of the head is crisp.
+  const double depth = 3.5, cx = w / 2, cy = h / 2;
+  const bool vertical = Dir == TDir::Up || Dir == TDir::Down;
+  const double sign = Dir == TDir::Up || Dir == TDir::Left ? 1 : -1;
+  const double base = std::floor((vertical ? cy : cx) + sign * depth / 2 + 0.5);
+  const double c = base - sign * depth / 2;
+  Fill(Bmp, Arrowhead(vertical ? cx : c, vertical ? c : cy, 3.5, depth, Dir, 0.3), ink);
 }
 
 void PaintBkg(TBitmap32& B) { PaintTrack(B, true); }

@@ -93,7 +93,7 @@ void PaintMenuBk(TBitmap32& Bmp) {
   Shadow(Bmp, body, RGB(0x000000, 60), 1, 0, 1);
   Erase(Bmp, body);
   Fill(Bmp, body, pal::MenuFill);
-  FillRing(Bmp, body, RoundRect(2, 2, w - 2, h - 3, 3), TPaint::Solid(RGB(0x7E7E7E, 200)));
+  FillRing(Bmp, body, RoundRect(2, 2, w - 2, h - 3, 3), TPaint::Solid(RGB(0x7E7E7E, 160)));
 }
 
 // Opaque: the rounded corners are blended onto the menu's own fill.
@@ -140,7 +140,7 @@ void PaintPreviewBkg(TBitmap32& Bmp) {
 void PaintLightBkg(TBitmap32& Bmp) {
   const double w = Bmp.Width(), h = Bmp.Height();
   const TShape form = RoundRect(8, 8, w - 8, h - 8, 3);
-  Shadow(Bmp, form, RGB(0x000000, 80), 2, 0, 1);
+  Shadow(Bmp, form, RGB(0x000000, 110), 2, 0, 1);
   Erase(Bmp, RectShape(8, 8, w - 8, h - 8));
 }
 
