@@ -86,17 +86,20 @@ void Board(TBitmap32& Dst, const TBitmap32& Img, const TRect& S, int X, int Y, i
   Dst.FrameRectS(r.Left - 1, r.Top - 1, r.Right + 1, r.Bottom + 1, kCardLine);
 }
 
-// Mostly light content (white glyphs, frosted plates) reads better on dark.
-bool LightContent(const TBitmap32& Img) {
+// Light marks on a mostly see-through image (white glyphs, frosted plates)
+// read better on a dark board.
+bool LightContent(const TBitmap32& Img, const TRect& R) {
   double lum = 0, weight = 0;
-  for (int y = 0; y < Img.Height(); ++y)
-    for (int x = 0; x < Img.Width(); ++x) {
+  size_t clear = 0;
+  for (int y = R.Top; y < R.Bottom; ++y)
+    for (int x = R.Left; x < R.Right; ++x) {
       const TColor32 c = Img.Pixel(x, y);
       const double a = gr32::AlphaComponent(c) / 255.0;
       lum += a * gr32::Intensity(c);
       weight += a;
+      clear += a < 0.5;
     }
-  return weight > 0 && lum / weight > 225;
+  return weight > 0 && lum / weight > 225 && clear * 5 > size_t(R.Width()) * size_t(R.Height()) * 2;
 }
 
 int ZoomFor(int W, int H) {
@@ -137,14 +140,18 @@ struct TCardLayout {
 
 class TCardPainter {
  public:
-  TCardPainter(const TSheetImage& Img, TBitmap32* Card) : FImg(Img), FBmp(*Img.Bitmap), FCard(Card) {
+  TCardPainter(const TSheetImage& Img, int Zoom, TBitmap32* Card) : FImg(Img), FBmp(*Img.Bitmap), FCard(Card) {
     const skin::TSkinImageSpec* s = Img.Spec;
     FFrames = s ? s->CutFrames : 1;
     FStacked = s && s->Stacked;
     FFW = FStacked ? FBmp.Width() : FBmp.Width() / std::max(FFrames, 1);
     FFH = FStacked ? FBmp.Height() / std::max(FFrames, 1) : FBmp.Height();
-    FZoom = ZoomFor(FFW * std::max(1, FStacked ? 1 : FFrames), FFH * std::max(1, FStacked ? FFrames : 1));
-    FZoomBoard = LightContent(FBmp) ? kDark : kLight;
+    // Frames are shown apart, so the frame size picks the zoom; long strips
+    // come down a step until the row fits comfortably.
+    FZoom = Zoom > 0 ? Zoom : ZoomFor(FFW, FFH);
+    while (Zoom <= 0 && FZoom > 1 && (FStacked ? FFH : FFW) * FFrames * FZoom > 560) --FZoom;
+    // Judged by the first frame: the resting look of a strip.
+    FZoomBoard = LightContent(FBmp, TRect{0, 0, FFW, FFH}) ? kDark : kLight;
   }
 
   TCardLayout Paint() {
@@ -208,7 +215,8 @@ class TCardPainter {
       const TRect s = FStacked ? TRect{0, i * FFH, FFW, (i + 1) * FFH} : TRect{i * FFW, 0, (i + 1) * FFW, FFH};
       const std::string name = FFrames > 1 ? std::to_string(i) + " " + Split(FImg.Spec->FrameNames, i) : "";
       if (FCard) {
-        Board(*FCard, FBmp, s, x, y, FZoom, FZoomBoard);
+        // Each frame on the board that suits it: light marks on dark.
+        Board(*FCard, FBmp, s, x, y, FZoom, FFrames > 1 && LightContent(FBmp, s) ? kDark : FZoomBoard);
         if (!name.empty()) Label(*FCard, x, y + FFH * FZoom + 3, name, kTextDim);
         if (FFrames == 1 && FImg.Spec && FImg.Spec->Stretch != skin::TSkinStretch::None) ThirdsTicks(x, y);
       }
@@ -239,7 +247,7 @@ class TCardPainter {
   // three-part images, also to a short length), at up to 2x.
   int Stretched(int X, int Y) {
     const skin::TSkinStretch k = FImg.Spec->Stretch;
-    const int z = std::min(FZoom, 2);
+    const int z = std::max(FFW, FFH) <= 30 ? 2 : 1;
     int x = X, y = Y, bottom = Y;
     std::vector<std::pair<std::string, std::unique_ptr<TBitmap32>>> shots;
     for (int i = 0; i < FFrames; ++i) {
@@ -262,8 +270,9 @@ class TCardPainter {
         shots.emplace_back("w 21", std::move(small));
       }
     }
-    for (auto& [name, shot] : shots) {
-      const TBitmap32& bmp = *shot;
+    for (size_t n = 0; n < shots.size(); ++n) {
+      const std::string& name = shots[n].first;
+      const TBitmap32& bmp = *shots[n].second;
       if (FCard) {
         Board(*FCard, bmp, bmp.BoundsRect(), x, y, z, FZoomBoard);
         Label(*FCard, x, y + bmp.Height() * z + 3, name, kTextDim);
@@ -271,11 +280,17 @@ class TCardPainter {
       const int w = std::max(bmp.Width() * z, TextWidth(name, false)), h = bmp.Height() * z + kLabelH + 3;
       FRight = std::max(FRight, x + w);
       bottom = std::max(bottom, y + h);
-      // Wide shots stack; narrow ones go side by side.
-      if (bmp.Width() * z > 150 || k == skin::TSkinStretch::Horz3)
+      // Side by side, wrapping into a new row past a comfortable width;
+      // a three-part pair along x stacks (long above short).
+      if (k == skin::TSkinStretch::Horz3) {
         y += h + kGap;
-      else
+        if (n % 2 == 1) x = FRight + kGap, y = Y;
+      } else if (x + 2 * w + kGap > X + 600) {
+        x = X;
+        y = bottom + kGap;
+      } else {
         x += w + kGap;
+      }
     }
     return bottom;
   }
@@ -303,7 +318,7 @@ void RenderContactSheet(const std::vector<TSheetImage>& Images, const TSheetOpti
   const int top = kGap + (Options.Title.empty() ? 0 : 28);
   int x = kGap, y = top, rowH = 0, width = Options.Width;
   for (const TSheetImage& img : Images) {
-    const TCardLayout l = TCardPainter(img, nullptr).Paint();
+    const TCardLayout l = TCardPainter(img, Options.Zoom, nullptr).Paint();
     if (x > kGap && x + l.Width + kGap > Options.Width) {
       x = kGap;
       y += rowH + kGap;
@@ -325,7 +340,7 @@ void RenderContactSheet(const std::vector<TSheetImage>& Images, const TSheetOpti
     TBitmap32 card;
     card.SetSize(p.L.Width, p.L.Height);
     card.Clear(kCardBack);
-    TCardPainter(*p.Img, &card).Paint();
+    TCardPainter(*p.Img, Options.Zoom, &card).Paint();
     card.FrameRectS(0, 0, p.L.Width, p.L.Height, kCardLine);
     for (int cy = 0; cy < card.Height(); ++cy)
       std::copy(card.ScanLine(cy), card.ScanLine(cy) + card.Width(), Sheet.ScanLine(p.Y + cy) + p.X);

@@ -15,9 +15,11 @@ namespace skinview {
 
 struct TSheetOptions {
   int32_t Width = 1760;  // pixels; cards wrap at this width
+  int32_t Zoom = 0;      // enlargement of the frame views; 0: by image size
   std::string Title;     // drawn at the top
 };
 
+// Cards wider than Width get a row of their own.
 void RenderContactSheet(const std::vector<TSheetImage>& Images, const TSheetOptions& Options, gr32::TBitmap32& Sheet);
 
 }  // namespace skinview

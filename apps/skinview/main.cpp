@@ -1,12 +1,16 @@
-// skinview --out SHEET.png [--folder DIR] [PATTERN]
+// skinview --out SHEET.png [--folder DIR] [--width PIXELS] [--zoom N] [PATTERN]
 //
 // Renders skin images into one contact sheet PNG. --folder reads the PNG
 // files of a skin folder (<ID>.png each). Without --folder the sheet will
 // show the image store (every image it holds); until the store exists that
 // mode reads the default skin's folder, resources/default-skin. PATTERN
 // selects IDs: * and ? wildcards, or a plain substring; case-insensitive.
+// --width sets where the cards wrap, --zoom the enlargement of the frame
+// views (default: by image size).
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,7 +23,7 @@
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: skinview --out SHEET.png [--folder DIR] [PATTERN]\n");
+  std::fprintf(stderr, "usage: skinview --out SHEET.png [--folder DIR] [--width PIXELS] [--zoom N] [PATTERN]\n");
   return 2;
 }
 
@@ -34,11 +38,16 @@ std::string DefaultSkinFolder() {
 
 int main(int argc, char** argv) {
   std::string out, folder, pattern;
+  int width = 1760, zoom = 0;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--out") && i + 1 < argc)
       out = argv[++i];
     else if (!std::strcmp(argv[i], "--folder") && i + 1 < argc)
       folder = argv[++i];
+    else if (!std::strcmp(argv[i], "--width") && i + 1 < argc)
+      width = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--zoom") && i + 1 < argc)
+      zoom = std::atoi(argv[++i]);
     else if (argv[i][0] == '-')
       return Usage();
     else if (pattern.empty())
@@ -61,6 +70,8 @@ int main(int argc, char** argv) {
   }
 
   skinview::TSheetOptions options;
+  options.Width = std::clamp(width, 200, 8000);
+  options.Zoom = std::clamp(zoom, 0, 16);
   options.Title = "Skin images: " + source + (pattern.empty() ? "" : "  [" + pattern + "]") + "  (" +
                   std::to_string(images.size()) + " images)";
   gr32::TBitmap32 sheet;
