@@ -46,7 +46,9 @@ TArrayOfArrayOfFloatPoint BuildDashedLine(const TArrayOfFloatPoint& Points, cons
   TFloat Phase = std::fmod(DashOffset, Sum);
   if (Phase < 0) Phase += Sum;
   size_t Index = 0;
-  for (size_t k = 0; k < m && Phase >= Pattern[Index]; ++k) {
+  // An offset exactly at the end of an entry starts with the next one,
+  // except that a dash of length 0 at the offset is kept (a dot).
+  for (size_t k = 0; k < m && (Phase > Pattern[Index] || (Phase == Pattern[Index] && Phase > 0)); ++k) {
     Phase -= Pattern[Index];
     Index = (Index + 1) % m;
   }
@@ -90,6 +92,8 @@ TArrayOfArrayOfFloatPoint BuildDashedLine(const TArrayOfFloatPoint& Points, cons
     Remaining -= Len - Pos;
     if (On) Dash.push_back(B);
   }
+  // A dot due exactly at the end of the line.
+  if (!On && Remaining == 0 && Pattern[(Index + 1) % m] == 0) Result.push_back({P.back(), P.back()});
   if (On && !Dash.empty()) {
     if (Dash.size() == 1) Dash.push_back(Dash.front());
     Result.push_back(std::move(Dash));

@@ -33,9 +33,11 @@ int ArcSteps(TFloat Rx, TFloat Ry, TFloat Sweep) {
 int CalculateCircleSteps(TFloat Radius) {
   const TFloat R = std::fabs(Radius);
   if (!std::isfinite(R)) return 8;
-  const TFloat A = std::acos(R / (R + 0.125));
+  // The sagitta R (1 - cos(pi / n)) stays within 1/8.
+  if (R <= 0.0625) return 8;
+  const TFloat A = std::acos(1 - 0.125 / R);
   if (!(A > 0)) return kMaxCircleSteps;
-  const TFloat n = std::trunc(kPi / A);
+  const TFloat n = std::ceil(kPi / A);
   return int(std::clamp<TFloat>(n, 8, kMaxCircleSteps));
 }
 

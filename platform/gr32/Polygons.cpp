@@ -51,15 +51,6 @@ class TScratchLease {
   std::unique_ptr<TRasterScratch> FOwn;
 };
 
-bool Rasterize(const TArrayOfFloatPoint* Polys, size_t Count, TPolyFillMode FillMode, const TClipBox& Box,
-               raster::TSpanSink& Sink) {
-  TScratchLease Lease;
-  TRasterScratch& S = *Lease;
-  if (!raster::BuildEdges(Polys, Count, Box, S.Edges)) return false;
-  raster::SweepEdges(S, FillMode, Box, Sink);
-  return true;
-}
-
 // One colour: runs through the line fill (a copy when opaque and fully
 // covered), cells through the coverage blend.
 class TSolidSpanFiller final : public raster::TSpanSink {
@@ -103,12 +94,31 @@ class TCallbackSink final : public raster::TSpanSink {
 
 }  // namespace
 
+namespace raster {
+
+bool Rasterize(const TArrayOfFloatPoint* Polys, size_t Count, TPolyFillMode FillMode, const TClipBox& Box,
+               TSpanSink& Sink) {
+  TScratchLease Lease;
+  TRasterScratch& S = *Lease;
+  if (!BuildEdges(Polys, Count, Box, S.Edges)) return false;
+  SweepEdges(S, FillMode, Box, Sink);
+  return true;
+}
+
+bool BitmapClipBox(const TCustomBitmap32& Bitmap, const rtl::TRect& Clip, TClipBox& Box) {
+  rtl::TRect R;
+  if (Bitmap.Empty() || !rtl::IntersectRect(R, Clip, Bitmap.BoundsRect())) return false;
+  return MakeClipBox(R, Box);
+}
+
+}  // namespace raster
+
 bool RasterizeCoverage(const TArrayOfArrayOfFloatPoint& Polys, TPolyFillMode FillMode, const rtl::TRect& Clip,
                        TCoverageSink Sink) {
   TClipBox Box;
   if (!raster::MakeClipBox(Clip, Box)) return true;
   TCallbackSink Adapter(Sink);
-  return Rasterize(Polys.data(), Polys.size(), FillMode, Box, Adapter);
+  return raster::Rasterize(Polys.data(), Polys.size(), FillMode, Box, Adapter);
 }
 
 bool RenderCoverageMask(const TArrayOfArrayOfFloatPoint& Polys, TPolyFillMode FillMode, uint8_t* Mask,
@@ -121,19 +131,16 @@ bool RenderCoverageMask(const TArrayOfArrayOfFloatPoint& Polys, TPolyFillMode Fi
     std::memcpy(Mask + size_t(Y) * size_t(Stride) + size_t(X), Cov, size_t(Count));
   };
   TCallbackSink Adapter(Copy);
-  return Rasterize(Polys.data(), Polys.size(), FillMode, Box, Adapter);
+  return raster::Rasterize(Polys.data(), Polys.size(), FillMode, Box, Adapter);
 }
 
 namespace {
 void FillPolys(TCustomBitmap32& Bitmap, const TArrayOfFloatPoint* Polys, size_t Count, TColor32 Color,
                TPolyFillMode FillMode, const rtl::TRect& ClipRect) {
-  if (AlphaComponent(Color) == 0 || Bitmap.Empty()) return;
-  rtl::TRect R;
-  if (!rtl::IntersectRect(R, ClipRect, Bitmap.BoundsRect())) return;
   TClipBox Box;
-  if (!raster::MakeClipBox(R, Box)) return;
+  if (AlphaComponent(Color) == 0 || !raster::BitmapClipBox(Bitmap, ClipRect, Box)) return;
   TSolidSpanFiller Filler(Bitmap, Color);
-  if (Rasterize(Polys, Count, FillMode, Box, Filler)) Bitmap.Changed();
+  if (raster::Rasterize(Polys, Count, FillMode, Box, Filler)) Bitmap.Changed();
 }
 }  // namespace
 

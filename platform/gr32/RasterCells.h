@@ -90,5 +90,12 @@ void SweepEdges(TRasterScratch& S, TPolyFillMode FillMode, const TClipBox& Box, 
 
 // Clip rectangle to box: False when empty. Sides are cut to kMaxBitmapSide.
 bool MakeClipBox(const rtl::TRect& Clip, TClipBox& Box);
+// The clip rectangle within the bitmap: False when nothing is left.
+bool BitmapClipBox(const TCustomBitmap32& Bitmap, const rtl::TRect& Clip, TClipBox& Box);
+
+// The whole pipeline with the thread's scratch buffers: False when a
+// coordinate is not finite (nothing is emitted then).
+bool Rasterize(const TArrayOfFloatPoint* Polys, size_t Count, TPolyFillMode FillMode, const TClipBox& Box,
+               TSpanSink& Sink);
 
 }  // namespace gr32::raster
