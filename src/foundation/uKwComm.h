@@ -9,7 +9,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Types.h"
 #include "platform/vcl/Graphics.h"
-#include "platform/vcl/Strings.h"
+#include "platform/vcl/StringList.h"
 
 namespace vcl {
 class TControl;

@@ -10,7 +10,7 @@ using gr32::TBitmap32;
 // --- TRiDuzeBitmapItem ------------------------------------------------------------
 
 TRiDuzeBitmapItem::TRiDuzeBitmapItem(vcl::TCollection* Collection)
-    : vcl::TCollectionItem(Collection), FBitmap(std::make_unique<TBitmap32>()) {}
+    : vcl::TCollectionItem(Collection), FBitmap(std::make_unique<TRiDuzeImage>()) {}
 
 TRiDuzeBitmapItem::~TRiDuzeBitmapItem() = default;
 
@@ -67,16 +67,16 @@ void TRiDuzeBitmapItem::DisableCacheMode() {
   // A live bitmap may carry changes made since parking (replace, grey): it
   // wins over the parked copy.
   if (!FBitmap) {
-    FBitmap = std::make_unique<TBitmap32>();
+    FBitmap = std::make_unique<TRiDuzeImage>();
     RebuildFromCache(*FBitmap);
   }
   ReleaseCache();
   FCacheMode = false;
 }
 
-TBitmap32* TRiDuzeBitmapItem::Bitmap() {
+TRiDuzeImage* TRiDuzeBitmapItem::Bitmap() {
   if (FCacheMode && !FBitmap && FBitmapCache.Width > 0 && FBitmapCache.Height > 0) {
-    FBitmap = std::make_unique<TBitmap32>();
+    FBitmap = std::make_unique<TRiDuzeImage>();
     RebuildFromCache(*FBitmap);
   }
   return FBitmap.get();
@@ -84,7 +84,7 @@ TBitmap32* TRiDuzeBitmapItem::Bitmap() {
 
 void TRiDuzeBitmapItem::SetBitmap(TBitmap32* Value) {
   if (FCacheMode) DisableCacheMode();
-  if (!FBitmap) FBitmap = std::make_unique<TBitmap32>();
+  if (!FBitmap) FBitmap = std::make_unique<TRiDuzeImage>();
   FBitmap->Assign(Value);
   const TRiDuzeImageList* list = OwningList();
   if (list != nullptr && !ListIsDesigning() && list->AutoCacheMode()) EnableCacheMode();

@@ -12,6 +12,7 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Collection.h"
 #include "platform/vcl/Component.h"
+#include "src/foundation/uRiDuzeIntf.h"
 
 namespace riduze {
 
@@ -42,7 +43,7 @@ class TRiDuzeBitmapItem : public vcl::TCollectionItem {
 
   // The item's bitmap, rebuilt from the parked copy when in cache mode
   // without one. nil only in cache mode without parked data.
-  gr32::TBitmap32* Bitmap();
+  TRiDuzeImage* Bitmap();
   // Leaves cache mode, copies Value in, and parks again when the list's
   // AutoCacheMode asks for it.
   void SetBitmap(gr32::TBitmap32* Value);
@@ -53,7 +54,7 @@ class TRiDuzeBitmapItem : public vcl::TCollectionItem {
   bool CacheMode() const { return FCacheMode; }
   const TBitmapCache& BitmapCache() const { return FBitmapCache; }
   // The live bitmap without rebuilding (nil while parked).
-  gr32::TBitmap32* LiveBitmap() const { return FBitmap.get(); }
+  TRiDuzeImage* LiveBitmap() const { return FBitmap.get(); }
 
   void EnableCacheMode();
   void DisableCacheMode();
@@ -68,7 +69,7 @@ class TRiDuzeBitmapItem : public vcl::TCollectionItem {
   void RebuildFromCache(gr32::TBitmap32& Target) const;
   void ReleaseCache();
 
-  std::unique_ptr<gr32::TBitmap32> FBitmap;  // nil while parked and not yet needed
+  std::unique_ptr<TRiDuzeImage> FBitmap;  // nil while parked and not yet needed
   TBitmapCache FBitmapCache;
   String FResID;
   String FDescription;
@@ -110,7 +111,7 @@ class TRiDuzeImageList : public vcl::TComponent {
   void EnableItemCacheMode(int Index) { FBitmap32Collection->Items(Index)->EnableCacheMode(); }
   void DisableItemCacheMode(int Index) { FBitmap32Collection->Items(Index)->DisableCacheMode(); }
 
-  gr32::TBitmap32* GetBitmap(int Index) const { return FBitmap32Collection->Items(Index)->Bitmap(); }
+  TRiDuzeImage* GetBitmap(int Index) const { return FBitmap32Collection->Items(Index)->Bitmap(); }
   void SetBitmap(int Index, gr32::TBitmap32* Value) { FBitmap32Collection->Items(Index)->SetBitmap(Value); }
 
  private:

@@ -1,0 +1,72 @@
+// The default skin's PNG files in resources/default-skin: exactly the images
+// of the default set, at their sizes and with their pixel character; and the
+// generator (apps/skingen) draws the same bytes again, so the committed
+// files are what the sources say.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "apps/skingen/SkinTable.h"
+#include "platform/codecs/Png.h"
+#include "platform/rtl/String.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path EnvDir(const char* Name) {
+  const char* v = std::getenv(Name);
+  return v ? fs::path(v) : fs::path(".");
+}
+
+fs::path SkinDir() { return EnvDir("RD_SOURCE_DIR") / "resources" / "default-skin"; }
+
+std::vector<char> ReadAll(const fs::path& P) {
+  std::ifstream in(P, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Size and character of one PNG file against its entry.
+void ExpectImage(const skin::TSkinImageSpec& Spec, const fs::path& File) {
+  ASSERT_TRUE(fs::exists(File)) << File;
+  gr32::TBitmap32 bmp;
+  gr32::LoadPngFromFile(rtl::UTF8ToString(File.string()), bmp);
+  std::string why;
+  EXPECT_TRUE(skin::CheckPixelCharacter(Spec, bmp, &why)) << why;
+}
+
+TEST(Skingen, CommittedSkinHoldsExactlyTheDefaultSet) {
+  size_t pngs = 0;
+  for (const auto& e : fs::directory_iterator(SkinDir()))
+    if (e.path().extension() == ".png") {
+      ++pngs;
+      EXPECT_NE(skin::FindSkinImage(e.path().stem().string()), nullptr) << "not in the default set: " << e.path();
+    }
+  EXPECT_EQ(pngs, skin::kDefaultSkin.size());
+  for (const skin::TSkinImageSpec& spec : skin::kDefaultSkin) ExpectImage(spec, SkinDir() / (std::string(spec.Id) + ".png"));
+}
+
+TEST(Skingen, GeneratorRedrawsTheCommittedSkin) {
+  const fs::path exe = EnvDir("RD_BINARY_DIR") / "apps" / "skingen" / "skingen";
+  if (!fs::exists(exe)) GTEST_SKIP() << "skingen is not built: " << exe;
+  const fs::path out = fs::temp_directory_path() / ("skingen_test_" + std::to_string(::getpid()));
+  fs::remove_all(out);
+  const std::string cmd = "\"" + exe.string() + "\" \"" + out.string() + "\" > /dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  for (const skin::TSkinImageSpec& spec : skin::kDefaultSkin) {
+    const std::string name = std::string(spec.Id) + ".png";
+    ExpectImage(spec, out / name);
+    EXPECT_TRUE(ReadAll(out / name) == ReadAll(SkinDir() / name))
+        << name << " differs from the committed file: run skingen resources/default-skin";
+  }
+  fs::remove_all(out);
+}
+
+}  // namespace
