@@ -32,7 +32,8 @@ function(rd_test_folder name)
   rd_warnings(tests_${name})
   gtest_discover_tests(tests_${name}
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "RD_SOURCE_DIR=${PROJECT_SOURCE_DIR};RD_BINARY_DIR=${PROJECT_BINARY_DIR}"
+    # The golden-image helpers find the build folder from the test program itself.
+    PROPERTIES ENVIRONMENT "RD_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
