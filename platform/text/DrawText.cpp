@@ -50,11 +50,23 @@ bool IsNoStart(char16_t c) {
 }
 bool IsNoEnd(char16_t c) { return std::u16string_view(u"（「『【《〈([{‘“").find(c) != std::u16string_view::npos; }
 
+// Receives the lines as they are laid out (one line object, reused).
+class TLineSink {
+ public:
+  virtual void Line(const TLine& L) = 0;
+
+ protected:
+  ~TLineSink() = default;
+};
+
 class TLayouter {
  public:
-  TLayouter(TFontInstance& Font, uint32_t Format, const TRect& Rect);
-  // Lays Text out into Lines[0..Count); returns the text height as DrawText returns it.
-  int32_t Run(std::u16string_view Text, std::vector<TLine>& Lines, size_t& Count, TRect& CalcRect);
+  // Lays Text out, handing each line to Sink; returns the text height as
+  // DrawText returns it and, with DT_CALCRECT, sets CalcRect's right and bottom.
+  // One layouter serves every call (under the text lock), so that its
+  // buffers keep their storage.
+  int32_t Run(TFontInstance& Font, uint32_t Format, const TRect& Rect, std::u16string_view Text, TLineSink& Sink,
+              TRect& CalcRect);
 
  private:
   int64_t NextTab(int64_t x) const { return (x / FTabWidth + 1) * FTabWidth; }
@@ -70,20 +82,21 @@ class TLayouter {
   int32_t EndEllipsis(String& s, int32_t Prefix);
   // "start...\tail" that fits; returns false when even an empty start is too wide.
   bool PathEllipsis(String& s, int32_t& Prefix);
-  void EmitLine(std::vector<TLine>& Lines, size_t& Count, size_t s, size_t e, bool Forced, bool EndsParagraph,
-                bool OverflowWord);
+  void EmitLine(size_t s, size_t e, bool Forced, bool EndsParagraph, bool OverflowWord);
 
-  TFontInstance& FFont;
-  uint32_t FFormat;
+  TFontInstance* FFont = nullptr;  // valid during Run
+  uint32_t FFormat = 0;
   TRect FRect;
-  int64_t FAvail;
-  int64_t FTabWidth;
+  int64_t FAvail = 0;
+  int64_t FTabWidth = 1;
   int64_t FY = 0;
   int32_t FMaxWidth = 0;
   // The current paragraph, after prefix processing.
   String FPara;
   std::vector<int32_t> FPrefixes;  // units of FPara drawn underlined
   std::shared_ptr<const TShapedRun> FParaRun;
+  TLineSink* FSink = nullptr;
+  TLine FLine;
   // Scratch.
   String FWork;
   std::vector<int64_t> FCum;
@@ -92,17 +105,11 @@ class TLayouter {
 // With DT_TABSTOP, bits 8-15 are the tab size and no flags.
 uint32_t EffectiveFormat(uint32_t Format) { return (Format & DT_TABSTOP) ? Format & ~uint32_t(0xFF00) : Format; }
 
-TLayouter::TLayouter(TFontInstance& Font, uint32_t Format, const TRect& Rect)
-    : FFont(Font), FFormat(EffectiveFormat(Format)), FRect(Rect) {
-  FAvail = int64_t(Rect.Right) - Rect.Left;
-  const int32_t tabChars = (Format & DT_TABSTOP) ? int32_t((Format >> 8) & 0xFF) : 8;
-  FTabWidth = std::max<int64_t>(1, int64_t(tabChars) * Font.Metrics().tmAveCharWidth);
-}
 
 int32_t TLayouter::Measure(std::u16string_view s, std::vector<TSegment>* Segs) {
   if (Segs != nullptr) Segs->clear();
   if (!ExpandTabs() || s.find(u'\t') == std::u16string_view::npos) {
-    auto run = Shape(FFont, s, RTL());
+    auto run = Shape(*FFont, s, RTL());
     const int32_t w = run->Width;
     if (Segs != nullptr) Segs->push_back({std::move(run), 0, 0});
     return w;
@@ -112,7 +119,7 @@ int32_t TLayouter::Measure(std::u16string_view s, std::vector<TSegment>* Segs) {
   for (;;) {
     const size_t tab = s.find(u'\t', start);
     const size_t end = tab == std::u16string_view::npos ? s.size() : tab;
-    auto run = Shape(FFont, s.substr(start, end - start), RTL());
+    auto run = Shape(*FFont, s.substr(start, end - start), RTL());
     const int32_t w = run->Width;
     if (Segs != nullptr) Segs->push_back({std::move(run), Clamp32(x), uint32_t(start)});
     x += w;
@@ -137,7 +144,7 @@ void TLayouter::PrefixWidths(std::u16string_view s, const TShapedRun& Run, std::
 void TLayouter::ProcessPrefixes(std::u16string_view Raw) {
   FPara.clear();
   FPrefixes.clear();
-  if (FFormat & DT_NOPREFIX) {
+  if ((FFormat & DT_NOPREFIX) || Raw.find(u'&') == std::u16string_view::npos) {
     FPara.assign(Raw);
     return;
   }
@@ -163,9 +170,9 @@ bool TLayouter::SoftBreakBefore(size_t q) const {
 }
 
 int32_t TLayouter::EndEllipsis(String& s, int32_t Prefix) {
-  auto run = Shape(FFont, s, RTL());
+  auto run = Shape(*FFont, s, RTL());
   PrefixWidths(s, *run, FCum);
-  const int64_t wEll = Shape(FFont, kEllipsis, RTL())->Width;
+  const int64_t wEll = Shape(*FFont, kEllipsis, RTL())->Width;
   auto boundary = [&](size_t k) { return k == 0 || k == s.size() || run->ClusterStart[k]; };
   size_t k = s.size();
   while (k > 0 && (!boundary(k) || FCum[k] + wEll > FAvail)) --k;
@@ -184,10 +191,10 @@ int32_t TLayouter::EndEllipsis(String& s, int32_t Prefix) {
 bool TLayouter::PathEllipsis(String& s, int32_t& Prefix) {
   const size_t slashPos = s.find_last_of(u"\\/");
   const size_t slash = slashPos == String::npos ? s.size() : slashPos;
-  auto run = Shape(FFont, s, RTL());
+  auto run = Shape(*FFont, s, RTL());
   PrefixWidths(s, *run, FCum);
   const String tail = s.substr(slash);
-  const int64_t wFixed = int64_t(Shape(FFont, kEllipsis, RTL())->Width) + Measure(tail, nullptr);
+  const int64_t wFixed = int64_t(Shape(*FFont, kEllipsis, RTL())->Width) + Measure(tail, nullptr);
   auto boundary = [&](size_t k) { return k == 0 || k == s.size() || run->ClusterStart[k]; };
   size_t k = slash;
   while (k > 0 && (!boundary(k) || FCum[k] + wFixed > FAvail)) --k;
@@ -213,10 +220,8 @@ bool TLayouter::PathEllipsis(String& s, int32_t& Prefix) {
   return fits;
 }
 
-void TLayouter::EmitLine(std::vector<TLine>& Lines, size_t& Count, size_t s, size_t e, bool Forced,
-                         bool EndsParagraph, bool OverflowWord) {
-  if (Count == Lines.size()) Lines.emplace_back();
-  TLine& line = Lines[Count++];
+void TLayouter::EmitLine(size_t s, size_t e, bool Forced, bool EndsParagraph, bool OverflowWord) {
+  TLine& line = FLine;
   line.Text.assign(FPara, s, e - s);
   line.Prefix = -1;
   for (int32_t p : FPrefixes)
@@ -244,11 +249,19 @@ void TLayouter::EmitLine(std::vector<TLine>& Lines, size_t& Count, size_t s, siz
   else if (FFormat & DT_RIGHT) line.X = int64_t(FRect.Right) - width;
   else line.X = FRect.Left;
   FMaxWidth = std::max(FMaxWidth, width);
+  FSink->Line(line);
 }
 
-int32_t TLayouter::Run(std::u16string_view Text, std::vector<TLine>& Lines, size_t& Count, TRect& CalcRect) {
-  Count = 0;
-  const TTextMetric& tm = FFont.Metrics();
+int32_t TLayouter::Run(TFontInstance& Font, uint32_t Format, const TRect& Rect, std::u16string_view Text,
+                       TLineSink& Sink, TRect& CalcRect) {
+  FFont = &Font;
+  FFormat = EffectiveFormat(Format);
+  FRect = Rect;
+  FAvail = int64_t(Rect.Right) - Rect.Left;
+  const int32_t tabChars = (Format & DT_TABSTOP) ? int32_t((Format >> 8) & 0xFF) : 8;
+  FTabWidth = std::max<int64_t>(1, int64_t(tabChars) * Font.Metrics().tmAveCharWidth);
+  FSink = &Sink;
+  const TTextMetric& tm = FFont->Metrics();
   const int64_t lh = int64_t(tm.tmHeight) + ((FFormat & DT_EXTERNALLEADING) ? tm.tmExternalLeading : 0);
   const bool single = (FFormat & DT_SINGLELINE) != 0;
   const bool calc = (FFormat & DT_CALCRECT) != 0;
@@ -268,13 +281,15 @@ int32_t TLayouter::Run(std::u16string_view Text, std::vector<TLine>& Lines, size
   bool last = false;
   do {
     // The next paragraph.
-    size_t brk = single ? Text.size() : Text.find_first_of(u"\r\n", pos);
-    if (brk == std::u16string_view::npos) brk = Text.size();
+    size_t brk = pos;
+    if (single) brk = Text.size();
+    else
+      while (brk < Text.size() && Text[brk] != u'\r' && Text[brk] != u'\n') ++brk;
     size_t after = brk;
     if (after < Text.size()) after += (Text[after] == u'\r' && after + 1 < Text.size() && Text[after + 1] == u'\n') ? 2 : 1;
     const bool moreParagraphs = after < Text.size();
     ProcessPrefixes(Text.substr(pos, brk - pos));
-    FParaRun = wrap ? Shape(FFont, FPara, RTL()) : nullptr;
+    FParaRun = wrap ? Shape(*FFont, FPara, RTL()) : nullptr;
     const size_t end = FPara.size();
 
     size_t s = 0;
@@ -346,7 +361,7 @@ int32_t TLayouter::Run(std::u16string_view Text, std::vector<TLine>& Lines, size
       const bool moreText = next < end || moreParagraphs;
       const bool forced = last && moreText && (FFormat & (DT_END_ELLIPSIS | DT_WORD_ELLIPSIS));
       if (forced) e = end;
-      EmitLine(Lines, Count, s, e, forced, forced || next >= end, overflow);
+      EmitLine(s, e, forced, forced || next >= end, overflow);
       FY += lh;
       s = next;
     } while (s < end && !last);
@@ -362,16 +377,58 @@ int32_t TLayouter::Run(std::u16string_view Text, std::vector<TLine>& Lines, size
   return Clamp32(FY - FRect.Top);
 }
 
-// The layouter's output, reused between calls (under the text lock).
-struct TScratch {
-  std::vector<TLine> Lines;
-  size_t Count = 0;
+TLayouter& Layouter() {
+  static TLayouter l;
+  return l;
+}
+
+// Paints each line as it is laid out.
+class TPainter final : public TLineSink {
+ public:
+  TPainter(const TPaintClip& Clip, TFontInstance& Font, uint32_t Format, TColor32 Color)
+      : FClip(Clip), FFont(Font), FFormat(Format), FColor(Color) {}
+
+  void Line(const TLine& L) override {
+    const int64_t baseline = L.Y + FFont.Metrics().tmAscent;
+    // Lines wholly above or below the clip cost nothing more.
+    if (L.Y >= FClip.Bounds().Bottom || baseline + FFont.Metrics().tmDescent <= FClip.Bounds().Top) return;
+    if (!(FFormat & DT_PREFIXONLY)) {
+      for (const TSegment& seg : L.Segments) PaintRun(FClip, FFont, *seg.Run, L.X + seg.X, baseline, FColor);
+      PaintDecorations(FClip, FFont, L.X, L.Width, baseline, FColor);
+    }
+    if (L.Prefix < 0 || (FFormat & (DT_HIDEPREFIX | DT_NOPREFIX))) return;
+    for (const TSegment& seg : L.Segments) {
+      const size_t segLen = seg.Run->UnitAdvance.size();
+      if (size_t(L.Prefix) < seg.Start || size_t(L.Prefix) >= seg.Start + segLen) continue;
+      int32_t left, right;
+      if (seg.Run->ClusterExtent(size_t(L.Prefix) - seg.Start, left, right))
+        PaintBar(FClip, L.X + seg.X + left, L.X + seg.X + right, baseline + FFont.UnderlineTop(),
+                 FFont.UnderlineThickness(), FColor);
+    }
+  }
+
+ private:
+  const TPaintClip& FClip;
+  TFontInstance& FFont;
+  uint32_t FFormat;
+  TColor32 FColor;
 };
 
-TScratch& Scratch() {
-  static TScratch s;
-  return s;
-}
+class TCollector final : public TLineSink {
+ public:
+  explicit TCollector(std::vector<TLayoutLine>& Out) : FOut(Out) {}
+  void Line(const TLine& L) override {
+    FOut.push_back({L.Text, Clamp32(L.X), Clamp32(L.Y), L.Width, L.Prefix});
+  }
+
+ private:
+  std::vector<TLayoutLine>& FOut;
+};
+
+class TNoSink final : public TLineSink {
+ public:
+  void Line(const TLine&) override {}
+};
 
 }  // namespace
 
@@ -379,52 +436,32 @@ void LayoutText(std::u16string_view Text, const TRect& Rect, uint32_t Format, co
                 TTextLayout& Out) {
   std::lock_guard lock(TextLock());
   auto inst = GetFontInstance(Font);
-  TScratch& sc = Scratch();
   Out.Rect = Rect;
-  TLayouter lay(*inst, Format, Rect);
-  Out.Result = lay.Run(Text, sc.Lines, sc.Count, Out.Rect);
-  Out.Lines.resize(sc.Count);
-  for (size_t i = 0; i < sc.Count; ++i) {
-    const TLine& l = sc.Lines[i];
-    Out.Lines[i] = {l.Text, Clamp32(l.X), Clamp32(l.Y), l.Width, l.Prefix};
-  }
+  Out.Lines.clear();
+  TCollector sink(Out.Lines);
+  Out.Result = Layouter().Run(*inst, Format, Rect, Text, sink, Out.Rect);
 }
 
 int32_t DrawText(const TTextTarget& Target, std::u16string_view Text, TRect& Rect, uint32_t Format,
                  const TFontDesc& Font, TColor32 Color) {
   std::lock_guard lock(TextLock());
   auto inst = GetFontInstance(Font);
-  TScratch& sc = Scratch();
+  TLayouter& lay = Layouter();
+  const uint32_t format = EffectiveFormat(Format);
   TRect calc = Rect;
-  TLayouter lay(*inst, Format, Rect);
-  const int32_t result = lay.Run(Text, sc.Lines, sc.Count, calc);
-  Format = EffectiveFormat(Format);
-  if (Format & DT_CALCRECT) {
+  if (format & DT_CALCRECT) {
+    TNoSink none;
+    const int32_t result = lay.Run(*inst, Format, Rect, Text, none, calc);
     Rect = calc;
     return result;
   }
-  TPaintClip clip(Target, (Format & DT_NOCLIP) ? nullptr : &Rect);
-  if (clip.Empty()) return result;
-  const int32_t ascent = inst->Metrics().tmAscent;
-  for (size_t i = 0; i < sc.Count; ++i) {
-    const TLine& line = sc.Lines[i];
-    const int64_t baseline = line.Y + ascent;
-    if (!(Format & DT_PREFIXONLY)) {
-      for (const TSegment& seg : line.Segments) PaintRun(clip, *inst, *seg.Run, line.X + seg.X, baseline, Color);
-      PaintDecorations(clip, *inst, line.X, line.Width, baseline, Color);
-    }
-    if (line.Prefix >= 0 && !(Format & DT_HIDEPREFIX) && !(Format & DT_NOPREFIX)) {
-      for (const TSegment& seg : line.Segments) {
-        const size_t segLen = seg.Run->UnitAdvance.size();
-        if (size_t(line.Prefix) < seg.Start || size_t(line.Prefix) >= seg.Start + segLen) continue;
-        int32_t l, r;
-        if (seg.Run->ClusterExtent(size_t(line.Prefix) - seg.Start, l, r))
-          PaintBar(clip, line.X + seg.X + l, line.X + seg.X + r, baseline + inst->UnderlineTop(),
-                   inst->UnderlineThickness(), Color);
-      }
-    }
+  const TPaintClip clip(Target, (format & DT_NOCLIP) ? nullptr : &Rect);
+  if (clip.Empty()) {
+    TNoSink none;
+    return lay.Run(*inst, Format, Rect, Text, none, calc);
   }
-  return result;
+  TPainter painter(clip, *inst, format, Color);
+  return lay.Run(*inst, Format, Rect, Text, painter, calc);
 }
 
 int32_t DrawText(gr32::TCustomBitmap32& Target, std::u16string_view Text, TRect& Rect, uint32_t Format,

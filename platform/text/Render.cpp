@@ -12,17 +12,26 @@ TPaintClip::TPaintClip(const TTextTarget& Target, const TRect* Limit) : FBitmap(
   if (FBitmap == nullptr || FBitmap->Empty()) return;
   TRect bounds = FBitmap->BoundsRect();
   if (Limit != nullptr && !IntersectRect(bounds, bounds, *Limit)) return;
-  auto add = [&](const TRect& r) {
+  if (Target.Clip.empty()) {
+    Add(bounds);
+    return;
+  }
+  for (const TRect& r : Target.Clip) {
     TRect x;
-    if (IntersectRect(x, r, bounds)) {
-      FRects.push_back(x);
-      if (FRects.size() == 1) FBounds = x;
-      else UnionRect(FBounds, FBounds, x);
-    }
-  };
-  if (Target.Clip.empty()) add(bounds);
-  else
-    for (const TRect& r : Target.Clip) add(r);
+    if (IntersectRect(x, r, bounds)) Add(x);
+  }
+}
+
+void TPaintClip::Add(const TRect& R) {
+  if (FCount == 0) FBounds = R;
+  else UnionRect(FBounds, FBounds, R);
+  if (FCount < 4 && FMore.empty()) {
+    FInline[FCount] = R;
+  } else {
+    if (FMore.empty()) FMore.assign(FInline, FInline + FCount);
+    FMore.push_back(R);
+  }
+  ++FCount;
 }
 
 void PaintRun(const TPaintClip& Clip, TFontInstance& Font, const TShapedRun& Run, int64_t X, int64_t Baseline,

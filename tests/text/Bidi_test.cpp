@@ -14,7 +14,7 @@ std::vector<uint8_t> Levels(std::u16string_view s, bool rtl) {
   return l;
 }
 
-TEST(Bidi, Classes) {
+TEST(TextBidi, Classes) {
   EXPECT_EQ(BidiClass('a'), TBidiClass::L);
   EXPECT_EQ(BidiClass(0x4E2D), TBidiClass::L);  // CJK
   EXPECT_EQ(BidiClass(0x05D0), TBidiClass::R);
@@ -30,7 +30,7 @@ TEST(Bidi, Classes) {
   EXPECT_EQ(BidiClass(0x10900), TBidiClass::R);  // Phoenician, beyond the BMP
 }
 
-TEST(Bidi, NeedsBidiOnlyForRightToLeftContent) {
+TEST(TextBidi, NeedsBidiOnlyForRightToLeftContent) {
   EXPECT_FALSE(NeedsBidi(u"plain text 123", false));
   EXPECT_FALSE(NeedsBidi(u"中文 café", false));
   EXPECT_TRUE(NeedsBidi(u"abc \u05D0", false));
@@ -38,7 +38,7 @@ TEST(Bidi, NeedsBidiOnlyForRightToLeftContent) {
   EXPECT_TRUE(NeedsBidi(u"abc", true));
 }
 
-TEST(Bidi, ResolvedLevels) {
+TEST(TextBidi, ResolvedLevels) {
   struct Case {
     std::u16string_view Text;
     bool RTL;
@@ -62,7 +62,7 @@ TEST(Bidi, ResolvedLevels) {
   for (const Case& c : cases) EXPECT_EQ(Levels(c.Text, c.RTL), c.Expected) << int(c.Text.size());
 }
 
-TEST(Bidi, ReorderRuns) {
+TEST(TextBidi, ReorderRuns) {
   std::vector<int> order;
   ReorderRuns({0, 1, 0}, order);
   EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));

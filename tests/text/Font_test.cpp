@@ -7,9 +7,9 @@ using namespace text;
 
 namespace {
 
-class FontTest : public TextTest {};
+class TextFontTest : public TextTest {};
 
-TEST_F(FontTest, PointSizesAt96Dpi) {
+TEST_F(TextFontTest, PointSizesAt96Dpi) {
   EXPECT_EQ(HeightFromPoints(8), -11);
   EXPECT_EQ(HeightFromPoints(9), -12);
   EXPECT_EQ(HeightFromPoints(10), -13);
@@ -21,7 +21,7 @@ TEST_F(FontTest, PointSizesAt96Dpi) {
   EXPECT_EQ(MulDiv(1, 1, 0), -1);
 }
 
-TEST_F(FontTest, PlatformNamesResolveToPinnedFaces) {
+TEST_F(TextFontTest, PlatformNamesResolveToPinnedFaces) {
   struct Case {
     const char16_t* Name;
     bool Bold;
@@ -41,7 +41,7 @@ TEST_F(FontTest, PlatformNamesResolveToPinnedFaces) {
   }
 }
 
-TEST_F(FontTest, MetricsFollowTheSignRule) {
+TEST_F(TextFontTest, MetricsFollowTheSignRule) {
   // Negative: the em height; the cell is taller by the internal leading.
   for (int32_t h : {-11, -12, -13, -16, -24}) {
     const TTextMetric tm = GetTextMetrics(Font(u"Tahoma", h));
@@ -59,7 +59,7 @@ TEST_F(FontTest, MetricsFollowTheSignRule) {
   EXPECT_EQ(GetTextMetrics(Font(u"Tahoma", 0)), GetTextMetrics(Font(u"Tahoma", -11)));
 }
 
-TEST_F(FontTest, StyleShowsInMetrics) {
+TEST_F(TextFontTest, StyleShowsInMetrics) {
   const TTextMetric regular = GetTextMetrics(Font(u"Tahoma", -12));
   const TTextMetric bold = GetTextMetrics(Font(u"Tahoma", -12, TFontStyle::Bold));
   const TTextMetric styled = GetTextMetrics(Font(u"Tahoma", -12, {TFontStyle::Italic, TFontStyle::Underline,
@@ -71,7 +71,7 @@ TEST_F(FontTest, StyleShowsInMetrics) {
   EXPECT_FALSE(regular.tmItalic || regular.tmUnderlined || regular.tmStruckOut);
 }
 
-TEST_F(FontTest, ExtremeHeightsAreClamped) {
+TEST_F(TextFontTest, ExtremeHeightsAreClamped) {
   for (int32_t h : {INT32_MIN, INT32_MIN + 1, -100000, 100000, INT32_MAX}) {
     const TTextMetric tm = GetTextMetrics(Font(u"Tahoma", h));
     EXPECT_GT(tm.tmHeight, 0) << h;
@@ -80,7 +80,7 @@ TEST_F(FontTest, ExtremeHeightsAreClamped) {
   }
 }
 
-TEST_F(FontTest, MissingRegisteredFileFallsBackToDefaultFamily) {
+TEST_F(TextFontTest, MissingRegisteredFileFallsBackToDefaultFamily) {
   TFamilyFiles files;
   files.Regular = {"/nonexistent/font.ttf", 0};
   RegisterFontFamily(u"Ghost", files);
@@ -90,7 +90,7 @@ TEST_F(FontTest, MissingRegisteredFileFallsBackToDefaultFamily) {
   PinStandardFonts();
 }
 
-TEST_F(FontTest, AliasesCanBeAdded) {
+TEST_F(TextFontTest, AliasesCanBeAdded) {
   SetFamilyAlias(u"My UI Font", u"DejaVu Sans Mono");
   EXPECT_TRUE(ResolvedFaceFile(u"My UI Font", false, false).Path.ends_with("DejaVuSansMono.ttf"));
   PinStandardFonts();

@@ -9,7 +9,7 @@ using namespace text;
 
 namespace {
 
-class LayoutTest : public TextTest {
+class TextLayoutTest : public TextTest {
  protected:
   const TFontDesc F = Font(u"Tahoma", -12);
   int32_t W(std::u16string_view s) const { return GetTextExtentPoint32(F, s).cx; }
@@ -28,7 +28,7 @@ class LayoutTest : public TextTest {
 
 // --- measurement -----------------------------------------------------------
 
-TEST_F(LayoutTest, ExtentsAddUpAndKern) {
+TEST_F(TextLayoutTest, ExtentsAddUpAndKern) {
   EXPECT_EQ(GetTextExtentPoint32(F, u"").cx, 0);
   EXPECT_EQ(GetTextExtentPoint32(F, u"").cy, LH());
   EXPECT_EQ(W(u"il"), W(u"i") + W(u"l"));  // no kerning pair
@@ -39,7 +39,7 @@ TEST_F(LayoutTest, ExtentsAddUpAndKern) {
   EXPECT_EQ(W(u"a\tb\r\nc"), W(u"abc"));
 }
 
-TEST_F(LayoutTest, LigaturesAndFallbackShapeAsOneLine) {
+TEST_F(TextLayoutTest, LigaturesAndFallbackShapeAsOneLine) {
   auto inst = detail::GetFontInstance(F);
   EXPECT_EQ(detail::Shape(*inst, u"fi", false)->Glyphs.size(), 1u);
   // Chinese in a Latin font is drawn by the CJK face.
@@ -52,7 +52,7 @@ TEST_F(LayoutTest, LigaturesAndFallbackShapeAsOneLine) {
   EXPECT_GT(W(u"确定"), W(u"AB"));
 }
 
-TEST_F(LayoutTest, ExtentExPointGivesPartialExtentsAndFit) {
+TEST_F(TextLayoutTest, ExtentExPointGivesPartialExtentsAndFit) {
   std::vector<int32_t> ext;
   int32_t fit = -1;
   const TSize sz = GetTextExtentExPoint(F, u"Hello", W(u"Hel"), &fit, &ext);
@@ -69,7 +69,7 @@ TEST_F(LayoutTest, ExtentExPointGivesPartialExtentsAndFit) {
 
 // --- single lines and alignment ------------------------------------------------
 
-TEST_F(LayoutTest, HorizontalAndVerticalAlignment) {
+TEST_F(TextLayoutTest, HorizontalAndVerticalAlignment) {
   const int32_t w = W(u"Caption");
   const int32_t lh = LH();
   const TRect r{10, 20, 210, 70};
@@ -95,7 +95,7 @@ TEST_F(LayoutTest, HorizontalAndVerticalAlignment) {
   }
 }
 
-TEST_F(LayoutTest, LineBreaks) {
+TEST_F(TextLayoutTest, LineBreaks) {
   const TRect r{0, 0, 300, 300};
   EXPECT_EQ(Texts(Lay(u"a\nb\r\nc\rd", r, 0)), (std::vector<String>{u"a", u"b", u"c", u"d"}));
   EXPECT_EQ(Texts(Lay(u"abc\n", r, 0)), (std::vector<String>{u"abc"}));  // a final break adds no line
@@ -112,7 +112,7 @@ TEST_F(LayoutTest, LineBreaks) {
   EXPECT_EQ(empty.Result, LH());
 }
 
-TEST_F(LayoutTest, CalcRectMeasuresEveryLine) {
+TEST_F(TextLayoutTest, CalcRectMeasuresEveryLine) {
   const String text = u"First line\nThe second, longer line\nThird";
   TRect r{5, 7, 5, 7};  // empty: the height is no limit for DT_CALCRECT
   const int32_t h = DrawText(TTextTarget{}, text, r, DT_CALCRECT, F, 0xFF000000);
@@ -131,7 +131,7 @@ TEST_F(LayoutTest, CalcRectMeasuresEveryLine) {
 
 // --- word break -----------------------------------------------------------------
 
-TEST_F(LayoutTest, WordBreakAtSpaces) {
+TEST_F(TextLayoutTest, WordBreakAtSpaces) {
   const String s = u"The quick brown fox";
   const TRect r{0, 0, W(u"The quick bro"), 200};
   // Left-aligned lines keep the space at the break; centred and right-aligned
@@ -152,7 +152,7 @@ TEST_F(LayoutTest, WordBreakAtSpaces) {
   EXPECT_EQ(Lay(s, r, DT_WORDBREAK | DT_SINGLELINE).Lines.size(), 1u);
 }
 
-TEST_F(LayoutTest, LongWordsOverflowOrBreakWithEditControl) {
+TEST_F(TextLayoutTest, LongWordsOverflowOrBreakWithEditControl) {
   const String s = u"Incomprehensibilities x";
   const TRect r{0, 0, W(u"Incompre"), 200};
   const TTextLayout over = Lay(s, r, DT_WORDBREAK);
@@ -167,7 +167,7 @@ TEST_F(LayoutTest, LongWordsOverflowOrBreakWithEditControl) {
   EXPECT_EQ(Texts(tiny), (std::vector<String>{u"a", u"b", u"c"}));
 }
 
-TEST_F(LayoutTest, IdeographsBreakAnywhere) {
+TEST_F(TextLayoutTest, IdeographsBreakAnywhere) {
   const String s = u"确定取消关闭复制";
   const TRect r{0, 0, W(u"确定取消") + 2, 200};
   EXPECT_EQ(Texts(Lay(s, r, DT_WORDBREAK)), (std::vector<String>{u"确定取消", u"关闭复制"}));
@@ -179,7 +179,7 @@ TEST_F(LayoutTest, IdeographsBreakAnywhere) {
 
 // --- ellipses -------------------------------------------------------------------
 
-TEST_F(LayoutTest, EndAndWordEllipsisOnOneLine) {
+TEST_F(TextLayoutTest, EndAndWordEllipsisOnOneLine) {
   const String s = u"Hello wonderful world";
   const TRect r{0, 0, W(u"Hello wonder"), 20};
   for (uint32_t mode : {DT_END_ELLIPSIS, DT_WORD_ELLIPSIS}) {
@@ -198,7 +198,7 @@ TEST_F(LayoutTest, EndAndWordEllipsisOnOneLine) {
   EXPECT_EQ(Lay(s, TRect{0, 0, 2, 20}, DT_SINGLELINE | DT_END_ELLIPSIS).Lines[0].Text, u"...");
 }
 
-TEST_F(LayoutTest, PathEllipsisKeepsTheFileName) {
+TEST_F(TextLayoutTest, PathEllipsisKeepsTheFileName) {
   const String path = u"C:\\Program Files\\Some Vendor\\Application\\settings.ini";
   const TRect r{0, 0, W(u"C:\\Program Files\\...\\settings.ini"), 20};
   const TTextLayout l = Lay(path, r, DT_SINGLELINE | DT_PATH_ELLIPSIS);
@@ -219,7 +219,7 @@ TEST_F(LayoutTest, PathEllipsisKeepsTheFileName) {
   EXPECT_TRUE(both.Lines[0].Text.ends_with(u"...")) << rtl::UTF8Encode(both.Lines[0].Text);
 }
 
-TEST_F(LayoutTest, EllipsesInWrappedText) {
+TEST_F(TextLayoutTest, EllipsesInWrappedText) {
   const String s = u"Short Incomprehensibilities words here";
   const TRect r{0, 0, W(u"Short words"), 200};
   // End ellipsis: an overflowing word in the middle is clipped, not shortened.
@@ -246,7 +246,7 @@ TEST_F(LayoutTest, EllipsesInWrappedText) {
 
 // --- the rectangle's bottom ------------------------------------------------------
 
-TEST_F(LayoutTest, BottomEndsTheTextAndEditControlHidesPartialLines) {
+TEST_F(TextLayoutTest, BottomEndsTheTextAndEditControlHidesPartialLines) {
   const String s = u"1\n2\n3\n4";
   const int32_t lh = LH();
   const TRect r{0, 0, 100, lh + lh / 2};
@@ -259,7 +259,7 @@ TEST_F(LayoutTest, BottomEndsTheTextAndEditControlHidesPartialLines) {
 
 // --- prefixes -----------------------------------------------------------------
 
-TEST_F(LayoutTest, PrefixProcessing) {
+TEST_F(TextLayoutTest, PrefixProcessing) {
   struct Case {
     const char16_t* In;
     uint32_t Flags;
@@ -290,7 +290,7 @@ TEST_F(LayoutTest, PrefixProcessing) {
 
 // --- tabs -----------------------------------------------------------------------
 
-TEST_F(LayoutTest, TabsExpandToStopsOfAverageCharWidths) {
+TEST_F(TextLayoutTest, TabsExpandToStopsOfAverageCharWidths) {
   const int32_t avg = GetTextMetrics(F).tmAveCharWidth;
   const TRect r{0, 0, 500, 50};
   EXPECT_EQ(Lay(u"a\tb", r, DT_EXPANDTABS).Lines[0].Width, 8 * avg + W(u"b"));
@@ -305,7 +305,7 @@ TEST_F(LayoutTest, TabsExpandToStopsOfAverageCharWidths) {
 
 // --- right to left ----------------------------------------------------------------
 
-TEST_F(LayoutTest, RightToLeftRunsAreReordered) {
+TEST_F(TextLayoutTest, RightToLeftRunsAreReordered) {
   auto inst = detail::GetFontInstance(F);
   // Hebrew in a left-to-right line: the word is drawn from its last letter
   // on the left to its first on the right; the number keeps its own order.
@@ -333,7 +333,7 @@ TEST_F(LayoutTest, RightToLeftRunsAreReordered) {
 
 // --- caches and bad input ----------------------------------------------------------
 
-TEST_F(LayoutTest, RepeatedCaptionsCostNoRasterisationOrShaping) {
+TEST_F(TextLayoutTest, RepeatedCaptionsCostNoRasterisationOrShaping) {
   gr32::TBitmap32 b;
   b.SetSize(200, 40);
   TRect r{0, 0, 200, 40};
@@ -345,7 +345,7 @@ TEST_F(LayoutTest, RepeatedCaptionsCostNoRasterisationOrShaping) {
   EXPECT_EQ(detail::ShapeCacheMisses(), shapes);
 }
 
-TEST_F(LayoutTest, OddInputIsHarmless) {
+TEST_F(TextLayoutTest, OddInputIsHarmless) {
   gr32::TBitmap32 b;
   b.SetSize(64, 32);
   const String odd[] = {

@@ -13,12 +13,12 @@ using gr32::TBitmap32;
 
 namespace {
 
-class RenderTest : public TextTest {};
+class TextRenderTest : public TextTest {};
 
 // Captions in several fonts, sizes, styles and alignments, as a native
 // desktop shows them: black on the window colour, white on a dark title
 // bar, CJK, right-to-left, prefixes, ellipses and a wrapped paragraph.
-TEST_F(RenderTest, SampleSheet) {
+TEST_F(TextRenderTest, SampleSheet) {
   TBitmap32 b;
   b.SetSize(520, 600);
   b.Clear(0xFFF0F0F0);
@@ -100,7 +100,7 @@ TEST_F(RenderTest, SampleSheet) {
 }
 
 // Full coverage gives the text colour exactly; partial coverage blends.
-TEST_F(RenderTest, CoverageCompositesOverInTheTextColour) {
+TEST_F(TextRenderTest, CoverageCompositesOverInTheTextColour) {
   const TFontDesc f = Font(u"Tahoma", -24);
   TBitmap32 b;
   b.SetSize(40, 40);
@@ -132,7 +132,7 @@ TEST_F(RenderTest, CoverageCompositesOverInTheTextColour) {
   EXPECT_TRUE(InkBounds(b).IsEmpty());
 }
 
-TEST_F(RenderTest, NonAntialiasedQualityGivesTwoLevels) {
+TEST_F(TextRenderTest, NonAntialiasedQualityGivesTwoLevels) {
   TFontDesc f = Font(u"Tahoma", -12);
   f.Quality = TFontQuality::NonAntialiased;
   TBitmap32 b;
@@ -147,7 +147,7 @@ TEST_F(RenderTest, NonAntialiasedQualityGivesTwoLevels) {
     }
 }
 
-TEST_F(RenderTest, ClippedToTheRectangleUnlessNoClip) {
+TEST_F(TextRenderTest, ClippedToTheRectangleUnlessNoClip) {
   const TFontDesc f = Font(u"Tahoma", -16);
   TBitmap32 b;
   b.SetSize(200, 40);
@@ -182,7 +182,7 @@ TEST_F(RenderTest, ClippedToTheRectangleUnlessNoClip) {
   TextOut(TTextTarget{&b, {}}, 190, 30, u"Edge", f, 0xFF000000);
 }
 
-TEST_F(RenderTest, PrefixUnderlineFlags) {
+TEST_F(TextRenderTest, PrefixUnderlineFlags) {
   const TFontDesc f = Font(u"Tahoma", -12);
   auto render = [&](const char16_t* s, uint32_t flags) {
     auto b = std::make_unique<TBitmap32>();
@@ -221,7 +221,7 @@ TEST_F(RenderTest, PrefixUnderlineFlags) {
   EXPECT_FALSE(InkBounds(*only).IsEmpty());
 }
 
-TEST_F(RenderTest, TextOutReferencePoint) {
+TEST_F(TextRenderTest, TextOutReferencePoint) {
   const TFontDesc f = Font(u"Tahoma", -16);
   const TTextMetric tm = GetTextMetrics(f);
   const int32_t w = GetTextExtentPoint32(f, u"H").cx;
@@ -261,7 +261,7 @@ TEST_F(RenderTest, TextOutReferencePoint) {
   EXPECT_GE(ink.Width(), 30);
 }
 
-TEST_F(RenderTest, Bitmap32TextForwardsToTheEngine) {
+TEST_F(TextRenderTest, Bitmap32TextForwardsToTheEngine) {
   TBitmap32 b;
   b.SetSize(120, 30);
   b.Clear(0xFFFFFFFF);

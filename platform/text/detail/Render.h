@@ -5,6 +5,7 @@
 // loops over those.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/text/TextOut.h"
@@ -17,15 +18,25 @@ namespace text::detail {
 class TPaintClip {
  public:
   TPaintClip(const TTextTarget& Target, const TRect* Limit);
-  bool Empty() const { return FRects.empty(); }
+  TPaintClip(const TPaintClip&) = delete;
+  TPaintClip& operator=(const TPaintClip&) = delete;
+  bool Empty() const { return FCount == 0; }
   gr32::TCustomBitmap32& Bitmap() const { return *FBitmap; }
-  const std::vector<TRect>& Rects() const { return FRects; }
+  std::span<const TRect> Rects() const {
+    return FMore.empty() ? std::span<const TRect>(FInline, FCount) : std::span<const TRect>(FMore);
+  }
   // The bounding box of all rectangles.
   const TRect& Bounds() const { return FBounds; }
 
  private:
+  void Add(const TRect& R);
+
   gr32::TCustomBitmap32* FBitmap = nullptr;
-  std::vector<TRect> FRects;
+  // Up to four rectangles live here (no allocation for the usual one); more
+  // go to FMore, which then holds all of them.
+  TRect FInline[4];
+  std::vector<TRect> FMore;
+  size_t FCount = 0;
   TRect FBounds;
 };
 
