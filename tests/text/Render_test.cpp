@@ -41,6 +41,7 @@ TEST_F(TextRenderTest, SampleSheet) {
   line(Font(u"MS Sans Serif", HeightFromPoints(8)), u"&File   E&dit   &View   Save && Quit", DT_SINGLELINE);
   line(Font(u"Microsoft YaHei", HeightFromPoints(9)), u"微软雅黑 9pt: 确定 取消 关闭 复制 粘贴 全选 删除");
   line(Font(u"宋体", HeightFromPoints(10)), u"宋体 10pt: 文件(&F) 编辑 查看 帮助", DT_SINGLELINE);
+  line(Font(u"Microsoft YaHei", HeightFromPoints(10), TFontStyle::Bold), u"Bold (synthesised) 10pt: 保存更改 提示");
   line(Font(u"Tahoma", HeightFromPoints(9)), u"Fallback: Open 打开文件 Close 关闭 — naïve café e\u0301 n\u0303");
   line(Font(u"Tahoma", HeightFromPoints(10)), u"Hebrew: שלום עולם 123 and Arabic: مرحبا بالعالم");
   line(Font(u"Tahoma", HeightFromPoints(10)), u"עברית (RTL reading) 2024 ABC", DT_SINGLELINE | DT_RTLREADING);
