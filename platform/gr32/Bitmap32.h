@@ -37,6 +37,13 @@ enum TCombineMode : uint8_t { cmBlend, cmMerge, cmCustom };
 
 // The way a bitmap is sampled when it is drawn at another size. The kind is
 // read once per Draw call; the hot loops never call through the object.
+//   nearest  each destination pixel centre takes the source pixel it maps into
+//   linear   bilinear between the four nearest source pixels (8-bit weights),
+//            edges clamped to the source rectangle
+//   draft    the mean of the covered source pixels when shrinking, linear
+//            when enlarging
+// The filters weight colour by alpha, so transparent pixels lend no colour
+// to their neighbours (no dark fringes around anti-aliased edges).
 enum class TResamplerKind : uint8_t { Nearest, Linear, Draft };
 
 class TCustomResampler : public rtl::TPersistent {
@@ -137,7 +144,10 @@ class TCustomBitmap32 : public rtl::TPersistent {
   // --- drawing this bitmap onto others, and others onto this ------------
   void Draw(int32_t DstX, int32_t DstY, const TCustomBitmap32& Src);
   void Draw(int32_t DstX, int32_t DstY, const TRect& SrcRect, const TCustomBitmap32& Src);
-  // Stretches Src's SrcRect (clipped to Src) onto DstRect (clipped to this).
+  // Stretches Src's SrcRect onto DstRect with Src's resampler. A SrcRect
+  // reaching outside Src is cut to Src and DstRect shrinks in proportion;
+  // DstRect is then clipped to this bitmap without changing the mapping.
+  // Equal sizes take the plain copy/blend path of Draw(X, Y, SrcRect, Src).
   void Draw(const TRect& DstRect, const TRect& SrcRect, const TCustomBitmap32& Src);
   void DrawTo(TCustomBitmap32& Dst) const { Dst.Draw(0, 0, *this); }
   void DrawTo(TCustomBitmap32& Dst, int32_t DstX, int32_t DstY) const { Dst.Draw(DstX, DstY, *this); }
