@@ -35,8 +35,4 @@ TImagePainter FindPainter(std::string_view Id);
 // ID has no painter.
 bool RenderSkinImage(const TSkinImageSpec& Spec, TBitmap32& Bmp);
 
-// Whether the pixels have the character the table gives (opaque images
-// fully opaque, "alpha 15" images all alpha 15, ...). Message: what is off.
-bool CheckCharacter(const TSkinImageSpec& Spec, const TBitmap32& Bmp, std::string* Message = nullptr);
-
 }  // namespace skin

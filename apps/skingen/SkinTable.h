@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/gr32/Bitmap32.h"
@@ -157,6 +158,54 @@ inline const TSkinImageSpec* FindSkinImage(std::string_view Id) {
   for (const TSkinImageSpec& s : kDefaultSkin)
     if (Id == s.Id) return &s;
   return nullptr;
+}
+
+// Whether a bitmap has the entry's size and pixel character: draw mode
+// opaque and "opaque" images fully opaque, "opaque with holes" only alpha 0
+// and 255, "partly translucent" some alpha strictly between, "alpha 15"
+// every pixel 15; fully transparent pixels stored as $00FFFFFF. On a
+// mismatch Message (if given) says what is off.
+inline bool CheckPixelCharacter(const TSkinImageSpec& Spec, const gr32::TCustomBitmap32& Bmp,
+                                std::string* Message = nullptr) {
+  auto fail = [&](const char* m) {
+    if (Message) *Message = std::string(Spec.Id) + ": " + m;
+    return false;
+  };
+  if (Bmp.Width() != Spec.Width || Bmp.Height() != Spec.Height) return fail("wrong size");
+  const size_t n = size_t(Bmp.Width()) * size_t(Bmp.Height());
+  size_t clear = 0, full = 0, between = 0, fifteen = 0;
+  const gr32::TColor32* p = Bmp.Bits();
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t a = gr32::AlphaComponent(p[i]);
+    if (a == 0) {
+      ++clear;
+      if (p[i] != gr32::clWhite32Transparent) return fail("a fully transparent pixel is not $00FFFFFF");
+    } else if (a == 255) {
+      ++full;
+    } else {
+      ++between;
+      fifteen += a == 15;
+    }
+  }
+  if (Spec.DrawMode == gr32::dmOpaque && full != n) return fail("draw mode opaque, but not every pixel is opaque");
+  switch (Spec.Character) {
+    case TPixelCharacter::Opaque:
+      if (full != n) return fail("not fully opaque");
+      break;
+    case TPixelCharacter::OpaqueWithHoles:
+      if (between != 0 || clear == 0 || full == 0) return fail("not opaque with fully transparent parts only");
+      break;
+    case TPixelCharacter::SoftEdges:
+      if (clear == n) return fail("empty");
+      break;
+    case TPixelCharacter::PartlyTranslucent:
+      if (between == 0) return fail("no translucent pixels");
+      break;
+    case TPixelCharacter::Translucent15:
+      if (fifteen != n) return fail("not every pixel alpha 15");
+      break;
+  }
+  return true;
 }
 
 }  // namespace skin

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
       continue;
     }
     std::string why;
-    if (!skin::CheckCharacter(spec, bmp, &why)) {
+    if (!skin::CheckPixelCharacter(spec, bmp, &why)) {
       std::fprintf(stderr, "skingen: %s\n", why.c_str());
       ++failures;
     }

@@ -28,6 +28,15 @@ fs::path EnvDir(const char* Name) {
 
 fs::path SkinDir() { return EnvDir("RD_SOURCE_DIR") / "resources" / "default-skin"; }
 
+// The build tree: RD_BINARY_DIR, else three levels above this test program
+// (<build>/tests/resources/tests_resources).
+fs::path BinaryDir() {
+  if (const char* v = std::getenv("RD_BINARY_DIR")) return v;
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path(".") : self.parent_path().parent_path().parent_path();
+}
+
 std::vector<char> ReadAll(const fs::path& P) {
   std::ifstream in(P, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -54,7 +63,7 @@ TEST(Skingen, CommittedSkinHoldsExactlyTheDefaultSet) {
 }
 
 TEST(Skingen, GeneratorRedrawsTheCommittedSkin) {
-  const fs::path exe = EnvDir("RD_BINARY_DIR") / "apps" / "skingen" / "skingen";
+  const fs::path exe = BinaryDir() / "apps" / "skingen" / "skingen";
   if (!fs::exists(exe)) GTEST_SKIP() << "skingen is not built: " << exe;
   const fs::path out = fs::temp_directory_path() / ("skingen_test_" + std::to_string(::getpid()));
   fs::remove_all(out);
