@@ -3,10 +3,18 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "platform/codecs/Jpeg.h"
+#include "platform/gr32/Paths.h"
+#include "platform/gr32/Polygons.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/text/DrawText.h"
 
 namespace riduze {
 
@@ -108,6 +116,425 @@ String GetExeFolder() {
   const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
   if (n <= 0) return u"./";
   return rtl::IncludeTrailingPathDelimiter(rtl::ExtractFileDir(rtl::UTF8ToString(std::string_view(buf, size_t(n)))));
+}
+
+// --- Splitting, cropping and three-part resizing ----------------------------------
+
+namespace {
+
+// More pieces than a bitmap side may have pixels is never a real strip.
+constexpr int32_t kMaxPieces = gr32::kMaxBitmapSide;
+
+std::unique_ptr<TRiDuzeImage> NewImageLike(const gr32::TBitmap32& Src) {
+  auto Img = std::make_unique<TRiDuzeImage>();
+  Src.CopyPropertiesTo(*Img);
+  return Img;
+}
+
+// A W x H piece of Src from (X, Y), with Src's properties.
+TRiDuzeImage* CutPiece(const TRiDuzeImage& Src, int32_t X, int32_t Y, int32_t W, int32_t H) {
+  auto Piece = NewImageLike(Src);
+  Piece->SetSize(W, H);
+  CropBitmap32(&Src, Piece.get(), X, Y);
+  return Piece.release();
+}
+
+// A scaled copy without blending, nearest-neighbour. Piece is ours to change.
+void StretchCopy(TRiDuzeImage& Piece, gr32::TBitmap32& Dst, const TRect& DstRect) {
+  Piece.SetDrawMode(gr32::dmOpaque);
+  Piece.SetResampler(std::make_unique<gr32::TNearestResampler>());
+  Dst.Draw(DstRect, Piece.BoundsRect(), Piece);
+}
+
+// Frees the pieces of a three-part resize on every way out.
+struct TPiecesGuard {
+  TDynRiDuzeImage Pieces;
+  ~TPiecesGuard() { FreeDynImg(Pieces); }
+};
+
+}  // namespace
+
+void CropBitmap32(const gr32::TBitmap32* Src, gr32::TBitmap32* Dst, int32_t SrcX, int32_t SrcY) {
+  if (Src == nullptr || Dst == nullptr || Src->Empty() || Dst->Empty()) return;
+  SrcX = std::max(SrcX, 0);
+  SrcY = std::max(SrcY, 0);
+  const int32_t DW = Dst->Width(), DH = Dst->Height();
+  const int64_t CopyW = std::min<int64_t>(DW, int64_t(Src->Width()) - SrcX);
+  const int64_t Rows = std::min<int64_t>(DH, int64_t(Src->Height()) - SrcY);
+  Dst->BeginUpdate();
+  if (CopyW < DW || Rows < DH) std::fill_n(Dst->Bits(), size_t(DW) * size_t(DH), gr32::TColor32(0));
+  for (int64_t y = 0; CopyW > 0 && y < Rows; ++y)
+    std::copy_n(Src->PixelPtr(SrcX, SrcY + int32_t(y)), size_t(CopyW), Dst->ScanLine(int32_t(y)));
+  Dst->EndUpdate();
+  Dst->Changed();
+}
+
+void ClearBmp32(gr32::TBitmap32* Bmp) {
+  if (Bmp != nullptr) Bmp->SetSize(0, 0);
+}
+
+void SpliteImg(const TRiDuzeImage* Src, int32_t Count, TDynRiDuzeImage& Result) {
+  FreeDynImg(Result);
+  // Count 0 would divide by zero; no pieces is the only sound answer.
+  if (Src == nullptr || Count < 1 || Count > kMaxPieces) return;
+  const int32_t PW = int32_t(std::nearbyint(double(Src->Width()) / Count));
+  Result.reserve(size_t(Count));
+  for (int32_t i = 0; i < Count; ++i) Result.push_back(CutPiece(*Src, PW * i, 0, PW, Src->Height()));
+}
+
+void SpliteVertImg(const TRiDuzeImage* Src, int32_t Count, TDynRiDuzeImage& Result) {
+  FreeDynImg(Result);
+  if (Src == nullptr || Count < 1 || Count > kMaxPieces) return;
+  const int32_t PH = Src->Height() / Count;
+  Result.reserve(size_t(Count));
+  for (int32_t i = 0; i < Count; ++i) Result.push_back(CutPiece(*Src, 0, PH * i, Src->Width(), PH));
+}
+
+void SpliteHorz3Img(const TRiDuzeImage* Src, int32_t LeftRightSize, TDynRiDuzeImage& Result) {
+  FreeDynImg(Result);
+  if (Src == nullptr) return;
+  const int32_t SW = Src->Width(), SH = Src->Height();
+  if (LeftRightSize <= 0 || LeftRightSize >= SW / 3) {
+    SpliteImg(Src, 3, Result);
+    return;
+  }
+  Result.reserve(3);
+  Result.push_back(CutPiece(*Src, 0, 0, LeftRightSize, SH));
+  Result.push_back(CutPiece(*Src, LeftRightSize, 0, SW - 2 * LeftRightSize, SH));
+  Result.push_back(CutPiece(*Src, SW - LeftRightSize, 0, LeftRightSize, SH));
+}
+
+void SpliteImgTo9Block(const TRiDuzeImage* Src, TImgArray9Block& Result) {
+  FreeArray9BlockImg(Result);
+  if (Src == nullptr) return;
+  const int32_t BW = Src->Width() / 3, BH = Src->Height() / 3;
+  for (int32_t Col = 0; Col < 3; ++Col)
+    for (int32_t Row = 0; Row < 3; ++Row) Result[Col][Row] = CutPiece(*Src, Col * BW, Row * BH, BW, BH);
+}
+
+TRiDuzeImage* SpliteImgCenterPart(const TRiDuzeImage* Src, int32_t h, int32_t w) {
+  if (Src == nullptr) return nullptr;
+  const int32_t SH = Src->Height();
+  const int32_t c = (SH - h) / 2;
+  if (h <= 0 || int64_t(c) + h > SH || w <= 0 || w > Src->Width()) {
+    auto Copy = std::make_unique<TRiDuzeImage>();
+    Copy->Assign(*Src);
+    return Copy.release();
+  }
+  return CutPiece(*Src, 0, c, w, h);
+}
+
+TRiDuzeImage* ResizeImg(TRiDuzeImage* Src, int32_t Width, int32_t Height) {
+  if (Src == nullptr) return nullptr;
+  auto Img = NewImageLike(*Src);
+  if (!gr32::IsValidBitmapSize(Width, Height)) return Img.release();
+  Img->SetSize(Width, Height);
+  StretchBitmap(Src, Img.get(), true);
+  return Img.release();
+}
+
+TRiDuzeImage* ResizeHorzImg(const TRiDuzeImage* Src, int32_t Width, int32_t LeftRightSize) {
+  if (Src == nullptr) return nullptr;
+  auto Img = NewImageLike(*Src);
+  const int32_t SH = Src->Height();
+  if (Width <= 0 || !gr32::IsValidBitmapSize(Width, SH)) return Img.release();
+  Img->SetSize(Width, SH);
+  TPiecesGuard G;
+  if (LeftRightSize != 0) SpliteHorz3Img(Src, LeftRightSize, G.Pieces);
+  else SpliteImg(Src, 3, G.Pieces);
+  TRiDuzeImage& Left = *G.Pieces[0];
+  TRiDuzeImage& Mid = *G.Pieces[1];
+  TRiDuzeImage& Right = *G.Pieces[2];
+  const int32_t LW = Left.Width(), RW = Right.Width();
+  if (LW < Width) {
+    if (LeftRightSize != 0) {
+      if (LeftRightSize + 3 < Width) {
+        StretchCopy(Mid, *Img, {LW, 0, Width - RW, SH});
+        StretchCopy(Right, *Img, {Width - RW, 0, Width, SH});
+      }
+      StretchCopy(Left, *Img, {0, 0, LW, SH});
+    } else {
+      StretchCopy(Mid, *Img, {LW, 0, Width - LW, SH});
+      StretchCopy(Left, *Img, {0, 0, LW, SH});
+      StretchCopy(Right, *Img, {Width - RW, 0, Width, SH});
+    }
+  } else {
+    Img->Draw(TRect{0, 0, LW, SH}, Left.BoundsRect(), Left);
+  }
+  return Img.release();
+}
+
+TRiDuzeImage* ResizeVertImg(const TRiDuzeImage* Src, int32_t Height) {
+  if (Src == nullptr) return nullptr;
+  auto Img = NewImageLike(*Src);
+  const int32_t SW = Src->Width();
+  if (Height <= 0 || !gr32::IsValidBitmapSize(SW, Height)) return Img.release();
+  Img->SetSize(SW, Height);
+  TPiecesGuard G;
+  SpliteVertImg(Src, 3, G.Pieces);
+  TRiDuzeImage& Top = *G.Pieces[0];
+  TRiDuzeImage& Mid = *G.Pieces[1];
+  TRiDuzeImage& Bottom = *G.Pieces[2];
+  const int32_t TH = Top.Height(), BH = Bottom.Height();
+  if (Mid.Height() < Height) {
+    StretchCopy(Mid, *Img, {0, TH, SW, Height - BH});
+    StretchCopy(Top, *Img, {0, 0, SW, TH});
+    StretchCopy(Bottom, *Img, {0, Height - BH, SW, Height});
+  } else if (Height > 3) {
+    Img->Draw(TRect{0, 0, SW, Height}, Mid.BoundsRect(), Mid);
+  } else {
+    Img->Draw(TRect{0, 0, SW, Height}, Top.BoundsRect(), Top);
+  }
+  return Img.release();
+}
+
+// --- Image files ---------------------------------------------------------------------
+
+String ResizeJpgImage(const String& JpgFileName, int32_t DestWidth, int32_t DestHeight) {
+  if (!rtl::FileExists(JpgFileName)) return {};
+  gr32::TBitmap32 Src;
+  gr32::LoadJpegFromFile(JpgFileName, Src);
+  gr32::TBitmap32 Dst;
+  Dst.SetSize(DestWidth, DestHeight);
+  AutoStretchBitmap(&Src, &Dst, true, 0, false);
+  // The size is appended to the whole name, extension included.
+  const String Name =
+      JpgFileName + rtl::UTF8ToString(std::to_string(DestWidth) + "x" + std::to_string(DestHeight) + ".jpg");
+  gr32::SaveJpegToFile(Dst, Name, gr32::TJpegWriteOptions{});
+  return Name;
+}
+
+void Bmp32ToJpg(const gr32::TBitmap32* Bmp, const String& FileName) {
+  if (Bmp == nullptr) return;
+  gr32::SaveJpegToFile(*Bmp, FileName, gr32::TJpegWriteOptions{});
+}
+
+// --- Effects on bitmaps ----------------------------------------------------------------
+
+namespace {
+
+// floor(Sum / N) for the window sums of the blur, with a multiply instead of
+// a divide: for N < 2^16 and Sum < 2^24 (255 * N), (Sum * M) >> 40 with
+// M = floor(2^40 / N) + 1 is exact, since the error Sum / 2^40 < 2^-16 < 1/N
+// never carries the quotient past the next integer.
+class TWindowDivider {
+ public:
+  explicit TWindowDivider(uint64_t N) : FN(N), FM(N < 65536 ? (uint64_t(1) << 40) / N + 1 : 0) {}
+  uint32_t operator()(uint64_t Sum) const { return uint32_t(FM != 0 ? (Sum * FM) >> 40 : Sum / FN); }
+
+ private:
+  uint64_t FN;
+  uint64_t FM;
+};
+
+// One box pass along a line of Count pixels Stride apart, Src to Dst (alpha
+// copied). Positions past either end count as the end pixel.
+void BoxLine(const gr32::TColor32* Src, gr32::TColor32* Dst, int32_t Count, size_t Stride, int64_t Radius,
+             const TWindowDivider& Div) {
+  auto At = [&](int64_t i) { return Src[size_t(std::clamp<int64_t>(i, 0, Count - 1)) * Stride]; };
+  uint64_t SR = 0, SG = 0, SB = 0;
+  auto Add = [&](gr32::TColor32 C, uint64_t K) {
+    SR += K * ((C >> 16) & 0xFF);
+    SG += K * ((C >> 8) & 0xFF);
+    SB += K * (C & 0xFF);
+  };
+  // The first window: Radius copies of the first pixel, the pixels that
+  // exist, and copies of the last for what reaches past it.
+  Add(Src[0], uint64_t(Radius));
+  const int64_t Inside = std::min<int64_t>(Radius, Count - 1);
+  for (int64_t k = 0; k <= Inside; ++k) Add(Src[size_t(k) * Stride], 1);
+  if (Radius > Count - 1) Add(Src[size_t(Count - 1) * Stride], uint64_t(Radius - (Count - 1)));
+  for (int32_t i = 0; i < Count; ++i) {
+    const gr32::TColor32 Own = Src[size_t(i) * Stride];
+    Dst[size_t(i) * Stride] = (Own & 0xFF000000u) | (Div(SR) << 16) | (Div(SG) << 8) | Div(SB);
+    const gr32::TColor32 In = At(int64_t(i) + Radius + 1), Out = At(int64_t(i) - Radius);
+    SR += (In >> 16) & 0xFF;
+    SG += (In >> 8) & 0xFF;
+    SB += In & 0xFF;
+    SR -= (Out >> 16) & 0xFF;
+    SG -= (Out >> 8) & 0xFF;
+    SB -= Out & 0xFF;
+  }
+}
+
+// One vertical box pass over the whole bitmap, Src to Dst, walking rows so
+// that memory is read in order: one running sum per column and channel.
+void BoxColumns(const gr32::TColor32* Src, gr32::TColor32* Dst, int32_t W, int32_t H, int64_t Radius,
+                const TWindowDivider& Div, std::vector<uint64_t>& Sums) {
+  Sums.assign(size_t(W) * 3, 0);
+  auto Row = [&](int64_t y) { return Src + size_t(std::clamp<int64_t>(y, 0, H - 1)) * size_t(W); };
+  auto AddRow = [&](const gr32::TColor32* R, uint64_t K) {
+    for (int32_t x = 0; x < W; ++x) {
+      Sums[size_t(x) * 3] += K * ((R[x] >> 16) & 0xFF);
+      Sums[size_t(x) * 3 + 1] += K * ((R[x] >> 8) & 0xFF);
+      Sums[size_t(x) * 3 + 2] += K * (R[x] & 0xFF);
+    }
+  };
+  AddRow(Row(0), uint64_t(Radius));
+  const int64_t Inside = std::min<int64_t>(Radius, H - 1);
+  for (int64_t k = 0; k <= Inside; ++k) AddRow(Row(k), 1);
+  if (Radius > H - 1) AddRow(Row(H - 1), uint64_t(Radius - (H - 1)));
+  for (int32_t y = 0; y < H; ++y) {
+    const gr32::TColor32* Own = Src + size_t(y) * size_t(W);
+    gr32::TColor32* D = Dst + size_t(y) * size_t(W);
+    const gr32::TColor32* In = Row(int64_t(y) + Radius + 1);
+    const gr32::TColor32* Out = Row(int64_t(y) - Radius);
+    uint64_t* S = Sums.data();
+    for (int32_t x = 0; x < W; ++x, S += 3) {
+      D[x] = (Own[x] & 0xFF000000u) | (Div(S[0]) << 16) | (Div(S[1]) << 8) | Div(S[2]);
+      // In first: the sum holds Out, so it never goes below zero.
+      S[0] = S[0] + ((In[x] >> 16) & 0xFF) - ((Out[x] >> 16) & 0xFF);
+      S[1] = S[1] + ((In[x] >> 8) & 0xFF) - ((Out[x] >> 8) & 0xFF);
+      S[2] = S[2] + (In[x] & 0xFF) - (Out[x] & 0xFF);
+    }
+  }
+}
+
+// Constant-alpha blend of one channel, rounded to nearest.
+inline uint32_t BlendChannel(uint32_t S, uint32_t D, uint32_t A) { return (S * A + D * (255 - A) + 127) / 255; }
+
+}  // namespace
+
+void KwBoxBlur(gr32::TBitmap32* Bmp, int32_t radius, int32_t rep) {
+  if (Bmp == nullptr || Bmp->Empty() || radius <= 0) return;
+  const int32_t W = Bmp->Width(), H = Bmp->Height();
+  const int64_t R = radius;
+  const TWindowDivider Div(uint64_t(2 * R + 1));
+  gr32::TColor32* Bits = Bmp->Bits();
+  // Rows: ping-pong between the row and a scratch row.
+  if (rep > 0) {
+    std::vector<gr32::TColor32> A(static_cast<size_t>(W)), B(static_cast<size_t>(W));
+    for (int32_t y = 0; y < H; ++y) {
+      gr32::TColor32* Line = Bmp->ScanLine(y);
+      std::copy_n(Line, W, A.data());
+      for (int32_t k = 0; k < rep; ++k) {
+        BoxLine(A.data(), B.data(), W, 1, R, Div);
+        A.swap(B);
+      }
+      std::copy_n(A.data(), W, Line);
+    }
+  }
+  // Columns, rep + 1 times; any number of rows works, one included.
+  {
+    const size_t N = size_t(W) * size_t(H);
+    std::vector<gr32::TColor32> Tmp(Bits, Bits + N);
+    std::vector<uint64_t> Sums;
+    for (int32_t k = 0; k <= rep; ++k) {
+      BoxColumns(Tmp.data(), Bits, W, H, R, Div, Sums);
+      if (k < rep) std::copy_n(Bits, N, Tmp.data());
+    }
+  }
+  // Grey.
+  const size_t N = size_t(W) * size_t(H);
+  for (size_t i = 0; i < N; ++i) {
+    const gr32::TColor32 C = Bits[i];
+    const uint32_t G = (((C >> 16) & 0xFF) + ((C >> 8) & 0xFF) + (C & 0xFF)) / 3;
+    Bits[i] = (C & 0xFF000000u) | (G << 16) | (G << 8) | G;
+  }
+  Bmp->Changed();
+}
+
+void DrawEffectText(gr32::TBitmap32* Target, const text::TFontDesc& Font, const TRect& ARect, const String& Text,
+                    uint32_t Flags, int32_t /*Reserved*/, TColor ShadowColor, int32_t BlurRadius,
+                    bool /*Reserved2*/) {
+  if (Target == nullptr || rtl::Trim(Text).empty() || ARect.IsEmpty()) return;
+  // Work on the part of the rectangle inside the target only: the text is
+  // laid out in the whole rectangle, so what is visible is unchanged, and
+  // the work is bounded by the target's size.
+  TRect V;
+  if (!rtl::IntersectRect(V, ARect, Target->BoundsRect())) return;
+  const int32_t W = V.Width(), H = V.Height();
+
+  gr32::TBitmap32 Mask;
+  Mask.SetSize(W, H);
+  Mask.Clear(gr32::clWhite32);
+  TRect TextRect = ARect;
+  TextRect.Offset(-V.Left, -V.Top);
+  text::DrawText(Mask, Text, TextRect, Flags, Font, gr32::clRed32);
+  // A 1-pixel-high rectangle is fine: the blur takes any number of rows.
+  KwBoxBlur(&Mask, 1, 2);
+
+  const gr32::TColor32 G = gr32::Color32(ShadowColor);
+  const int32_t GR = (G >> 16) & 0xFF, GG = (G >> 8) & 0xFF, GB = G & 0xFF;
+  // Each pass pulls every pixel towards the glow colour by the mask; the
+  // passes stop early once nothing moves any more (the result is the same).
+  const int64_t Passes = 2 * int64_t(std::max(BlurRadius, 0));
+  for (int64_t k = 0; k < Passes; ++k) {
+    bool Moved = false;
+    for (int32_t y = 0; y < H; ++y) {
+      gr32::TColor32* P = Target->PixelPtr(V.Left, V.Top + y);
+      const gr32::TColor32* M = Mask.ScanLine(y);
+      for (int32_t x = 0; x < W; ++x) {
+        const int32_t m = int32_t(M[x] & 0xFF);
+        const gr32::TColor32 C = P[x];
+        // Arithmetic shifts floor negative values, as the pull needs.
+        const int32_t r = GR + ((int32_t((C >> 16) & 0xFF) - GR) * m >> 8);
+        const int32_t g = GG + ((int32_t((C >> 8) & 0xFF) - GG) * m >> 8);
+        const int32_t b = GB + ((int32_t(C & 0xFF) - GB) * m >> 8);
+        const gr32::TColor32 N = (C & 0xFF000000u) | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+        Moved |= N != C;
+        P[x] = N;
+      }
+    }
+    if (!Moved) break;
+  }
+  Target->Changed();
+}
+
+void FillGradient(gr32::TBitmap32* Target, TColor Color1, TColor Color2, const TRect& ARect, bool Horizontal) {
+  if (Target == nullptr) return;
+  int64_t W = int64_t(ARect.Right) - ARect.Left, H = int64_t(ARect.Bottom) - ARect.Top;
+  if (W == 0) W = 1;
+  if (H == 0) H = 1;
+  if (W < 0 || H < 0) return;
+  const int64_t N = Horizontal ? W : H;
+  const int64_t C = int64_t(std::nearbyint(16777216.0 / double(N)));
+  const uint32_t A = uint32_t(gr32::ColorToRGB(Color1)), B = uint32_t(gr32::ColorToRGB(Color2));
+  // The colour at position P, computed in 64 bits: (end - start) * C * P
+  // reaches 255 * 2^24 and more.
+  auto At = [&](int64_t P) {
+    auto Ch = [&](int Shift) {
+      const int64_t S = (A >> Shift) & 0xFF, E = (B >> Shift) & 0xFF;
+      return uint32_t(std::clamp<int64_t>(S + (((E - S) * C * P) >> 24), 0, 255));
+    };
+    return 0xFF000000u | (Ch(0) << 16) | (Ch(8) << 8) | Ch(16);
+  };
+  const int64_t X0 = std::max<int64_t>(ARect.Left, 0), X1 = std::min<int64_t>(ARect.Left + W, Target->Width());
+  const int64_t Y0 = std::max<int64_t>(ARect.Top, 0), Y1 = std::min<int64_t>(ARect.Top + H, Target->Height());
+  if (X1 <= X0 || Y1 <= Y0) return;
+  if (Horizontal) {
+    gr32::TColor32* First = Target->PixelPtr(int32_t(X0), int32_t(Y0));
+    for (int64_t x = X0; x < X1; ++x) First[x - X0] = At(x - ARect.Left);
+    for (int64_t y = Y0 + 1; y < Y1; ++y) std::copy_n(First, X1 - X0, Target->PixelPtr(int32_t(X0), int32_t(y)));
+  } else {
+    for (int64_t y = Y0; y < Y1; ++y)
+      std::fill_n(Target->PixelPtr(int32_t(X0), int32_t(y)), X1 - X0, At(y - ARect.Top));
+  }
+  Target->Changed();
+}
+
+void ColorBlend(gr32::TBitmap32* Target, const TRect& ARect, TColor ABlendColor, int32_t ABlendValue) {
+  if (Target == nullptr) return;
+  TRect R;
+  if (!rtl::IntersectRect(R, ARect, Target->BoundsRect())) return;
+  const uint32_t A = uint8_t(ABlendValue);
+  const gr32::TColor32 C = gr32::Color32(ABlendColor);
+  const uint32_t CR = (C >> 16) & 0xFF, CG = (C >> 8) & 0xFF, CB = C & 0xFF;
+  for (int32_t y = R.Top; y < R.Bottom; ++y) {
+    gr32::TColor32* P = Target->PixelPtr(R.Left, y);
+    for (int32_t x = 0; x < R.Width(); ++x) {
+      const gr32::TColor32 D = P[x];
+      P[x] = (D & 0xFF000000u) | (BlendChannel(CR, (D >> 16) & 0xFF, A) << 16) |
+             (BlendChannel(CG, (D >> 8) & 0xFF, A) << 8) | BlendChannel(CB, D & 0xFF, A);
+    }
+  }
+  Target->Changed();
+}
+
+void DrawRoundRectangle(gr32::TBitmap32* Target, const TRect& ARect, TColor AColor, int32_t Radius) {
+  if (Target == nullptr || ARect.IsEmpty()) return;
+  gr32::PolygonFS(*Target, gr32::RoundRect(gr32::FloatRect(ARect), Radius), gr32::Color32(AColor), gr32::pfAlternate,
+                  ARect);
 }
 
 }  // namespace riduze

@@ -4,12 +4,19 @@
 // core part here is what the image store needs from the start: the scale
 // functions (the library works at a fixed scale of 1.0, so every one returns
 // its input, and call sites mark the sizes that would scale) and the UTF-8
-// file and path helpers.
+// file and path helpers. The drawing part: splitting, cropping and
+// three-part resizing of skin images, image file conversions, and the
+// effects on bitmaps (box blur, glow behind text, gradients, colour washes,
+// round rectangles). The nine-block drawing, tiles and fills these build on
+// are in src/drawing/uKwGR32Lib.h, included here.
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Types.h"
+#include "platform/text/Font.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StringList.h"
+#include "src/drawing/uKwGR32Lib.h"
+#include "src/foundation/uRiDuzeIntf.h"
 
 namespace vcl {
 class TControl;
@@ -61,5 +68,87 @@ String GetAbsolutePathEx(const String& BasePath, const String& RelativePath);
 
 // The folder of the running program, with a trailing '/'.
 String GetExeFolder();
+
+// --- Splitting, cropping and three-part resizing ----------------------------------
+// Every piece and result is a new image owned by the caller (FreeDynImg,
+// FreeArray9BlockImg, delete) that takes the source's bitmap properties (draw
+// mode, master alpha, resampler...). A result array's earlier content is
+// freed first; a nil source gives an empty array or a nil image.
+
+// Count pieces side by side, each Round(SW / Count) wide (halves to even)
+// and as high as the source, piece i cut at (width * i, 0); columns of a last
+// piece reaching past the source are transparent. Count outside 1..16384
+// gives an empty array.
+void SpliteImg(const TRiDuzeImage* Src, int32_t Count, TDynRiDuzeImage& Result);
+// Count bands SH div Count high, stacked; rows left over at the bottom belong
+// to no band. Count outside 1..16384 gives an empty array.
+void SpliteVertImg(const TRiDuzeImage* Src, int32_t Count, TDynRiDuzeImage& Result);
+// Pieces of widths LeftRightSize, SW - 2*LeftRightSize, LeftRightSize; when
+// LeftRightSize <= 0 or >= SW div 3, SpliteImg(Src, 3) instead.
+void SpliteHorz3Img(const TRiDuzeImage* Src, int32_t LeftRightSize, TDynRiDuzeImage& Result);
+// Nine blocks of (SW div 3) x (SH div 3), indexed [column][row]; remainder
+// columns and rows are dropped. A nil source leaves all nine nil.
+void SpliteImgTo9Block(const TRiDuzeImage* Src, TImgArray9Block& Result);
+// A band h rows high, centred vertically, w columns wide from the left edge.
+// A full copy when h <= 0, h > SH, w <= 0 or w > SW.
+TRiDuzeImage* SpliteImgCenterPart(const TRiDuzeImage* Src, int32_t h, int32_t w);
+
+// A Width x Height image filled by StretchBitmap(Src, image, True) (thirds,
+// copy). Nil for a nil source; an empty image when the size is not a valid
+// bitmap size.
+TRiDuzeImage* ResizeImg(TRiDuzeImage* Src, int32_t Width, int32_t Height);
+// Width x SH: left and right pieces kept, the middle stretched between them
+// (nearest, a copy). Empty when Width <= 0 (or too large).
+TRiDuzeImage* ResizeHorzImg(const TRiDuzeImage* Src, int32_t Width, int32_t LeftRightSize);
+// SW x Height: top and bottom thirds kept, the middle third stretched
+// between them (nearest, a copy). Empty when Height <= 0 (or too large).
+TRiDuzeImage* ResizeVertImg(const TRiDuzeImage* Src, int32_t Height);
+
+// Dst's size worth of Src from (SrcX, SrcY) (negative values count as 0),
+// copied raw. Dst is cleared to transparent black first when the block
+// reaches past the source. Nothing for a nil or empty bitmap.
+void CropBitmap32(const gr32::TBitmap32* Src, gr32::TBitmap32* Dst, int32_t SrcX, int32_t SrcY);
+// Sets the size to 0 by 0.
+void ClearBmp32(gr32::TBitmap32* Bmp);
+
+// --- Image files ---------------------------------------------------------------------
+
+// The JPEG file cover-scaled (AutoStretchBitmap) to DestWidth x DestHeight
+// and saved beside it under the full name plus "<w>x<h>.jpg" (photo.jpg
+// gives photo.jpg200x100.jpg); returns that name. A missing file gives an
+// empty string and writes nothing; reading and writing errors propagate.
+String ResizeJpgImage(const String& JpgFileName, int32_t DestWidth, int32_t DestHeight);
+// The bitmap saved as a JPEG file of quality 90 (alpha dropped).
+void Bmp32ToJpg(const gr32::TBitmap32* Bmp, const String& FileName);
+
+// --- Effects on bitmaps ----------------------------------------------------------------
+// The forms on bitmaps: a target bitmap stands for a canvas or device
+// context, with the font given beside it where text is drawn.
+
+// Box blur, then grey: each row rep times, then each column rep + 1 times,
+// every pixel becomes the truncated mean of the 2*radius + 1 pixels centred
+// on it (positions beyond an end count as that end pixel); finally R, G and
+// B all become (R + G + B) div 3. Alpha is untouched. Nothing for an empty
+// bitmap or radius <= 0. The cost does not grow with the radius.
+void KwBoxBlur(gr32::TBitmap32* Bmp, int32_t radius, int32_t rep);
+// Paints a glow of ShadowColor where Text will stand in ARect (DrawText
+// layout with Flags and Font); the text itself is not drawn. The glow is a
+// blurred mask of the text pulling the pixels towards the glow colour,
+// 2*BlurRadius times. Pixels keep their alpha. Nothing for a blank text or a
+// rectangle with a negative or zero size. Reserved and Reserved2 have no
+// effect.
+void DrawEffectText(gr32::TBitmap32* Target, const text::TFontDesc& Font, const TRect& ARect, const String& Text,
+                    uint32_t Flags, int32_t Reserved, TColor ShadowColor, int32_t BlurRadius, bool Reserved2);
+// A gradient from Color1 to Color2 (system colours resolved) across ARect
+// (along x if Horizontal, else down y), opaque; a side of 0 counts as 1.
+// Color2 is reached only in the limit: position p of n gets
+// start + floor((end - start) * Round(2^24 / n) * p / 2^24).
+void FillGradient(gr32::TBitmap32* Target, TColor Color1, TColor Color2, const TRect& ARect, bool Horizontal);
+// A wash of ABlendColor (system colours resolved) over ARect with constant
+// alpha ABlendValue (taken as a byte); pixels keep their alpha.
+void ColorBlend(gr32::TBitmap32* Target, const TRect& ARect, TColor ABlendColor, int32_t ABlendValue);
+// An anti-aliased round rectangle filling ARect in AColor (opaque), corner
+// radius Radius.
+void DrawRoundRectangle(gr32::TBitmap32* Target, const TRect& ARect, TColor AColor, int32_t Radius);
 
 }  // namespace riduze
