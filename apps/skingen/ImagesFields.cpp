@@ -75,7 +75,7 @@ void PaintCalendarH(TBitmap32& Bmp) { PaintCalendar(Bmp, RGB(0x34AADC)); }
 void PaintSearchIcon(TBitmap32& Bmp) {
   const TColor32 ink = RGB(0x3F6F8A);
   FillRing(Bmp, Circle(6.5, 6, 5), Circle(6.5, 6, 3.4), TPaint::Solid(ink));
-  Fill(Bmp, Stroke({{10.2, 9.7}, {13.6, 13.0}}, 2.2, TCap::Round), ink);
+  Fill(Bmp, Stroke({{10.3, 9.6}, {13.2, 12.4}}, 2.1, TCap::Round), ink);
 }
 
 void PaintKeyboard(TBitmap32& Bmp) {

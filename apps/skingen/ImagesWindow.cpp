@@ -23,7 +23,7 @@ void PaintTitleGlyph(TBitmap32& F, TTitleGlyph G, TColor32 Ink) {
   const int x = int(cx) - 5;  // 10-pixel glyphs, centred on the frame
   switch (G) {
     case TTitleGlyph::Close:
-      Fill(F, Cross(cx, 10, 4.6, 1.35, TCap::Butt), Ink);
+      Fill(F, Cross(cx, 10, 6.2, 1.3, TCap::Butt), Ink);
       break;
     case TTitleGlyph::Mini:
       Fill(F, RectShape(x, 10, x + 10, 11), Ink);
@@ -64,7 +64,7 @@ void PaintTipsClose(TBitmap32& Bmp) {
   MakeStrip(Bmp, 3, 18, 18, false, [](TBitmap32& F, int i) {
     if (i == 1) Fill(F, Circle(9, 9, 8), RGB(0xFFFFFF, 60));
     if (i == 2) Fill(F, Circle(9, 9, 8), RGB(0x00314D, 50));
-    Fill(F, Cross(9, 9, 3.6, 1.5, TCap::Round), i == 2 ? RGB(0xE7E7E7) : RGB(0xF6F6F6));
+    Fill(F, Cross(9, 9, 4.6, 1.4, TCap::Butt), i == 2 ? RGB(0xE7E7E7) : RGB(0xF6F6F6));
   });
 }
 
@@ -74,10 +74,10 @@ void PaintTipsClose(TBitmap32& Bmp) {
 void PaintMiniClose(TBitmap32& Bmp) {
   MakeStrip(Bmp, 2, 12, 12, false, [](TBitmap32& F, int i) {
     if (i == 0) {
-      Fill(F, Cross(6, 6, 2.9, 1.4, TCap::Round), RGB(0xD77E7E));
+      Fill(F, Cross(6, 6, 4.0, 1.4, TCap::Butt), RGB(0xD77E7E));
     } else {
       Fill(F, Circle(6, 6, 6), RGB(0xC13535));
-      Fill(F, Cross(6, 6, 2.5, 1.3, TCap::Round), pal::White);
+      Fill(F, Cross(6, 6, 3.4, 1.3, TCap::Butt), pal::White);
     }
   });
 }
@@ -145,12 +145,16 @@ void PaintLightBkg(TBitmap32& Bmp) {
 }
 
 // --- size grip ("RiDuzeDrag_flag") --------------------------------------------------------
-// Six dots in a triangle towards the bottom-right corner.
+// Six 2 x 2 dots in a triangle towards the bottom-right corner, each with a
+// faint light edge below right so the grip reads on darker panels too.
 
 void PaintDragFlag(TBitmap32& Bmp) {
-  const double p[3] = {1.5, 4.25, 7.0};
   for (int row = 0; row < 3; ++row)
-    for (int col = 2 - row; col < 3; ++col) Fill(Bmp, Circle(p[col] - 0.25, p[row] - 0.25, 1.05), RGB(0x8C8C8C));
+    for (int col = 2 - row; col < 3; ++col) {
+      const double x = 3 * col, y = 3 * row;
+      Fill(Bmp, RoundRect(x + 0.5, y + 0.5, x + 2.5, y + 2.5, 0.5), RGB(0xFFFFFF, 150));
+      Fill(Bmp, RoundRect(x, y, x + 2, y + 2, 0.5), RGB(0x8C8C8C));
+    }
 }
 
 }  // namespace

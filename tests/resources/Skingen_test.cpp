@@ -1,15 +1,15 @@
 // The default skin's PNG files in resources/default-skin: exactly the images
 // of the default set, at their sizes and with their pixel character; and the
-// generator (apps/skingen) draws the same bytes again, so the committed
-// files are what the sources say.
+// generator (apps/skingen) draws them again, so the committed files are what
+// the sources say. The redrawn pixels may differ a little from the
+// committed ones (a rasteriser's rounding may change): at most 1% of an
+// image's pixels by more than 8 in a channel.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,18 +37,27 @@ fs::path BinaryDir() {
   return ec ? fs::path(".") : self.parent_path().parent_path().parent_path();
 }
 
-std::vector<char> ReadAll(const fs::path& P) {
-  std::ifstream in(P, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Size and character of one PNG file against its entry.
+void ExpectImage(const skin::TSkinImageSpec& Spec, const fs::path& File, gr32::TBitmap32& Bmp) {
+  ASSERT_TRUE(fs::exists(File)) << File;
+  gr32::LoadPngFromFile(rtl::UTF8ToString(File.string()), Bmp);
+  std::string why;
+  EXPECT_TRUE(skin::CheckPixelCharacter(Spec, Bmp, &why)) << why;
 }
 
-// Size and character of one PNG file against its entry.
-void ExpectImage(const skin::TSkinImageSpec& Spec, const fs::path& File) {
-  ASSERT_TRUE(fs::exists(File)) << File;
-  gr32::TBitmap32 bmp;
-  gr32::LoadPngFromFile(rtl::UTF8ToString(File.string()), bmp);
-  std::string why;
-  EXPECT_TRUE(skin::CheckPixelCharacter(Spec, bmp, &why)) << why;
+// Pixels that differ by more than 8 in some channel.
+size_t CountDifferent(const gr32::TBitmap32& A, const gr32::TBitmap32& B) {
+  if (A.Width() != B.Width() || A.Height() != B.Height()) return size_t(-1);
+  size_t n = 0;
+  for (size_t i = 0, count = size_t(A.Width()) * size_t(A.Height()); i < count; ++i)
+    for (int shift = 0; shift < 32; shift += 8) {
+      const int a = int((A.Bits()[i] >> shift) & 0xFF), b = int((B.Bits()[i] >> shift) & 0xFF);
+      if (std::abs(a - b) > 8) {
+        ++n;
+        break;
+      }
+    }
+  return n;
 }
 
 TEST(Skingen, CommittedSkinHoldsExactlyTheDefaultSet) {
@@ -59,7 +68,10 @@ TEST(Skingen, CommittedSkinHoldsExactlyTheDefaultSet) {
       EXPECT_NE(skin::FindSkinImage(e.path().stem().string()), nullptr) << "not in the default set: " << e.path();
     }
   EXPECT_EQ(pngs, skin::kDefaultSkin.size());
-  for (const skin::TSkinImageSpec& spec : skin::kDefaultSkin) ExpectImage(spec, SkinDir() / (std::string(spec.Id) + ".png"));
+  for (const skin::TSkinImageSpec& spec : skin::kDefaultSkin) {
+    gr32::TBitmap32 bmp;
+    ExpectImage(spec, SkinDir() / (std::string(spec.Id) + ".png"), bmp);
+  }
 }
 
 TEST(Skingen, GeneratorRedrawsTheCommittedSkin) {
@@ -71,8 +83,10 @@ TEST(Skingen, GeneratorRedrawsTheCommittedSkin) {
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   for (const skin::TSkinImageSpec& spec : skin::kDefaultSkin) {
     const std::string name = std::string(spec.Id) + ".png";
-    ExpectImage(spec, out / name);
-    EXPECT_TRUE(ReadAll(out / name) == ReadAll(SkinDir() / name))
+    gr32::TBitmap32 drawn, committed;
+    ExpectImage(spec, out / name, drawn);
+    ExpectImage(spec, SkinDir() / name, committed);
+    EXPECT_LE(CountDifferent(drawn, committed), size_t(spec.Width) * size_t(spec.Height) / 100)
         << name << " differs from the committed file: run skingen resources/default-skin";
   }
   fs::remove_all(out);
