@@ -90,6 +90,19 @@ TEST_F(TextFontTest, MissingRegisteredFileFallsBackToDefaultFamily) {
   PinStandardFonts();
 }
 
+// Without pinning, names go through the alias table to fontconfig (the
+// packages scripts/setup installs provide both families).
+TEST_F(TextFontTest, SystemLookupThroughFontconfig) {
+  ResetFontRegistry();
+  EXPECT_NE(ResolvedFaceFile(u"Tahoma", false, false).Path.find("DejaVuSans"), std::string::npos);
+  EXPECT_NE(ResolvedFaceFile(u"Segoe UI", true, false).Path.find("DejaVuSans-Bold"), std::string::npos);
+  EXPECT_NE(ResolvedFaceFile(u"微软雅黑", false, false).Path.find("wqy"), std::string::npos);
+  // Chinese in a Latin font still finds a face.
+  auto inst = detail::GetFontInstance(Font(u"Tahoma", -12));
+  EXPECT_NE(inst->FaceIndexFor(U'确'), 0);
+  PinStandardFonts();
+}
+
 TEST_F(TextFontTest, AliasesCanBeAdded) {
   SetFamilyAlias(u"My UI Font", u"DejaVu Sans Mono");
   EXPECT_TRUE(ResolvedFaceFile(u"My UI Font", false, false).Path.ends_with("DejaVuSansMono.ttf"));

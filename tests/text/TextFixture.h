@@ -9,7 +9,8 @@
 
 class TextTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { text::PinStandardFonts(); }
+  // Every test starts from the pinned faces, whatever the test before changed.
+  void SetUp() override { text::PinStandardFonts(); }
 
   static text::TFontDesc Font(const char16_t* Name, int32_t Height, text::TFontStyles Style = {}) {
     return text::FontDesc(Name, Height, Style);
