@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -179,7 +180,10 @@ TResolvedFace PickStyle(const TFamilyFiles& f, bool Bold, bool Italic) {
 
 FcConfig* Fontconfig() {
   static FcConfig* cfg = [] {
-    FcInit();
+    if (!FcInit()) return static_cast<FcConfig*>(nullptr);
+    // fontconfig's caches are only freed by FcFini; without it every process
+    // that looked a font up would end with a reported leak.
+    std::atexit([] { FcFini(); });
     return FcConfigGetCurrent();
   }();
   return cfg;
