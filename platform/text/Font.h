@@ -43,7 +43,10 @@ enum class TFontQuality : uint8_t {
 constexpr uint8_t ANSI_CHARSET = 0;
 constexpr uint8_t DEFAULT_CHARSET = 1;
 constexpr uint8_t SYMBOL_CHARSET = 2;
+constexpr uint8_t SHIFTJIS_CHARSET = 128;
+constexpr uint8_t HANGEUL_CHARSET = 129;
 constexpr uint8_t GB2312_CHARSET = 134;
+constexpr uint8_t CHINESEBIG5_CHARSET = 136;
 
 constexpr int32_t kScreenPixelsPerInch = 96;
 
