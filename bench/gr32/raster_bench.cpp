@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "platform/gr32/Bitmap32.h"
@@ -30,7 +31,6 @@ namespace {
 using namespace gr32;
 
 constexpr double kPi = 3.14159265358979323846;
-const char* const kShapeNames[] = {"circle", "star", "roundrect", "glyph"};
 
 TArrayOfArrayOfFloatPoint Shape(int Kind, int Size) {
   const double s = Size, c = s / 2;
@@ -103,8 +103,7 @@ void Report(benchmark::State& State, const TArrayOfArrayOfFloatPoint& P, int Siz
 
 // --- ours ------------------------------------------------------------------
 
-void BM_Fill(benchmark::State& State) {
-  const int Kind = int(State.range(0)), Size = int(State.range(1));
+void BM_Fill(benchmark::State& State, int Kind, int Size) {
   const auto P = Shape(Kind, Size);
   TBitmap32 B;
   B.SetSize(Size, Size);
@@ -116,8 +115,7 @@ void BM_Fill(benchmark::State& State) {
   Report(State, P, Size);
 }
 
-void BM_Stroke(benchmark::State& State) {
-  const int Kind = int(State.range(0)), Size = int(State.range(1));
+void BM_Stroke(benchmark::State& State, int Kind, int Size) {
   const auto P = Shape(Kind, Size);
   TBitmap32 B;
   B.SetSize(Size, Size);
@@ -129,9 +127,9 @@ void BM_Stroke(benchmark::State& State) {
   Report(State, P, Size);
 }
 
-void BM_BigStarFill(benchmark::State& State) {
-  const auto P = BigStar(int(State.range(0)));
-  const TPolyFillMode Mode = State.range(1) ? pfWinding : pfAlternate;
+void BM_BigStarFill(benchmark::State& State, bool NonZero) {
+  const auto P = BigStar(10000);
+  const TPolyFillMode Mode = NonZero ? pfWinding : pfAlternate;
   TBitmap32 B;
   B.SetSize(1000, 1000);
   B.Clear(clWhite32);
@@ -143,7 +141,7 @@ void BM_BigStarFill(benchmark::State& State) {
 }
 
 void BM_BigStarStroke(benchmark::State& State) {
-  const auto P = BigStar(int(State.range(0)));
+  const auto P = BigStar(10000);
   TBitmap32 B;
   B.SetSize(1000, 1000);
   B.Clear(clWhite32);
@@ -153,17 +151,6 @@ void BM_BigStarStroke(benchmark::State& State) {
   }
   Report(State, P, 1000);
 }
-
-void IconArgs(benchmark::internal::Benchmark* B) {
-  for (int Kind = 0; Kind < 4; ++Kind) {
-    for (int Size : {24, 64, 256}) B->Args({Kind, Size});
-  }
-}
-
-BENCHMARK(BM_Fill)->Apply(IconArgs);
-BENCHMARK(BM_Stroke)->Apply(IconArgs);
-BENCHMARK(BM_BigStarFill)->Args({10000, 1})->Args({10000, 0});
-BENCHMARK(BM_BigStarStroke)->Args({10000, 0});
 
 // --- cairo -----------------------------------------------------------------
 
@@ -196,8 +183,7 @@ struct TCairo {
   }
 };
 
-void BM_CairoFill(benchmark::State& State) {
-  const int Kind = int(State.range(0)), Size = int(State.range(1));
+void BM_CairoFill(benchmark::State& State, int Kind, int Size) {
   const auto P = Shape(Kind, Size);
   TCairo C(Size);
   cairo_set_fill_rule(C.Cr, CAIRO_FILL_RULE_WINDING);
@@ -210,8 +196,7 @@ void BM_CairoFill(benchmark::State& State) {
   Report(State, P, Size);
 }
 
-void BM_CairoStroke(benchmark::State& State) {
-  const int Kind = int(State.range(0)), Size = int(State.range(1));
+void BM_CairoStroke(benchmark::State& State, int Kind, int Size) {
   const auto P = Shape(Kind, Size);
   TCairo C(Size);
   cairo_set_line_width(C.Cr, 2);
@@ -227,10 +212,10 @@ void BM_CairoStroke(benchmark::State& State) {
   Report(State, P, Size);
 }
 
-void BM_CairoBigStarFill(benchmark::State& State) {
-  const auto P = BigStar(int(State.range(0)));
+void BM_CairoBigStarFill(benchmark::State& State, bool NonZero) {
+  const auto P = BigStar(10000);
   TCairo C(1000);
-  cairo_set_fill_rule(C.Cr, State.range(1) ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_set_fill_rule(C.Cr, NonZero ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   for (auto _ : State) {
     C.Path(P);
     cairo_fill(C.Cr);
@@ -241,7 +226,7 @@ void BM_CairoBigStarFill(benchmark::State& State) {
 }
 
 void BM_CairoBigStarStroke(benchmark::State& State) {
-  const auto P = BigStar(int(State.range(0)));
+  const auto P = BigStar(10000);
   TCairo C(1000);
   cairo_set_line_width(C.Cr, 1);
   cairo_set_line_join(C.Cr, CAIRO_LINE_JOIN_MITER);
@@ -256,11 +241,48 @@ void BM_CairoBigStarStroke(benchmark::State& State) {
   Report(State, P, 1000);
 }
 
-BENCHMARK(BM_CairoFill)->Apply(IconArgs);
-BENCHMARK(BM_CairoStroke)->Apply(IconArgs);
-BENCHMARK(BM_CairoBigStarFill)->Args({10000, 1})->Args({10000, 0});
-BENCHMARK(BM_CairoBigStarStroke)->Args({10000, 0});
-
 #endif
+
+// Each case of ours is followed directly by the same case through cairo,
+// so the two see the same machine load.
+int Register() {
+  const std::string Names[] = {"circle", "star", "roundrect", "glyph"};
+  auto Pair = [](const std::string& Name, auto Ours, [[maybe_unused]] auto Cairo) {
+    benchmark::RegisterBenchmark(("ours/" + Name).c_str(), Ours);
+#ifdef RD_HAVE_CAIRO
+    benchmark::RegisterBenchmark(("cairo/" + Name).c_str(), Cairo);
+#endif
+  };
+  for (int Kind = 0; Kind < 4; ++Kind) {
+    for (int Size : {24, 64, 256}) {
+      const std::string Case = Names[Kind] + "/" + std::to_string(Size);
+#ifdef RD_HAVE_CAIRO
+      Pair("fill/" + Case, [=](benchmark::State& S) { BM_Fill(S, Kind, Size); },
+           [=](benchmark::State& S) { BM_CairoFill(S, Kind, Size); });
+      Pair("stroke/" + Case, [=](benchmark::State& S) { BM_Stroke(S, Kind, Size); },
+           [=](benchmark::State& S) { BM_CairoStroke(S, Kind, Size); });
+#else
+      Pair("fill/" + Case, [=](benchmark::State& S) { BM_Fill(S, Kind, Size); }, 0);
+      Pair("stroke/" + Case, [=](benchmark::State& S) { BM_Stroke(S, Kind, Size); }, 0);
+#endif
+    }
+  }
+  for (bool NonZero : {true, false}) {
+    const std::string Case = std::string("fill/star10000/1000/") + (NonZero ? "nonzero" : "evenodd");
+#ifdef RD_HAVE_CAIRO
+    Pair(Case, [=](benchmark::State& S) { BM_BigStarFill(S, NonZero); },
+         [=](benchmark::State& S) { BM_CairoBigStarFill(S, NonZero); });
+#else
+    Pair(Case, [=](benchmark::State& S) { BM_BigStarFill(S, NonZero); }, 0);
+#endif
+  }
+#ifdef RD_HAVE_CAIRO
+  Pair("stroke/star10000/1000", BM_BigStarStroke, BM_CairoBigStarStroke);
+#else
+  Pair("stroke/star10000/1000", BM_BigStarStroke, 0);
+#endif
+  return 0;
+}
+const int kRegistered = Register();
 
 }  // namespace

@@ -12,6 +12,27 @@ namespace gr32::raster {
 
 namespace {
 
+// Round to nearest (ties to even) for values well inside the int32 range.
+inline int32_t Round(float v) {
+#if defined(__SSE2__)
+  return _mm_cvt_ss2si(_mm_set_ss(v));
+#else
+  return int32_t(std::lrint(v));
+#endif
+}
+inline int32_t Round(double v) {
+#if defined(__SSE2__)
+  return _mm_cvtsd_si32(_mm_set_sd(v));
+#else
+  return int32_t(std::lrint(v));
+#endif
+}
+// Ceiling of a value >= 0.
+inline int32_t CeilPositive(float v) {
+  const int32_t i = int32_t(v);
+  return float(i) < v ? i + 1 : i;
+}
+
 struct TEdgeBuilder {
   double L, T, R, B;  // clip box in pixels
   int32_t MaxX, MaxY;  // box size in fixed point
@@ -19,10 +40,11 @@ struct TEdgeBuilder {
 
   // One clipped piece, already inside [T, B] and with x inside [L, R].
   void Emit(double x0, double y0, double x1, double y1) {
-    int32_t X0 = int32_t(std::lrint((x0 - L) * kOnePixel));
-    int32_t Y0 = int32_t(std::lrint((y0 - T) * kOnePixel));
-    int32_t X1 = int32_t(std::lrint((x1 - L) * kOnePixel));
-    int32_t Y1 = int32_t(std::lrint((y1 - T) * kOnePixel));
+    // Inside the box, so well inside the int32 range.
+    int32_t X0 = Round((x0 - L) * kOnePixel);
+    int32_t Y0 = Round((y0 - T) * kOnePixel);
+    int32_t X1 = Round((x1 - L) * kOnePixel);
+    int32_t Y1 = Round((y1 - T) * kOnePixel);
     X0 = std::clamp(X0, 0, MaxX);
     X1 = std::clamp(X1, 0, MaxX);
     Y0 = std::clamp(Y0, 0, MaxY);
@@ -91,14 +113,6 @@ struct TEdgeBuilder {
   }
 };
 
-inline int32_t Round(float v) {
-#if defined(__SSE2__)
-  return _mm_cvt_ss2si(_mm_set_ss(v));
-#else
-  return int32_t(std::lrint(v));
-#endif
-}
-
 // Marks cells a..b (inclusive) of a row as touched.
 inline void Touch(uint64_t* Bits, int32_t a, int32_t b) {
   int32_t wa = a >> 6;
@@ -129,7 +143,7 @@ inline void AccumulateRow(const TRowRef& R, float xa, float xb, int32_t D) {
   int32_t* Row = R.Cells;
   const float lo = std::min(xa, xb), hi = std::max(xa, xb);
   const int32_t x0i = int32_t(lo);  // lo >= 0
-  const int32_t x1i = int32_t(std::ceil(hi));
+  const int32_t x1i = CeilPositive(hi);
   if (x1i <= x0i + 1) {
     const float xmf = 0.5f * (xa + xb) - float(x0i);
     const int32_t t = Round(float(D) * xmf);
@@ -183,6 +197,25 @@ inline void RasterizeEdge(const TEdge& E, int32_t BandY0, int32_t BandY1, const 
   int32_t y = std::max(E.Y0, BandY0 * kOnePixel);
   const int32_t yEnd = std::min(E.Y1, BandY1 * kOnePixel);
   constexpr float kInv = 1.0f / kOnePixel;
+  if (E.X0 == E.X1) {
+    // Vertical: the same two cells in every row.
+    const int32_t x0i = E.X0 >> kSubpixelBits;
+    const float frac = float(E.X0 & (kOnePixel - 1)) * kInv;
+    while (y < yEnd) {
+      const int32_t row = y >> kSubpixelBits;
+      const int32_t rowEnd = std::min((row + 1) * kOnePixel, yEnd);
+      const int32_t D = (rowEnd - y) * 512 * E.Dir;
+      const int32_t t = Round(float(D) * frac);
+      const TRowRef R = Band.Row(row - BandY0);
+      R.Cells[x0i] += D - t;
+      R.Cells[x0i + 1] += t;
+      Touch(R.Bits, x0i, x0i + 1);
+      *R.Min = std::min(*R.Min, x0i);
+      *R.Max = std::max(*R.Max, x0i + 1);
+      y = rowEnd;
+    }
+    return;
+  }
   float xa = (float(E.X0) + float(y - E.Y0) * E.Slope) * kInv;
   xa = std::clamp(xa, 0.0f, MaxXPixels);
   while (y < yEnd) {
