@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "platform/gr32/Blend.h"
+#include "platform/gr32/Gradients.h"
+#include "platform/gr32/Paths.h"
+#include "platform/gr32/Stroke.h"
 
 namespace skin {
 
@@ -33,29 +36,21 @@ TPolygon Clockwise(TPolygon P) {
   return P;
 }
 
+// Segments for an arc of Sweep radians on a circle of radius R, so that
+// no chord strays more than kFlatness from it.
+int ArcSteps(double R, double Sweep) {
+  if (R <= kFlatness) return 1;
+  return std::max(1, int(std::ceil(std::fabs(Sweep) / (2 * std::acos(1 - kFlatness / R)))));
+}
+
 // Appends the arc from A0 to A1 (A1 > A0 turns clockwise on screen), both
 // end points included.
 void AppendArc(TPolygon& Out, double CX, double CY, double R, double A0, double A1) {
-  const double sweep = A1 - A0;
-  int n = 1;
-  if (R > kFlatness) {
-    const double step = 2 * std::acos(1 - kFlatness / R);
-    n = std::max(1, int(std::ceil(std::fabs(sweep) / step)));
-  }
-  for (int i = 0; i <= n; ++i) {
-    const double a = A0 + sweep * i / n;
-    Out.push_back({CX + R * std::cos(a), CY + R * std::sin(a)});
-  }
+  const TPolygon arc = gr32::Arc({CX, CY}, A0, A1, R, ArcSteps(R, A1 - A0));
+  Out.insert(Out.end(), arc.begin(), arc.end());
 }
 
 double Angle(TFloatPoint V) { return std::atan2(V.Y, V.X); }
-
-// A1 moved by whole turns to lie in (A0, A0 + 2 pi].
-double After(double A0, double A1) {
-  while (A1 <= A0) A1 += 2 * kPi;
-  while (A1 > A0 + 2 * kPi) A1 -= 2 * kPi;
-  return A1;
-}
 
 uint8_t ToByte(double V) { return uint8_t(std::clamp(std::floor(V + 0.5), 0.0, 255.0)); }
 
@@ -68,37 +63,18 @@ TShape RectShape(double X0, double Y0, double X1, double Y1) {
 }
 
 TShape RoundRect(double X0, double Y0, double X1, double Y1, double Radius) {
-  return RoundRect(X0, Y0, X1, Y1, TCornerRadii{Radius, Radius, Radius, Radius});
-}
-
-TShape RoundRect(double X0, double Y0, double X1, double Y1, const TCornerRadii& Radii) {
-  const double lim = std::max(0.0, std::min(X1 - X0, Y1 - Y0) / 2);
-  const double tl = std::clamp(Radii.TopLeft, 0.0, lim), tr = std::clamp(Radii.TopRight, 0.0, lim);
-  const double br = std::clamp(Radii.BottomRight, 0.0, lim), bl = std::clamp(Radii.BottomLeft, 0.0, lim);
+  const double r = std::clamp(Radius, 0.0, std::max(0.0, std::min(X1 - X0, Y1 - Y0) / 2));
+  if (r <= 0) return RectShape(X0, Y0, X1, Y1);
   TPolygon p;
-  auto corner = [&](double cx, double cy, double r, double a0, TFloatPoint sharp) {
-    if (r <= 0)
-      p.push_back(sharp);
-    else
-      AppendArc(p, cx, cy, r, a0, a0 + kPi / 2);
-  };
-  corner(X1 - tr, Y0 + tr, tr, -kPi / 2, {X1, Y0});
-  corner(X1 - br, Y1 - br, br, 0, {X1, Y1});
-  corner(X0 + bl, Y1 - bl, bl, kPi / 2, {X0, Y1});
-  corner(X0 + tl, Y0 + tl, tl, kPi, {X0, Y0});
+  AppendArc(p, X1 - r, Y0 + r, r, -kPi / 2, 0);
+  AppendArc(p, X1 - r, Y1 - r, r, 0, kPi / 2);
+  AppendArc(p, X0 + r, Y1 - r, r, kPi / 2, kPi);
+  AppendArc(p, X0 + r, Y0 + r, r, kPi, 3 * kPi / 2);
   return {p};
 }
 
 TShape Ellipse(double CX, double CY, double RX, double RY) {
-  TPolygon p;
-  const double r = std::max(RX, RY);
-  const double step = r > kFlatness ? 2 * std::acos(1 - kFlatness / r) : kPi / 2;
-  const int n = std::max(8, int(std::ceil(2 * kPi / step)));
-  for (int i = 0; i < n; ++i) {
-    const double a = 2 * kPi * i / n;
-    p.push_back({CX + RX * std::cos(a), CY + RY * std::sin(a)});
-  }
-  return {p};
+  return {gr32::Ellipse(CX, CY, RX, RY, std::max(8, ArcSteps(std::max(RX, RY), 2 * kPi)))};
 }
 
 TShape Circle(double CX, double CY, double R) { return Ellipse(CX, CY, R, R); }
@@ -107,68 +83,18 @@ TShape PolygonShape(std::initializer_list<TFloatPoint> Points) { return {Clockwi
 TShape PolygonShape(const TPolygon& Points) { return {Clockwise(Points)}; }
 
 TShape Stroke(const TPolygon& Line, double Width, TCap Cap, TJoin Join) {
-  TPolygon pts;
-  for (const TFloatPoint& p : Line)
-    if (pts.empty() || std::hypot(p.X - pts.back().X, p.Y - pts.back().Y) > 1e-9) pts.push_back(p);
-  if (pts.size() < 2) return {};
-  const double h = Width / 2;
-  const size_t n = pts.size() - 1;  // segments
-  std::vector<TFloatPoint> d(n), nl(n);
-  for (size_t i = 0; i < n; ++i) {
-    const double dx = pts[i + 1].X - pts[i].X, dy = pts[i + 1].Y - pts[i].Y, len = std::hypot(dx, dy);
-    d[i] = {dx / len, dy / len};
-    nl[i] = {d[i].Y, -d[i].X};  // the left side of the travel on screen
-  }
-  auto at = [&](TFloatPoint p, TFloatPoint v, double s) { return TFloatPoint{p.X + v.X * s, p.Y + v.Y * s}; };
-  auto neg = [](TFloatPoint v) { return TFloatPoint{-v.X, -v.Y}; };
-
-  TPolygon out;
-  // One side of a corner: the outer side gets the join, the inner side the
-  // meeting point of the two offset lines.
-  auto corner = [&](TFloatPoint p, TFloatPoint nIn, TFloatPoint nOut, bool outer) {
-    const double dot = nIn.X * nOut.X + nIn.Y * nOut.Y;
-    if (dot > 1 - 1e-12) {
-      out.push_back(at(p, nOut, h));
-      return;
-    }
-    const TFloatPoint m{(nIn.X + nOut.X) / (1 + dot), (nIn.Y + nOut.Y) / (1 + dot)};
-    if (!outer) {
-      out.push_back(at(p, m, h));
-    } else if (Join == TJoin::Round) {
-      const double a0 = Angle(nIn);
-      AppendArc(out, p.X, p.Y, h, a0, After(a0, Angle(nOut)));
-    } else if (std::hypot(m.X, m.Y) <= 4) {
-      out.push_back(at(p, m, h));
-    } else {  // beyond the miter limit: bevel
-      out.push_back(at(p, nIn, h));
-      out.push_back(at(p, nOut, h));
-    }
-  };
-  auto cap = [&](TFloatPoint p, TFloatPoint nFrom, TFloatPoint dir) {
-    if (Cap == TCap::Round) {
-      const double a0 = Angle(nFrom);
-      AppendArc(out, p.X, p.Y, h, a0, a0 + kPi);
-    } else if (Cap == TCap::Square) {
-      out.push_back(at(at(p, nFrom, h), dir, h));
-      out.push_back(at(at(p, nFrom, -h), dir, h));
-    } else {
-      out.push_back(at(p, nFrom, h));
-      out.push_back(at(p, nFrom, -h));
-    }
-  };
-
-  out.push_back(at(pts[0], nl[0], h));
-  for (size_t k = 1; k < n; ++k) {
-    const double turn = d[k - 1].X * d[k].Y - d[k - 1].Y * d[k].X;
-    corner(pts[k], nl[k - 1], nl[k], turn > 0);
-  }
-  cap(pts[n], nl[n - 1], d[n - 1]);
-  for (size_t k = n - 1; k >= 1; --k) {
-    const double turn = d[k - 1].X * d[k].Y - d[k - 1].Y * d[k].X;
-    corner(pts[k], neg(nl[k]), neg(nl[k - 1]), turn < 0);
-  }
-  cap(pts[0], neg(nl[0]), neg(d[0]));
-  return {Clockwise(out)};
+  const gr32::TEndStyle end = Cap == TCap::Round ? gr32::esRound : Cap == TCap::Square ? gr32::esSquare : gr32::esButt;
+  const gr32::TJoinStyle join = Join == TJoin::Round ? gr32::jsRound : gr32::jsMiter;
+  // The core stroker flattens its round caps and joins for an eighth of a
+  // pixel; drawing the stroke four times larger and scaling the outline
+  // back gives a thirty-second.
+  constexpr double k = 4;
+  TPolygon big;
+  for (const TFloatPoint& p : Line) big.push_back({p.X * k, p.Y * k});
+  TShape s = gr32::BuildPolyline(big, false, Width * k, join, end);
+  for (TPolygon& poly : s)
+    for (TFloatPoint& p : poly) p = {p.X / k, p.Y / k};
+  return s;
 }
 
 TShape Plus(double CX, double CY, double Arm, double Width, TCap Cap) {
@@ -270,43 +196,17 @@ TPaint TPaint::VerticalStops(std::initializer_list<TStop> YStops) {
   return p;
 }
 
-TColor32 TPaint::At(double X, double Y) const {
-  if (Stops.size() == 1) return Stops[0].Color;
-  const double vx = P1.X - P0.X, vy = P1.Y - P0.Y, len2 = vx * vx + vy * vy;
-  const double t = len2 > 0 ? ((X - P0.X) * vx + (Y - P0.Y) * vy) / len2 : 1;
-  if (t <= Stops.front().Pos) return Stops.front().Color;
-  for (size_t i = 1; i < Stops.size(); ++i) {
-    if (t <= Stops[i].Pos) {
-      const double span = Stops[i].Pos - Stops[i - 1].Pos;
-      return Mix(Stops[i - 1].Color, Stops[i].Color, span > 0 ? (t - Stops[i - 1].Pos) / span : 1);
-    }
-  }
-  return Stops.back().Color;
-}
-
-namespace {
-
-void FillIn(TBitmap32& Bmp, const TShape& S, const TPaint& P, gr32::TPolyFillMode Mode, const rtl::TRect& Clip) {
-  gr32::RasterizeCoverage(S, Mode, Clip, [&](int32_t Y, int32_t X, int32_t Count, const uint8_t* Cov) {
-    TColor32* row = Bmp.ScanLine(Y);
-    for (int32_t i = 0; i < Count; ++i) {
-      if (Cov[i] == 0) continue;
-      const TColor32 c = P.At(X + i + 0.5, Y + 0.5);
-      const uint8_t a = gr32::MulDiv255(AlphaComponent(c), Cov[i]);
-      row[X + i] = gr32::BlendOver(gr32::SetAlpha(c, a), row[X + i]);
-    }
-  });
-}
-
-}  // namespace
-
 void Fill(TBitmap32& Bmp, const TShape& S, const TPaint& P, gr32::TPolyFillMode Mode) {
-  if (!Bmp.Empty()) FillIn(Bmp, S, P, Mode, Bmp.BoundsRect());
-}
-
-void FillClipped(TBitmap32& Bmp, const TShape& S, const TPaint& P, const rtl::TRect& Clip) {
-  rtl::TRect r;
-  if (!Bmp.Empty() && rtl::IntersectRect(r, Clip, Bmp.BoundsRect())) FillIn(Bmp, S, P, gr32::pfWinding, r);
+  if (Bmp.Empty() || P.Stops.empty()) return;
+  if (P.Stops.size() == 1) {
+    gr32::PolyPolygonFS(Bmp, S, P.Stops[0].Color, Mode);
+    return;
+  }
+  gr32::TLinearGradient g;
+  g.StartPoint = P.P0;
+  g.EndPoint = P.P1;
+  for (const TStop& stop : P.Stops) g.Stops.push_back({stop.Pos, stop.Color});
+  gr32::PolyPolygonFS(Bmp, S, g, Mode);
 }
 
 void Erase(TBitmap32& Bmp, const TShape& S, double Strength) {

@@ -1,7 +1,12 @@
 #pragma once
 // Shape and paint helpers of the skin generator: vector shapes built as
-// polygon lists, filled onto TBitmap32 through the graphics core's exact-area
-// rasteriser (RasterizeCoverage) and its straight-alpha "over".
+// polygon lists with the graphics core's outlines (Paths.h) and stroker
+// (Stroke.h), filled onto TBitmap32 by its exact-area rasteriser with solid
+// colours or linear gradients (Polygons.h, Gradients.h).
+//
+// Curves are flattened much finer than the core's default (a hundredth of
+// a pixel instead of an eighth): the skin's shapes are a few pixels across,
+// so every bit of edge coverage shows.
 //
 // Contents:
 //   TShape and builders      rectangles, rounded rectangles, ellipses, polygons
@@ -41,13 +46,8 @@ constexpr double kPi = 3.14159265358979323846;
 // Every builder emits its polygons clockwise on screen (y down), so shapes
 // joined with Join() fill as a union under the non-zero rule.
 
-struct TCornerRadii {
-  double TopLeft = 0, TopRight = 0, BottomRight = 0, BottomLeft = 0;
-};
-
 TShape RectShape(double X0, double Y0, double X1, double Y1);
 TShape RoundRect(double X0, double Y0, double X1, double Y1, double Radius);
-TShape RoundRect(double X0, double Y0, double X1, double Y1, const TCornerRadii& Radii);
 TShape Ellipse(double CX, double CY, double RX, double RY);
 TShape Circle(double CX, double CY, double R);
 TShape PolygonShape(std::initializer_list<TFloatPoint> Points);
@@ -83,8 +83,7 @@ TShape Rotate90(TShape S, double CX, double CY, int Quarters);
 // --- paint -------------------------------------------------------------------
 
 // A solid colour or a linear gradient along the line P0 -> P1 with colour
-// stops (positions 0..1 along that line). Colours are interpolated
-// premultiplied, so a fade to transparent keeps its hue.
+// stops (positions 0..1 along that line), as the core's TLinearGradient.
 struct TStop {
   double Pos;
   TColor32 Color;
@@ -104,14 +103,10 @@ struct TPaint {
   }
   // Stops at absolute y positions (at least two, increasing).
   static TPaint VerticalStops(std::initializer_list<TStop> YStops);
-  // The colour at a pixel centre.
-  TColor32 At(double X, double Y) const;
 };
 
 // Blends the paint over the bitmap through the shape's exact coverage.
 void Fill(TBitmap32& Bmp, const TShape& S, const TPaint& P, gr32::TPolyFillMode Mode = gr32::pfWinding);
-// The same inside Clip only.
-void FillClipped(TBitmap32& Bmp, const TShape& S, const TPaint& P, const rtl::TRect& Clip);
 inline void Fill(TBitmap32& Bmp, const TShape& S, TColor32 C, gr32::TPolyFillMode Mode = gr32::pfWinding) {
   Fill(Bmp, S, TPaint::Solid(C), Mode);
 }
@@ -136,7 +131,7 @@ void FinishTransparent(TBitmap32& Bmp);
 
 // Colour helpers.
 constexpr TColor32 RGB(uint32_t Hex, uint8_t Alpha = 255) { return (TColor32(Alpha) << 24) | (Hex & 0xFFFFFFu); }
-// Straight-alpha mix: T = 0 gives A, 1 gives B.
+// Premultiplied mix (a fade to transparent keeps its hue): T = 0 gives A, 1 gives B.
 TColor32 Mix(TColor32 A, TColor32 B, double T);
 TColor32 WithAlpha(TColor32 C, uint8_t A);
 
