@@ -8,6 +8,7 @@
 #include <numeric>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "platform/gr32/Polygons.h"
 #include "tests/gr32/RasterReference.h"
@@ -296,4 +297,23 @@ TEST(RasterBitmap, FillRulesGolden) {
   for (auto& P : Star) P.X += 48;
   PolygonFS(B, Star, Color32(200, 60, 30, 200), pfWinding);
   ExpectMatchesGolden(B, "gr32/raster_fill_rules", 1);
+}
+
+TEST(RasterCoverage, SinksMayThrowOrFillAgain) {
+  const TArrayOfArrayOfFloatPoint Square = {Box(2.5, 2.5, 12.5, 12.5)};
+  const auto Want = Mask(Square, pfWinding, 16, 16);
+  // A sink that throws half-way leaves nothing behind for the next fill.
+  EXPECT_THROW(RasterizeCoverage(Square, pfWinding, {0, 0, 16, 16},
+                                 [](int32_t Y, int32_t, int32_t, const uint8_t*) {
+                                   if (Y == 6) throw std::runtime_error("stop");
+                                 }),
+               std::runtime_error);
+  EXPECT_EQ(Mask(Square, pfWinding, 16, 16), Want);
+  // A sink that fills again while its own fill runs.
+  int Inner = 0;
+  RasterizeCoverage(Square, pfWinding, {0, 0, 16, 16}, [&](int32_t, int32_t, int32_t, const uint8_t*) {
+    Inner += int(Mask({Box(0, 0, 1, 1)}, pfWinding, 2, 2)[0] == 255);
+  });
+  EXPECT_GT(Inner, 0);
+  EXPECT_EQ(Mask(Square, pfWinding, 16, 16), Want);
 }
