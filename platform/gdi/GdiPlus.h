@@ -251,14 +251,15 @@ class TGPPen {
   TStatus SetDashStyle(TDashStyle Style);
   TDashStyle GetDashStyle() const { return FDash; }
   TStatus GetLastStatus() const { return FStatus; }
+  ARGB Color() const { return FColor; }
 
  private:
   ARGB FColor;
   float FWidth;                       // target pixels; under 1 draws 1 pixel wide
   TLineJoin FJoin = LineJoinMiter;
-  TLineCap FStartCap = LineCapFlat;
-  TLineCap FEndCap = LineCapFlat;
-  float FMiterLimit = 10.0f;          // in half widths, as the platform
+  TLineCap FStartCap = LineCapFlat;  // one cap is drawn at both ends: round if either is
+  TLineCap FEndCap = LineCapFlat;    // round, else square if either is square, else flat
+  float FMiterLimit = 10.0f;          // longest miter over the width, as the platform
   TDashStyle FDash = DashStyleSolid;  // dash lengths are multiples of the width
   TStatus FStatus = Ok;
 };
