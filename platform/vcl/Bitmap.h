@@ -4,9 +4,11 @@
 //
 // Pixel formats. pf32bit rows hold B, G, R, A bytes per pixel; pf24bit rows
 // hold B, G, R, each row padded to a multiple of 4 bytes, as device-
-// independent bitmaps of the platform do. ScanLine(Y) is row Y from the top;
-// rows lie top-down in memory (ScanLine(1) follows ScanLine(0)). pfDevice
-// is the 32-bit format under another name. Other formats are refused
+// independent bitmaps of the platform do. pfDevice, the format of a new
+// bitmap (a device-dependent bitmap on the platform), has the 32-bit layout
+// but no alpha: its fourth byte is unused, like pf24bit it draws opaque.
+// ScanLine(Y) is row Y from the top; rows lie top-down in memory
+// (ScanLine(1) follows ScanLine(0)). Other formats are refused
 // (EInvalidGraphic).
 //
 // Pixels and the canvas. The canvas draws through a device context over a
@@ -21,7 +23,7 @@
 //
 // Alpha. AlphaFormat says what the fourth byte of pf32bit pixels means when
 // the bitmap is drawn: afIgnored draws whole pixels as they are (a block
-// copy, alpha included); afDefined blends straight-alpha pixels over the
+// copy with the target canvas's CopyMode, alpha included); afDefined blends straight-alpha pixels over the
 // target; afPremultiplied blends pixels already multiplied by their alpha.
 // Changing AlphaFormat never changes the pixels. Canvas drawing makes the
 // pixels it touches opaque (platform/gdi/Gdi.h).
@@ -32,9 +34,9 @@
 // tmFixed). Colours are plain $00BBGGRR values.
 //
 // Files: BMP through platform/codecs. Reading gives pf32bit for 32-bit
-// files (alpha as the file gives it) and pf24bit for every other depth;
-// writing writes 24-bit files from pf24bit and 32-bit files with an alpha
-// mask from pf32bit.
+// files (alpha as the file gives it, AlphaFormat afIgnored) and pf24bit for
+// every other depth; writing writes 32-bit files with an alpha mask from
+// pf32bit and 24-bit files from the other formats.
 
 #include <cstdint>
 #include <memory>
@@ -83,9 +85,9 @@ class TBitmap : public TGraphic {
   // the bitmap unchanged.
   void SetSize(int32_t AWidth, int32_t AHeight) override;
   TPixelFormat PixelFormat() const { return FPixelFormat; }
-  // pf24bit <-> pf32bit converts the pixels: to 24 bits drops alpha, to 32
-  // bits makes every pixel opaque. Unsupported formats raise
-  // EInvalidGraphic.
+  // Converts the pixels: to pf24bit drops alpha; from pf24bit every pixel
+  // becomes opaque; pfDevice <-> pf32bit keeps the bytes. Formats other
+  // than pfDevice, pf24bit and pf32bit raise EInvalidGraphic.
   void SetPixelFormat(TPixelFormat Value);
   TBitmapHandleType HandleType() const { return FHandleType; }
   void SetHandleType(TBitmapHandleType Value) { FHandleType = Value; }
@@ -139,7 +141,7 @@ class TBitmap : public TGraphic {
 
   int32_t FWidth = 0;
   int32_t FHeight = 0;
-  TPixelFormat FPixelFormat = pf32bit;  // pf24bit or pf32bit (pfDevice reports pf32bit)
+  TPixelFormat FPixelFormat = pfDevice;  // pfDevice, pf24bit or pf32bit
   TAlphaFormat FAlphaFormat = afIgnored;
   TBitmapHandleType FHandleType = bmDIB;
   TTransparentMode FTransparentMode = tmAuto;

@@ -148,8 +148,8 @@ class TCanvas : public TPersistent {
   // One line at (X, Y) clipped to Rect; a solid brush fills Rect first.
   void TextRect(const TRect& Rect, int32_t X, int32_t Y, const String& Text);
   // DrawText into Rect with the format. tfCalcRect measures and updates
-  // Rect instead of drawing; tfModifyString may shorten Text to what shows
-  // (with the ellipsis).
+  // Rect instead of drawing. Text is never changed (tfModifyString is
+  // accepted and has no effect).
   void TextRect(TRect& Rect, String& Text, TTextFormat TextFormat);
 
   // --- shapes --------------------------------------------------------------------
@@ -207,6 +207,9 @@ class TCanvas : public TPersistent {
   // Derived canvases make their DC here and give it to SetHandle. The
   // default does nothing (a plain canvas has only what SetHandle gave).
   virtual void CreateHandle() {}
+  // Called before every use of the handle: a derived canvas brings its
+  // pixels up to date here (TBitmap's canvas, pf24bit).
+  virtual void UpdateHandle() {}
   // Undoes the selections and forgets the handle without deleting it.
   void DeselectHandles();
 

@@ -11,6 +11,7 @@
 // Contents:
 //   TGraphic          the abstract class
 //   TGraphicFactory   makes an empty graphic of one class (TPicture's registry)
+//   CopyPixels32      helper: size and pixels of one bitmap into another
 //   DrawBitmap32      helper: straight ARGB pixels onto a canvas
 
 #include <cstdint>
@@ -97,6 +98,10 @@ class TGraphic : public TPersistent {
 };
 
 using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
+
+// Dst takes Src's size and pixels; Dst's other properties (draw mode,
+// resampler...) stay. One change notification.
+void CopyPixels32(const gr32::TCustomBitmap32& Src, gr32::TCustomBitmap32& Dst);
 
 // How DrawBitmap32 combines the pixels with the canvas.
 enum class TBitmap32DrawKind : uint8_t {

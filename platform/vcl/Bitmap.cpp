@@ -1,0 +1,440 @@
+#include "platform/vcl/Bitmap.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/codecs/Bmp.h"
+#include "platform/gdi/Gdi.h"
+
+namespace vcl {
+
+using gr32::TColor32;
+
+namespace {
+
+int32_t RowBytesOf(TPixelFormat Format, int32_t Width) {
+  if (Format == pf24bit) return int32_t(((int64_t(Width) * 3 + 3) / 4) * 4);
+  return Width * 4;
+}
+
+bool IsSupportedFormat(TPixelFormat Format) { return Format == pf24bit || Format == pf32bit || Format == pfDevice; }
+
+// 24-bit rows (Stride apart) into opaque 32-bit pixels, and back.
+void RowsToPixels(const uint8_t* Rows, int32_t Stride, gr32::TCustomBitmap32& Dst) {
+  for (int32_t y = 0; y < Dst.Height(); ++y) {
+    const uint8_t* s = Rows + size_t(y) * size_t(Stride);
+    TColor32* d = Dst.ScanLine(y);
+    for (int32_t x = 0; x < Dst.Width(); ++x, s += 3) d[x] = gr32::Color32(s[2], s[1], s[0]);
+  }
+}
+
+void PixelsToRows(const gr32::TCustomBitmap32& Src, uint8_t* Rows, int32_t Stride) {
+  for (int32_t y = 0; y < Src.Height(); ++y) {
+    const TColor32* s = Src.ScanLine(y);
+    uint8_t* d = Rows + size_t(y) * size_t(Stride);
+    for (int32_t x = 0; x < Src.Width(); ++x, d += 3) {
+      d[0] = gr32::BlueComponent(s[x]);
+      d[1] = gr32::GreenComponent(s[x]);
+      d[2] = gr32::RedComponent(s[x]);
+    }
+  }
+}
+
+void Unpremultiply(gr32::TCustomBitmap32& Bmp) {
+  const size_t n = size_t(Bmp.Width()) * size_t(Bmp.Height());
+  TColor32* p = Bmp.Bits();
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t a = p[i] >> 24;
+    if (a == 255 || a == 0) continue;
+    auto div = [a](uint32_t v) { return std::min<uint32_t>(255, (v * 255 + a / 2) / a); };
+    p[i] = (a << 24) | (div((p[i] >> 16) & 0xFF) << 16) | (div((p[i] >> 8) & 0xFF) << 8) | div(p[i] & 0xFF);
+  }
+}
+
+// A device context reading from a bitmap, deleted with the guard.
+class TReadDC {
+ public:
+  // The DC only reads: the bitmap is the source of a transfer.
+  explicit TReadDC(const gr32::TCustomBitmap32& Bitmap)
+      : FDc(win::CreateDCForBitmap(const_cast<gr32::TCustomBitmap32*>(&Bitmap))) {}
+  ~TReadDC() {
+    if (FDc) win::DeleteDC(FDc);
+  }
+  TReadDC(const TReadDC&) = delete;
+  TReadDC& operator=(const TReadDC&) = delete;
+  win::HDC Get() const { return FDc; }
+
+ private:
+  win::HDC FDc;
+};
+
+void PutLE16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
+  b[at] = uint8_t(v);
+  b[at + 1] = uint8_t(v >> 8);
+}
+void PutLE32(std::vector<uint8_t>& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = uint8_t(v >> (8 * i));
+}
+
+}  // namespace
+
+// --- the bitmap's canvas -------------------------------------------------------------
+
+class TBitmap::TBitmapCanvas final : public TCanvas {
+ public:
+  explicit TBitmapCanvas(TBitmap& Owner) : FOwner(&Owner) {}
+  ~TBitmapCanvas() override { FreeContext(); }
+  String ClassName() const override { return u"TBitmapCanvas"; }
+
+  void FreeContext() {
+    win::HDC dc = FOwnDC;
+    FOwnDC = nullptr;
+    SetHandle(nullptr);
+    if (dc) win::DeleteDC(dc);
+  }
+
+  void Changed() override {
+    TCanvas::Changed();
+    FOwner->CanvasChanged();
+  }
+
+ protected:
+  void CreateHandle() override {
+    if (FOwner->FSurface.Empty()) return;  // nothing to draw on
+    FOwnDC = win::CreateDCForBitmap(&FOwner->FSurface);
+    SetHandle(FOwnDC);
+  }
+  void UpdateHandle() override {
+    // The canvas may draw from here on: its surface must hold the latest
+    // pixels, and it becomes the newer copy.
+    FOwner->SurfaceNeeded();
+    if (FOwner->FPixelFormat == pf24bit) FOwner->FNewer = TNewer::Surface;
+  }
+
+ private:
+  TBitmap* FOwner;
+  win::HDC FOwnDC = nullptr;  // owned
+};
+
+// --- TBitmap -------------------------------------------------------------------------
+
+TBitmap::TBitmap() : FPixelFormat(pfDevice) {}
+
+TBitmap::TBitmap(int32_t AWidth, int32_t AHeight) : FPixelFormat(pfDevice) {
+  SetPixelFormat(pf32bit);
+  SetSize(AWidth, AHeight);
+}
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::DropDC() {
+  if (FCanvas) FCanvas->FreeContext();
+}
+
+void TBitmap::CanvasChanged() { Changed(this); }
+
+int32_t TBitmap::RowBytes() const { return RowBytesOf(FPixelFormat, FWidth); }
+
+void TBitmap::SurfaceNeeded() {
+  if (FPixelFormat != pf24bit || FNewer != TNewer::Rows) return;
+  RowsToPixels(FRows.data(), RowBytes(), FSurface);
+  FNewer = TNewer::Both;
+}
+
+void TBitmap::RowsNeeded() {
+  if (FPixelFormat != pf24bit || FNewer != TNewer::Surface) return;
+  PixelsToRows(FSurface, FRows.data(), RowBytes());
+  FNewer = TNewer::Both;
+}
+
+const gr32::TBitmap32& TBitmap::CurrentSurface(gr32::TBitmap32& Scratch) const {
+  if (FPixelFormat != pf24bit || FNewer != TNewer::Rows) return FSurface;
+  Scratch.SetSize(FSurface.Width(), FSurface.Height());
+  RowsToPixels(FRows.data(), RowBytes(), Scratch);
+  return Scratch;
+}
+
+void TBitmap::Assign(TPersistent* Source) {
+  if (Source == nullptr) {
+    SetSize(0, 0);
+    return;
+  }
+  if (auto* bmp = dynamic_cast<TBitmap*>(Source)) {
+    if (bmp == this) return;
+    DropDC();
+    gr32::TBitmap32 scratch;
+    CopyPixels32(bmp->CurrentSurface(scratch), FSurface);
+    FWidth = bmp->FWidth;
+    FHeight = bmp->FHeight;
+    FPixelFormat = bmp->FPixelFormat;
+    FRows.clear();
+    if (FPixelFormat == pf24bit) {
+      FRows.assign(size_t(RowBytes()) * size_t(FHeight), 0);
+      PixelsToRows(FSurface, FRows.data(), RowBytes());
+    }
+    FNewer = TNewer::Both;
+    FAlphaFormat = bmp->FAlphaFormat;
+    FHandleType = bmp->FHandleType;
+    FTransparentMode = bmp->FTransparentMode;
+    FTransparentColor = bmp->FTransparentColor;
+    TGraphic::SetTransparent(bmp->Transparent());
+    Changed(this);
+    return;
+  }
+  if (auto* bmp32 = dynamic_cast<gr32::TCustomBitmap32*>(Source)) {
+    DropDC();
+    FRows.clear();
+    FNewer = TNewer::Both;
+    FPixelFormat = pf32bit;
+    FAlphaFormat = afIgnored;
+    CopyPixels32(*bmp32, FSurface);
+    FWidth = bmp32->Width();
+    FHeight = bmp32->Height();
+    Changed(this);
+    return;
+  }
+  TGraphic::Assign(Source);
+}
+
+void TBitmap::AssignTo(TPersistent* Dest) { TGraphic::AssignTo(Dest); }
+
+// --- size and format -------------------------------------------------------------------
+
+void TBitmap::SetSize(int32_t AWidth, int32_t AHeight) {
+  if (!gr32::IsValidBitmapSize(AWidth, AHeight))
+    throw EInvalidGraphic(u"Invalid bitmap size " + IntToStr(AWidth) + u"x" + IntToStr(AHeight));
+  if (AWidth == FWidth && AHeight == FHeight) return;
+  DropDC();
+  SurfaceNeeded();
+  gr32::TBitmap32 resized;
+  resized.SetSize(AWidth, AHeight);
+  const int32_t w = std::min(AWidth, FSurface.Width()), h = std::min(AHeight, FSurface.Height());
+  if (!resized.Empty())
+    for (int32_t y = 0; y < h; ++y)
+      std::memcpy(resized.ScanLine(y), FSurface.ScanLine(y), size_t(w) * sizeof(TColor32));
+  if (FPixelFormat == pf24bit) {
+    // New pixels of a 24-bit bitmap are opaque black.
+    for (int32_t y = 0; y < resized.Height(); ++y) {
+      TColor32* row = resized.ScanLine(y);
+      for (int32_t x = y < h ? w : 0; x < resized.Width(); ++x) row[x] = gr32::clBlack32;
+    }
+  }
+  CopyPixels32(resized, FSurface);
+  FWidth = AWidth;
+  FHeight = AHeight;
+  if (FPixelFormat == pf24bit) {
+    FRows.assign(size_t(RowBytes()) * size_t(FHeight), 0);
+    if (!FSurface.Empty()) PixelsToRows(FSurface, FRows.data(), RowBytes());
+  }
+  FNewer = TNewer::Both;
+  Changed(this);
+}
+
+void TBitmap::SetPixelFormat(TPixelFormat Value) {
+  if (!IsSupportedFormat(Value)) throw EInvalidGraphic(u"Unsupported pixel format");
+  if (Value == FPixelFormat) return;
+  DropDC();
+  SurfaceNeeded();
+  if (Value == pf24bit) {
+    FSurface.ResetAlpha(255);
+    FRows.assign(size_t(RowBytesOf(pf24bit, FWidth)) * size_t(FHeight), 0);
+    if (!FSurface.Empty()) PixelsToRows(FSurface, FRows.data(), RowBytesOf(pf24bit, FWidth));
+  } else {
+    if (FPixelFormat == pf24bit) FSurface.ResetAlpha(255);
+    FRows.clear();
+  }
+  FPixelFormat = Value;
+  FNewer = TNewer::Both;
+  Changed(this);
+}
+
+void TBitmap::SetAlphaFormat(TAlphaFormat Value) {
+  if (Value == FAlphaFormat) return;
+  FAlphaFormat = Value;
+  Changed(this);
+}
+
+bool TBitmap::SupportsPartialTransparency() const { return FPixelFormat == pf32bit && FAlphaFormat != afIgnored; }
+
+// --- pixels ----------------------------------------------------------------------------
+
+uint8_t* TBitmap::ScanLine(int32_t Y) {
+  if (Y < 0 || Y >= FHeight || FWidth == 0) throw EInvalidGraphic(u"Scan line index out of range");
+  if (FPixelFormat != pf24bit) return reinterpret_cast<uint8_t*>(FSurface.ScanLine(Y));
+  RowsNeeded();
+  FNewer = TNewer::Rows;
+  return FRows.data() + size_t(Y) * size_t(RowBytes());
+}
+
+// --- canvas ----------------------------------------------------------------------------
+
+TCanvas& TBitmap::Canvas() {
+  if (!FCanvas) FCanvas = std::make_unique<TBitmapCanvas>(*this);
+  return *FCanvas;
+}
+
+bool TBitmap::HandleAllocated() const { return FCanvas && FCanvas->HandleAllocated(); }
+
+void TBitmap::FreeHandle() { DropDC(); }
+
+// --- transparency ----------------------------------------------------------------------
+
+TColor TBitmap::TransparentColor() const {
+  if (FTransparentMode == tmFixed) return FTransparentColor;
+  if (Empty()) return clDefault;
+  gr32::TBitmap32 scratch;
+  const gr32::TBitmap32& pixels = CurrentSurface(scratch);
+  return gr32::WinColor(pixels.Pixel(0, pixels.Height() - 1));
+}
+
+void TBitmap::SetTransparentColor(TColor Value) {
+  if (Value == clDefault) {
+    if (FTransparentMode == tmAuto) return;
+    FTransparentMode = tmAuto;
+    FTransparentColor = clDefault;
+  } else {
+    if (FTransparentMode == tmFixed && FTransparentColor == Value) return;
+    FTransparentMode = tmFixed;
+    FTransparentColor = Value;
+  }
+  Changed(this);
+}
+
+void TBitmap::SetTransparentMode(TTransparentMode Value) {
+  if (Value == FTransparentMode) return;
+  if (Value == tmAuto)
+    SetTransparentColor(clDefault);
+  else
+    SetTransparentColor(TransparentColor());
+}
+
+// --- conversion ------------------------------------------------------------------------
+
+void TBitmap::ToBitmap32(gr32::TCustomBitmap32& Dst) const {
+  gr32::TBitmap32 scratch;
+  const gr32::TBitmap32& pixels = CurrentSurface(scratch);
+  Dst.BeginUpdate();
+  try {
+    CopyPixels32(pixels, Dst);
+    if (FPixelFormat != pf32bit)
+      Dst.ResetAlpha(255);
+    else if (FAlphaFormat == afPremultiplied)
+      Unpremultiply(Dst);
+    if (Transparent() && !Dst.Empty()) {
+      const TColor32 key = gr32::Color32(TransparentColor()) & 0x00FFFFFFu;
+      const size_t n = size_t(Dst.Width()) * size_t(Dst.Height());
+      TColor32* p = Dst.Bits();
+      for (size_t i = 0; i < n; ++i)
+        if ((p[i] & 0x00FFFFFFu) == key) p[i] &= 0x00FFFFFFu;
+    }
+  } catch (...) {
+    Dst.EndUpdate();
+    throw;
+  }
+  Dst.EndUpdate();
+  Dst.Changed();
+}
+
+// --- drawing ---------------------------------------------------------------------------
+
+void TBitmap::Draw(TCanvas& ACanvas, const TRect& Rect) const {
+  if (FSurface.Empty()) return;
+  win::HDC dst = ACanvas.Handle();
+  if (!dst) return;
+  if (FPixelFormat == pf32bit && FAlphaFormat != afIgnored) {
+    gr32::TBitmap32 scratch;
+    DrawBitmap32(ACanvas, Rect, CurrentSurface(scratch),
+                 FAlphaFormat == afPremultiplied ? TBitmap32DrawKind::BlendPremultiplied : TBitmap32DrawKind::Blend);
+    return;
+  }
+  gr32::TBitmap32 scratch;
+  const gr32::TBitmap32* source = &CurrentSurface(scratch);
+  const TCopyMode rop = ACanvas.CopyMode();
+  if (FPixelFormat != pf32bit && rop == cmSrcCopy) {
+    // A block copy carries alpha; a bitmap without alpha draws opaque.
+    if (source != &scratch) CopyPixels32(*source, scratch);
+    scratch.ResetAlpha(255);
+    source = &scratch;
+  }
+  TReadDC src(*source);
+  if (!src.Get()) return;
+  const int32_t w = Rect.Width(), h = Rect.Height();
+  if (Transparent()) {
+    win::TransparentBlt(dst, Rect.Left, Rect.Top, w, h, src.Get(), 0, 0, FWidth, FHeight,
+                        win::UINT(ColorToRGB(TransparentColor())) & 0xFFFFFFu);
+  } else if (w == FWidth && h == FHeight) {
+    win::BitBlt(dst, Rect.Left, Rect.Top, w, h, src.Get(), 0, 0, rop);
+  } else {
+    win::StretchBlt(dst, Rect.Left, Rect.Top, w, h, src.Get(), 0, 0, FWidth, FHeight, rop);
+  }
+}
+
+void TBitmap::DrawTransparent(TCanvas& ACanvas, const TRect& Rect, uint8_t Opacity) const {
+  if (FSurface.Empty()) return;
+  gr32::TBitmap32 pixels;
+  ToBitmap32(pixels);
+  const bool alpha = Transparent() || (FPixelFormat == pf32bit && FAlphaFormat != afIgnored);
+  DrawBitmap32(ACanvas, Rect, pixels, alpha ? TBitmap32DrawKind::Blend : TBitmap32DrawKind::Opaque, Opacity);
+}
+
+// --- files -----------------------------------------------------------------------------
+
+void TBitmap::LoadFromStream(TStream& Stream) {
+  gr32::TBitmap32 pixels;
+  gr32::TBmpInfo info;
+  gr32::LoadBmp(Stream, pixels, info);
+  DropDC();
+  CopyPixels32(pixels, FSurface);
+  FWidth = pixels.Width();
+  FHeight = pixels.Height();
+  FRows.clear();
+  FNewer = TNewer::Both;
+  FAlphaFormat = afIgnored;
+  if (info.BitCount == 32) {
+    FPixelFormat = pf32bit;
+  } else {
+    FPixelFormat = pf24bit;
+    FRows.assign(size_t(RowBytes()) * size_t(FHeight), 0);
+    PixelsToRows(FSurface, FRows.data(), RowBytes());
+  }
+  Changed(this);
+}
+
+void TBitmap::SaveToStream(TStream& Stream) const {
+  gr32::TBitmap32 scratch;
+  const gr32::TBitmap32& pixels = CurrentSurface(scratch);
+  if (FPixelFormat == pf32bit) {
+    gr32::SaveBmp(pixels, Stream);
+    return;
+  }
+  // 24 bits per pixel, bottom-up rows padded to 4 bytes, a 40-byte header.
+  const int32_t w = pixels.Width(), h = pixels.Height();
+  const uint32_t stride = uint32_t(RowBytesOf(pf24bit, w));
+  const uint32_t imageSize = stride * uint32_t(h);
+  constexpr uint32_t kHeaders = 14 + 40;
+  std::vector<uint8_t> file(kHeaders + size_t(imageSize), 0);
+  file[0] = 'B';
+  file[1] = 'M';
+  PutLE32(file, 2, kHeaders + imageSize);
+  PutLE32(file, 10, kHeaders);
+  PutLE32(file, 14, 40);
+  PutLE32(file, 18, uint32_t(w));
+  PutLE32(file, 22, uint32_t(h));
+  PutLE16(file, 26, 1);
+  PutLE16(file, 28, 24);
+  PutLE32(file, 34, imageSize);
+  PutLE32(file, 38, 3780);  // 96 pixels per inch
+  PutLE32(file, 42, 3780);
+  for (int32_t y = 0; y < h; ++y) {
+    const TColor32* s = pixels.ScanLine(y);
+    uint8_t* d = file.data() + kHeaders + size_t(h - 1 - y) * stride;
+    for (int32_t x = 0; x < w; ++x, d += 3) {
+      d[0] = gr32::BlueComponent(s[x]);
+      d[1] = gr32::GreenComponent(s[x]);
+      d[2] = gr32::RedComponent(s[x]);
+    }
+  }
+  Stream.WriteBuffer(file.data(), int64_t(file.size()));
+}
+
+}  // namespace vcl
