@@ -382,8 +382,10 @@ int64_t CeilDiv(int64_t N, int64_t D) {  // D > 0
   return N >= 0 ? (N + D - 1) / D : -((-N) / D);
 }
 
-// Work limit of one polygon scan: rows times active edges.
-constexpr int64_t kMaxPolygonWork = int64_t(1) << 26;
+// Work limits of one polygon scan: rows scanned one by one (stretches of
+// vertical edges count once), and those rows times the active edges.
+constexpr int64_t kMaxPolygonRows = int64_t(kMaxRegionRects);
+constexpr int64_t kMaxPolygonWork = int64_t(1) << 24;
 
 }  // namespace
 
@@ -443,7 +445,7 @@ bool ScanPolygonRows(std::span<const POINT> Points, std::span<const int32_t> Cou
   std::vector<std::pair<int64_t, int>> cross;  // (ceil of the crossing, direction)
   std::vector<int32_t> spans;
   size_t nextEdge = 0;
-  int64_t work = 0;
+  int64_t work = 0, rows = 0;
 
   auto rowSpans = [&](int64_t y) {
     cross.clear();
@@ -484,7 +486,7 @@ bool ScanPolygonRows(std::span<const POINT> Points, std::span<const int32_t> Cou
     } else {
       for (int64_t y = ya; y < yb; ++y) {
         work += int64_t(active.size());
-        if (work > kMaxPolygonWork) return false;
+        if (work > kMaxPolygonWork || ++rows > kMaxPolygonRows) return false;
         rowSpans(y);
         if (!builder.AddBand(int32_t(y), int32_t(y + 1), spans.data(), spans.size() / 2)) return false;
       }
