@@ -106,8 +106,13 @@ bool Setup(TTransfer& T, HDC Dst, int X, int Y, int W, int H, HDC Src, int SrcX,
   if (T.DstS.Empty() || srcS.Empty() || T.Clip->IsEmpty() || W == 0 || H == 0 || SrcW == 0 || SrcH == 0) return true;
 
   const TMapping md = MappingOf(*T.Dst), ms = MappingOf(*src);
-  const int64_t dx0 = md.X(X), dx1 = md.X(int64_t(X) + W), dy0 = md.Y(Y), dy1 = md.Y(int64_t(Y) + H);
-  const int64_t sx0 = ms.X(SrcX), sx1 = ms.X(int64_t(SrcX) + SrcW), sy0 = ms.Y(SrcY), sy1 = ms.Y(int64_t(SrcY) + SrcH);
+  // A negative extent runs back from the start pixel, which it includes:
+  // (X, W) = (9, -10) covers 0..9, the usual way to ask for a mirror image.
+  auto from = [](int64_t P, int64_t E) { return E < 0 ? P + 1 : P; };
+  const int64_t dx0 = md.X(from(X, W)), dx1 = md.X(from(X, W) + W), dy0 = md.Y(from(Y, H)),
+                dy1 = md.Y(from(Y, H) + H);
+  const int64_t sx0 = ms.X(from(SrcX, SrcW)), sx1 = ms.X(from(SrcX, SrcW) + SrcW), sy0 = ms.Y(from(SrcY, SrcH)),
+                sy1 = ms.Y(from(SrcY, SrcH) + SrcH);
   const bool mirrorX = (W < 0) != (SrcW < 0), mirrorY = (H < 0) != (SrcH < 0);
   const int64_t dl = std::min(dx0, dx1), dr = std::max(dx0, dx1), dt = std::min(dy0, dy1), db = std::max(dy0, dy1);
   const int64_t sl = std::min(sx0, sx1), sr = std::max(sx0, sx1), st = std::min(sy0, sy1), sb = std::max(sy0, sy1);

@@ -41,7 +41,9 @@ BOOL PatBlt(HDC Dc, int X, int Y, int Width, int Height, DWORD Rop);
 BOOL BitBlt(HDC Dst, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, DWORD Rop);
 // Nearest-pixel stretch: destination pixel i of a row takes source column
 // SrcX + floor((i + 0.5) * SrcWidth / Width), rows alike. A negative width
-// or height on one side mirrors the picture.
+// or height on one side mirrors the picture; a negative extent runs back
+// from its start pixel, which it includes ((X, Width) = (9, -10) covers
+// columns 0..9).
 BOOL StretchBlt(HDC Dst, int X, int Y, int Width, int Height, HDC Src, int SrcX, int SrcY, int SrcWidth,
                 int SrcHeight, DWORD Rop);
 
