@@ -37,6 +37,10 @@
 
 namespace riduze {
 
+namespace svgdetail {
+struct TSvgRenderCache;
+}
+
 using gr32::TArrayOfArrayOfFloatPoint;
 using gr32::TArrayOfFloatPoint;
 using gr32::TColor32;
@@ -185,7 +189,9 @@ TSvgMatrix MatMul(const TSvgMatrix& M1, const TSvgMatrix& M2);  // M1 x M2: M2 a
 TSvgMatrix MatTranslate(double Tx, double Ty);
 TSvgMatrix MatScale(double Sx, double Sy);
 TSvgMatrix MatRotate(double Deg);
-TFloatPoint MatApply(const TSvgMatrix& M, TFloatPoint P);
+inline TFloatPoint MatApply(const TSvgMatrix& M, TFloatPoint P) {
+  return TFloatPoint{M.a * P.X + M.c * P.Y + M.e, M.b * P.X + M.d * P.Y + M.f};
+}
 // The matrix of a transform list; the leftmost function is the outermost.
 TSvgMatrix ParseTransform(std::string_view S);
 // sqrt(|a*d - b*c|), or 1 when that is 0.
@@ -326,6 +332,7 @@ class TKwSvgDocument {
  private:
   void Init(std::string_view SvgSource);
   std::unique_ptr<TSvgNode> FRoot;  // the prepared tree; nil when the text held no element
+  std::unique_ptr<svgdetail::TSvgRenderCache> FCache;  // parsed transforms and static outlines of FRoot
   double FDuration = 0;             // seconds, the latest end of any animation
   bool FHasAnim = false;            // the tree holds an animation element
 };

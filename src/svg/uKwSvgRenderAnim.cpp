@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "src/svg/detail/SvgCss.h"
+#include "src/svg/detail/SvgRenderCache.h"
 #include "src/svg/detail/SvgText.h"
 #include "src/svg/uKwSvgRender.h"
 
@@ -782,6 +783,8 @@ void TKwSvgDocument::Init(std::string_view SvgSource) {
   if (!FRoot) return;
   PrepareAnimations(FRoot.get());
   FDuration = ScanAnimEnd(*FRoot, FHasAnim);
+  FCache = std::make_unique<svgdetail::TSvgRenderCache>();
+  svgdetail::BuildRenderCache(*FRoot, *FCache);
 }
 
 void TKwSvgDocument::GetOriginalSize(float& W, float& H) const {
@@ -792,7 +795,8 @@ void TKwSvgDocument::GetOriginalSize(float& W, float& H) const {
 bool TKwSvgDocument::RenderAt(gr32::TCustomBitmap32* Bmp, int32_t TargetW, int32_t TargetH, double TimeSec,
                               TColor32 OverrideColor, bool UseOverride, float Opacity) const {
   if (!FRoot || !Bmp || TargetW < 1 || TargetH < 1) return false;
-  return RenderSvgTree(*FRoot, *Bmp, TargetW, TargetH, TimeSec, OverrideColor, UseOverride, Opacity);
+  return svgdetail::RenderSvgTreeCached(*FRoot, *Bmp, TargetW, TargetH, TimeSec, OverrideColor, UseOverride, Opacity,
+                                        FCache.get());
 }
 
 }  // namespace riduze

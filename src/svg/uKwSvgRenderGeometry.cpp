@@ -26,6 +26,7 @@ constexpr size_t kMaxPathPoints = size_t(1) << 21;
 constexpr double kPi = std::numbers::pi;
 
 TFloatPoint Pt(double X, double Y) { return TFloatPoint{X, Y}; }
+double Length(double X, double Y) { return std::sqrt(X * X + Y * Y); }
 
 }  // namespace
 
@@ -52,10 +53,6 @@ TSvgMatrix MatRotate(double Deg) {
   const double R = Deg * kPi / 180;
   const double C = std::cos(R), S = std::sin(R);
   return TSvgMatrix{C, S, -S, C, 0, 0};
-}
-
-TFloatPoint MatApply(const TSvgMatrix& M, TFloatPoint P) {
-  return Pt(M.a * P.X + M.c * P.Y + M.e, M.b * P.X + M.d * P.Y + M.f);
 }
 
 TSvgMatrix ParseTransform(std::string_view S) {
@@ -144,8 +141,9 @@ void TSvgFlattenedPath::LineTo(TFloatPoint P) {
 void TSvgFlattenedPath::CurveTo(TFloatPoint C1, TFloatPoint C2, TFloatPoint P) {
   StartIfNeeded();
   const TFloatPoint P0 = FCurrent;
-  const double L1 = std::hypot(P0.X - 2 * C1.X + C2.X, P0.Y - 2 * C1.Y + C2.Y);
-  const double L2 = std::hypot(C1.X - 2 * C2.X + P.X, C1.Y - 2 * C2.Y + P.Y);
+  // Coordinates are at most 1e30 in size, so the squares cannot overflow.
+  const double L1 = Length(P0.X - 2 * C1.X + C2.X, P0.Y - 2 * C1.Y + C2.Y);
+  const double L2 = Length(C1.X - 2 * C2.X + P.X, C1.Y - 2 * C2.Y + P.Y);
   double Nf = std::ceil(std::sqrt(0.75 * std::max(L1, L2) / kSvgCurveTolerance));
   if (!(Nf >= 1)) Nf = 1;
   if (Nf > kSvgMaxCurvePoints) Nf = kSvgMaxCurvePoints;
@@ -165,7 +163,7 @@ void TSvgFlattenedPath::CurveTo(TFloatPoint C1, TFloatPoint C2, TFloatPoint P) {
 void TSvgFlattenedPath::ConicTo(TFloatPoint C1, TFloatPoint P) {
   StartIfNeeded();
   const TFloatPoint P0 = FCurrent;
-  const double L = std::hypot(P0.X - 2 * C1.X + P.X, P0.Y - 2 * C1.Y + P.Y);
+  const double L = Length(P0.X - 2 * C1.X + P.X, P0.Y - 2 * C1.Y + P.Y);
   double Nf = std::ceil(std::sqrt(0.25 * L / kSvgCurveTolerance));
   if (!(Nf >= 1)) Nf = 1;
   if (Nf > kSvgMaxCurvePoints) Nf = kSvgMaxCurvePoints;

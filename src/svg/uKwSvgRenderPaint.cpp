@@ -13,6 +13,7 @@
 #include "platform/gr32/Dash.h"
 #include "platform/gr32/Polygons.h"
 #include "platform/gr32/Stroke.h"
+#include "src/svg/detail/SvgRenderCache.h"
 #include "src/svg/detail/SvgText.h"
 #include "src/svg/uKwSvgRender.h"
 
@@ -121,49 +122,32 @@ namespace {
 
 bool IsContainer(const std::string& Tag) { return Tag == "g" || Tag == "svg" || Tag == "a"; }
 
-}  // namespace
-
-void RenderNode(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvgContext& ParentCtx, bool UseOverride,
-                TColor32 OverrideColor) {
-  TSvgContext Ctx = ParentCtx;
-  TSvgOverrides Ov;
-  TSvgMatrix XMat;
-  bool HasX = false;
-  ApplyNodeAnimations(Node, Ctx.Time, Ov, XMat, HasX);
-  const std::string& Transform = Node.Attr("transform");
-  if (!Transform.empty()) Ctx.Matrix = MatMul(Ctx.Matrix, ParseTransform(Transform));
-  if (HasX) Ctx.Matrix = MatMul(Ctx.Matrix, XMat);
-  ApplyPaintAttrs(Node, Ov, Ctx);
-
-  const std::string& Tag = Node.Tag;
-  if (IsContainer(Tag)) {
-    for (const auto& C : Node.Children) RenderNode(Bmp, *C, Ctx, UseOverride, OverrideColor);
-    return;
-  }
-
+// Builds the outline of a shape element into Path; false when the element
+// paints nothing (not a shape, or a size or radius that is not positive).
+bool BuildShape(const TSvgNode& Node, const TSvgOverrides& Ov, TSvgFlattenedPath& Path, bool& Closed) {
   auto Value = [&](std::string_view Name) -> const std::string& {
-    if (const std::string* O = Ov.Find(Name)) return *O;
+    if (!Ov.Empty())
+      if (const std::string* O = Ov.Find(Name)) return *O;
     return Node.Attr(Name);
   };
   auto Num = [&](std::string_view Name) { return SvgStrToFloat(Value(Name)); };
-
-  TSvgFlattenedPath Path;
-  bool Closed = true;
+  const std::string& Tag = Node.Tag;
+  Closed = true;
   if (Tag == "path") {
     const std::string& D = Value("d");
     BuildPathData(Path, D);
-    Closed = D.find_first_of("zZ") != std::string::npos;
+    Closed = std::any_of(D.begin(), D.end(), [](char C) { return C == 'z' || C == 'Z'; });
   } else if (Tag == "rect") {
     const double W = Num("width"), H = Num("height");
-    if (!(W > 0 && H > 0)) return;
+    if (!(W > 0 && H > 0)) return false;
     BuildRect(Path, Num("x"), Num("y"), W, H, Num("rx"), Num("ry"));
   } else if (Tag == "circle") {
     const double R = Num("r");
-    if (!(R > 0)) return;
+    if (!(R > 0)) return false;
     BuildEllipse(Path, Num("cx"), Num("cy"), R, R);
   } else if (Tag == "ellipse") {
     const double Rx = Num("rx"), Ry = Num("ry");
-    if (!(Rx > 0 && Ry > 0)) return;
+    if (!(Rx > 0 && Ry > 0)) return false;
     BuildEllipse(Path, Num("cx"), Num("cy"), Rx, Ry);
   } else if (Tag == "polygon") {
     BuildPoints(Path, Value("points"), true);
@@ -175,17 +159,114 @@ void RenderNode(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvgCont
     Path.LineTo(TFloatPoint{Num("x2"), Num("y2")});
     Closed = false;
   } else {
-    return;
+    return false;
   }
   Path.ClosePath();
-  const TArrayOfArrayOfFloatPoint Polys = TransformPolys(Path.TakePath(), Ctx.Matrix);
+  return true;
+}
+
+bool IsShapeTag(const std::string& Tag) {
+  return Tag == "path" || Tag == "rect" || Tag == "circle" || Tag == "ellipse" || Tag == "polygon" ||
+         Tag == "polyline" || Tag == "line";
+}
+
+// True when an animation child of Node may change one of its geometry
+// attributes (transform animations only add a matrix).
+bool HasGeometryAnimation(const TSvgNode& Node) {
+  static constexpr std::string_view kGeometry[] = {"d",  "x",  "y",  "width", "height", "rx", "ry", "cx",
+                                                   "cy", "r",  "points", "x1", "y1", "x2", "y2"};
+  for (const auto& C : Node.Children) {
+    if (!IsAnimNode(*C) || C->Tag == "animatetransform" || C->Tag == "animatemotion") continue;
+    const std::string_view Name = Trim(C->Attr("attributeName"));
+    for (std::string_view G : kGeometry)
+      if (IEquals(Name, G)) return true;
+  }
+  return false;
+}
+
+void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvgContext& ParentCtx, bool UseOverride,
+                    TColor32 OverrideColor, const TSvgRenderCache* Cache) {
+  const TSvgNodeCache* NC = nullptr;
+  if (Cache) {
+    const auto It = Cache->Nodes.find(&Node);
+    if (It != Cache->Nodes.end()) NC = &It->second;
+  }
+  TSvgContext Ctx = ParentCtx;
+  TSvgOverrides Ov;
+  TSvgMatrix XMat;
+  bool HasX = false;
+  ApplyNodeAnimations(Node, Ctx.Time, Ov, XMat, HasX);
+  if (NC) {
+    if (NC->HasTransform) Ctx.Matrix = MatMul(Ctx.Matrix, NC->Transform);
+  } else {
+    const std::string& Transform = Node.Attr("transform");
+    if (!Transform.empty()) Ctx.Matrix = MatMul(Ctx.Matrix, ParseTransform(Transform));
+  }
+  if (HasX) Ctx.Matrix = MatMul(Ctx.Matrix, XMat);
+  ApplyPaintAttrs(Node, Ov, Ctx);
+
+  if (IsContainer(Node.Tag)) {
+    for (const auto& C : Node.Children) RenderNodeImpl(Bmp, *C, Ctx, UseOverride, OverrideColor, Cache);
+    return;
+  }
+
+  TArrayOfArrayOfFloatPoint Polys;
+  bool Closed;
+  if (NC && NC->HasGeometry) {
+    if (!NC->Paints) return;
+    Polys = TransformPolys(NC->Polys, Ctx.Matrix);
+    Closed = NC->Closed;
+  } else {
+    TSvgFlattenedPath Path;
+    if (!BuildShape(Node, Ov, Path, Closed)) return;
+    Polys = Path.TakePath();
+    for (auto& P : Polys)
+      for (auto& Pt : P) Pt = MatApply(Ctx.Matrix, Pt);
+  }
   if (Polys.empty()) return;
   FillPolys(Bmp, Polys, Ctx, UseOverride, OverrideColor);
   StrokePolys(Bmp, Polys, Ctx, UseOverride, OverrideColor, Closed);
 }
 
-bool RenderSvgTree(const TSvgNode& Root, gr32::TCustomBitmap32& Bmp, int32_t TargetW, int32_t TargetH,
-                   double TimeSec, TColor32 OverrideColor, bool UseOverride, float Opacity) {
+void CacheNode(const TSvgNode& Node, TSvgRenderCache& Cache) {
+  TSvgNodeCache C;
+  const std::string& Transform = Node.Attr("transform");
+  if (!Transform.empty()) {
+    C.HasTransform = true;
+    C.Transform = ParseTransform(Transform);
+  }
+  if (IsShapeTag(Node.Tag) && !HasGeometryAnimation(Node)) {
+    TSvgFlattenedPath Path;
+    C.HasGeometry = true;
+    C.Paints = BuildShape(Node, TSvgOverrides(), Path, C.Closed);
+    if (C.Paints) C.Polys = Path.TakePath();
+  }
+  if (C.HasTransform || C.HasGeometry) Cache.Nodes.emplace(&Node, std::move(C));
+  if (IsContainer(Node.Tag))
+    for (const auto& Child : Node.Children) CacheNode(*Child, Cache);
+}
+
+}  // namespace
+
+namespace svgdetail {
+
+void BuildRenderCache(const TSvgNode& Root, TSvgRenderCache& Cache) {
+  Cache.Nodes.clear();
+  CacheNode(Root, Cache);
+}
+
+}  // namespace svgdetail
+
+void RenderNode(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvgContext& ParentCtx, bool UseOverride,
+                TColor32 OverrideColor) {
+  RenderNodeImpl(Bmp, Node, ParentCtx, UseOverride, OverrideColor, nullptr);
+}
+
+namespace svgdetail {
+
+bool RenderSvgTreeCached(const TSvgNode& Root, gr32::TCustomBitmap32& Bmp, int32_t TargetW, int32_t TargetH,
+                         double TimeSec, TColor32 OverrideColor, bool UseOverride, float Opacity,
+                         const TSvgRenderCache* Cache) {
   if (TargetW < 1 || TargetH < 1 || !gr32::IsValidBitmapSize(TargetW, TargetH)) return false;
   Bmp.SetSize(TargetW, TargetH);
   Bmp.SetDrawMode(gr32::dmBlend);
@@ -205,8 +286,15 @@ bool RenderSvgTree(const TSvgNode& Root, gr32::TCustomBitmap32& Bmp, int32_t Tar
                       MatTranslate(-X, -Y));
   Ctx.Opacity = std::isfinite(Opacity) ? std::clamp(double(Opacity), 0.0, 1.0) : 0.0;
   Ctx.Time = std::isfinite(TimeSec) ? TimeSec : 0.0;
-  RenderNode(Bmp, Root, Ctx, UseOverride, OverrideColor);
+  RenderNodeImpl(Bmp, Root, Ctx, UseOverride, OverrideColor, Cache);
   return true;
+}
+
+}  // namespace svgdetail
+
+bool RenderSvgTree(const TSvgNode& Root, gr32::TCustomBitmap32& Bmp, int32_t TargetW, int32_t TargetH,
+                   double TimeSec, TColor32 OverrideColor, bool UseOverride, float Opacity) {
+  return RenderSvgTreeCached(Root, Bmp, TargetW, TargetH, TimeSec, OverrideColor, UseOverride, Opacity, nullptr);
 }
 
 bool RenderSvgToBitmap32(std::string_view SvgSource, gr32::TCustomBitmap32* Bmp, int32_t TargetW, int32_t TargetH,

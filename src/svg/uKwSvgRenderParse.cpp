@@ -269,6 +269,47 @@ double SvgStrToFloat(std::string_view S) {
       End = J;
     }
   }
+  // Fast path (most document numbers): up to 15 significant digits and a
+  // small power of ten. Both are exact in a double, so one multiplication
+  // or division rounds correctly, as from_chars would.
+  {
+    uint64_t M = 0;
+    int Sig = 0, Exp10 = 0;
+    bool Frac = false, Simple = true;
+    for (size_t K = MStart; K < I; ++K) {
+      const char C = S[K];
+      if (C == '.') {
+        Frac = true;
+        continue;
+      }
+      if (M == 0 && C == '0') {
+        if (Frac) --Exp10;
+        continue;
+      }
+      if (++Sig > 15) {
+        Simple = false;
+        break;
+      }
+      M = M * 10 + uint64_t(C - '0');
+      if (Frac) --Exp10;
+    }
+    if (Simple && End > I) {
+      size_t J = I + 1;
+      bool ENeg = false;
+      if (S[J] == '+' || S[J] == '-') ENeg = S[J++] == '-';
+      int E = 0;
+      for (; J < End && E < 1000; ++J) E = E * 10 + (S[J] - '0');
+      if (J < End) Simple = false;
+      Exp10 += ENeg ? -E : E;
+    }
+    if (Simple && Exp10 >= -22 && Exp10 <= 22) {
+      static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                          1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+      double V = Exp10 >= 0 ? double(M) * kPow10[Exp10] : double(M) / kPow10[-Exp10];
+      if (V > kMaxNumber) V = kMaxNumber;
+      return Neg ? -V : V;
+    }
+  }
   // The mantissa starts with a digit or '.', which from_chars accepts;
   // the sign was taken off above.
   double V = 0;

@@ -38,9 +38,17 @@ constexpr int kSize = 500;
 constexpr int kChannelTolerance = 64;
 constexpr double kMaxFraction = 0.005;
 
+// $RD_BINARY_DIR, else the build tree that holds this test program (the
+// nearest folder above it with a CMakeCache.txt).
 fs::path BinaryDir() {
-  const char* B = std::getenv("RD_BINARY_DIR");
-  return B ? fs::path(B) : fs::current_path();
+  if (const char* B = std::getenv("RD_BINARY_DIR"); B && *B) return fs::path(B);
+  std::error_code Ec;
+  fs::path P = fs::read_symlink("/proc/self/exe", Ec);
+  while (!Ec && P.has_parent_path() && P != P.parent_path()) {
+    P = P.parent_path();
+    if (fs::exists(P / "CMakeCache.txt")) return P;
+  }
+  return fs::current_path();
 }
 
 std::map<std::string, std::string> ReadExpectedFailures() {

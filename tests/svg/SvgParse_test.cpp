@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "src/svg/uKwSvgRender.h"
@@ -132,6 +134,28 @@ TEST(SvgNumbers, StrToFloat) {
   EXPECT_TRUE(std::isfinite(Big));
   EXPECT_GT(Big, 1e20);
   EXPECT_TRUE(std::isfinite(SvgStrToFloat("-" + std::string(400, '9'))));
+}
+
+// Differential: the fast path of the reader against from_chars on random
+// numbers in many spellings (fixed seed; the failing text is printed).
+TEST(SvgNumbers, StrToFloatMatchesFromChars) {
+  std::mt19937 Rng(1234);
+  auto Digits = [&](int N) {
+    std::string D;
+    for (int I = 0; I < N; ++I) D.push_back(char('0' + Rng() % 10));
+    return D;
+  };
+  for (int K = 0; K < 20000; ++K) {
+    std::string T = Digits(int(Rng() % 12));
+    if (Rng() % 2) T += "." + Digits(int(Rng() % 12));
+    if (T.empty() || T == ".") T = "0";
+    if (Rng() % 3 == 0) T += "e" + std::string(Rng() % 2 ? "-" : "") + std::to_string(Rng() % 40);
+    double Ref = 0;
+    std::from_chars(T.data(), T.data() + T.size(), Ref);
+    if (Ref > 1e30) Ref = 1e30;
+    ASSERT_EQ(SvgStrToFloat(T), Ref) << T;
+    ASSERT_EQ(SvgStrToFloat("-" + T), -Ref) << T;
+  }
 }
 
 TEST(SvgNumbers, NumNextSplitsLists) {

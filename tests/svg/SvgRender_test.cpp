@@ -238,6 +238,17 @@ TEST_P(SvgGolden, MatchesReference) {
   ExpectMatchesGolden(*B, std::string("svg/") + C.Name, 2, 0.002);
 }
 
+// A prepared document keeps parsed transforms and static outlines; its
+// renders must equal the one-shot renders pixel for pixel.
+TEST_P(SvgGolden, PreparedDocumentPaintsTheSame) {
+  const TGoldenCase& C = GetParam();
+  const TBmp OneShot = Render(C.Svg, 80, 64);
+  const TKwSvgDocument Doc{std::string_view(C.Svg)};
+  TBitmap32 B;
+  ASSERT_TRUE(Doc.RenderAt(&B, 80, 64, 0, 0, false, 1));
+  EXPECT_TRUE(SamePixels(*OneShot, B));
+}
+
 INSTANTIATE_TEST_SUITE_P(Features, SvgGolden, ::testing::ValuesIn(kGolden),
                          [](const ::testing::TestParamInfo<TGoldenCase>& I) { return std::string(I.param.Name); });
 
