@@ -98,6 +98,10 @@ class TComponent : public TPersistent {
   virtual void SetName(const String& NewName);
   intptr_t Tag() const { return FTag; }
   void SetTag(intptr_t Value) { FTag = Value; }
+  // Where a designer shows a non-visual component (streamed as Left and Top
+  // when not zero); nothing at run time reads it.
+  rtl::TPoint DesignInfo() const { return FDesignInfo; }
+  void SetDesignInfo(rtl::TPoint Value) { FDesignInfo = Value; }
 
   // --- State --------------------------------------------------------------
   TComponentState ComponentState() const { return FComponentState; }
@@ -167,6 +171,7 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> FFreeNotifies;   // borrowed partners, both-way links
   String FName;
   intptr_t FTag = 0;
+  rtl::TPoint FDesignInfo;
   TComponentState FComponentState;
   TComponentStyle FComponentStyle{csInheritable};
   bool FRemovalAnnounced = false;  // delete has told the owner's components already

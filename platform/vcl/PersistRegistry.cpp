@@ -8,6 +8,7 @@
 
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/StreamingFiler.h"
 
 namespace vcl {
 
@@ -43,7 +44,17 @@ void RegisterStandardProps() {
   if (!IsRegistered(u"TComponent")) {
     RegisterProps<TComponent>(u"TComponent")
         .Int64(u"Tag", [](TComponent& c) { return int64_t(c.Tag()); },
-               [](TComponent& c, int64_t v) { c.SetTag(intptr_t(v)); });
+               [](TComponent& c, int64_t v) { c.SetTag(intptr_t(v)); })
+        .Defined(
+            u"Left",
+            [](TComponent& c, TReader& r) { c.SetDesignInfo({r.ReadInteger(), c.DesignInfo().Y}); },
+            [](TComponent& c, TWriter& w) { w.WriteInteger(c.DesignInfo().X); },
+            [](TComponent& c) { return c.DesignInfo().X != 0; })
+        .Defined(
+            u"Top",
+            [](TComponent& c, TReader& r) { c.SetDesignInfo({c.DesignInfo().X, r.ReadInteger()}); },
+            [](TComponent& c, TWriter& w) { w.WriteInteger(c.DesignInfo().Y); },
+            [](TComponent& c) { return c.DesignInfo().Y != 0; });
   }
   if (!IsRegistered(u"TCustomBitmap32")) RegisterBitmap32Props();
   if (!IsRegistered(u"TFont") && !IsRegistered(u"TStrings")) RegisterStandardClassProps();

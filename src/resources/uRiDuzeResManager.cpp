@@ -8,6 +8,9 @@
 #include "platform/codecs/ImageFile.h"
 #include "platform/rtl/FileStream.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Streaming.h"
+#include "platform/vcl/StreamingText.h"
+#include "platform/vcl/StringList.h"
 #include "src/foundation/uKwComm.h"
 #include "src/resources/uGR32_PNG.h"
 #include "src/resources/uRiDuzeLinkResDM.h"
@@ -78,7 +81,7 @@ String IncludeDPIScaleText(const String& ResID, TKwResDPIScale ADPIScale) {
   return TrimDPIScaleText(ResID) + KwResDPIScaleToText(ADPIScale);
 }
 
-TRect FloatRectToRect(const gr32::TFloatRect& R) {
+TRect uRiDuzeResManager::FloatRectToRect(const gr32::TFloatRect& R) {
   auto trunc = [](double v) {
     if (!(std::fabs(v) < 2147483647.0)) return v > 0 ? INT32_MAX : INT32_MIN;  // also NaN
     return int32_t(v);
@@ -462,6 +465,70 @@ void TRiDuzeResManager::Reload() {
   ReloadRiDuzeResDM();
   BindToModule();
   DoImageChanged();
+}
+
+// --- Design-time file ----------------------------------------------------------------------
+
+namespace {
+
+constexpr char16_t kDesignTimeFile[] = u"RiDuzeDesignTimeRes.tmp";
+
+String DesignTimeFileName(const String& Given) { return Given.empty() ? String(kDesignTimeFile) : Given; }
+
+// The component as the platform's text form.
+std::string ComponentText(vcl::TComponent& Component) {
+  rtl::TMemoryStream binary;
+  vcl::WriteComponent(binary, Component);
+  binary.SetPosition(0);
+  rtl::TMemoryStream text;
+  vcl::ObjectBinaryToText(binary, text);
+  return std::string(reinterpret_cast<const char*>(text.Memory()), size_t(text.Size()));
+}
+
+void WriteDefaultData(const String& FileName) {
+  TRiDuzeResDM* dm = GetRiDuzeResDM();
+  std::string text = ComponentText(*dm->RiDuzeImageListMain());
+  if (TRiDuzeSvgImageList* svg = dm->RiDuzeImageListSvg()) text += ComponentText(*svg);
+  rtl::TFileStream f(FileName, rtl::fmCreate);
+  f.WriteBuffer(text.data(), int64_t(text.size()));
+}
+
+// Reads the block of Lines from StartLine to the next "end>" line, closed
+// as an object with a design position, into Target. False when the block
+// is not there.
+bool ReadListBlock(vcl::TStrings& Lines, const String& StartLine, const String& Left, vcl::TComponent& Target) {
+  vcl::TStringList block;
+  if (!ExtractBetweenStrings(&Lines, &block, StartLine, u"end>", true)) return false;
+  block.Add(u"    Left = " + Left);
+  block.Add(u"    Top = 39");
+  block.Add(u"  end");
+  const std::string text = rtl::UTF8Encode(block.Text());
+  rtl::TBytesStream in(text.data(), int64_t(text.size()));
+  rtl::TMemoryStream binary;
+  vcl::ObjectTextToBinary(in, binary);
+  binary.SetPosition(0);
+  vcl::ReadComponent(binary, &Target);
+  return true;
+}
+
+}  // namespace
+
+void TRiDuzeResManager::Refresh(const String& RunTimeResFileName) {
+  const String file = DesignTimeFileName(RunTimeResFileName);
+  if (!rtl::FileExists(file)) WriteDefaultData(file);
+  if (!rtl::FileExists(file)) throw rtl::EFileNotFound(u"Not found RiDuzeDesignTimeRes.tmp file!");
+  vcl::TStringList lines;
+  lines.LoadFromFile(file);
+  ReadListBlock(lines, u"object RiDuzeImageListMain: TRiDuzeImageList", u"151", *FImageList);
+  if (FSvgImageList != nullptr)
+    ReadListBlock(lines, u"object RiDuzeImageListSvg: TRiDuzeSvgImageList", u"351", *FSvgImageList);
+  FResIdx.clear();
+  DoImageChanged();
+}
+
+void TRiDuzeResManager::ResetDefaultData() {
+  if (!ExistsRiDuzeResDM()) throw rtl::Exception(u"RiDuzeResDM is not assigned");
+  WriteDefaultData(kDesignTimeFile);
 }
 
 // --- The instance ------------------------------------------------------------------------

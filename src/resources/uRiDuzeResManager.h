@@ -39,7 +39,11 @@ String GetDPIScaleTextFromResID(const String& ResID);
 TKwResDPIScale GetDPIScaleFromResID(const String& ResID);
 String TrimDPIScaleText(const String& ResID);
 String IncludeDPIScaleText(const String& ResID, TKwResDPIScale ADPIScale);
+// Each coordinate truncated toward zero. (The drawing toolkit has its own
+// FloatRectToRect, which rounds; the unit name tells them apart.)
+namespace uRiDuzeResManager {
 TRect FloatRectToRect(const gr32::TFloatRect& R);
+}
 // The bytes the image's Data block takes in a stream (8 + 4 * W * H).
 int64_t GetRiDuzeImageBytes(const TRiDuzeImage* Image);
 
@@ -89,6 +93,13 @@ class TRiDuzeResManager : public TPersistent {
   void EndUpdate();
   // Recreates the default image module and binds to its lists.
   void Reload();
+  // Design-time exchange with the resource editor's text file (empty name:
+  // "RiDuzeDesignTimeRes.tmp" in the current folder; the editor's install
+  // folder is not looked up at run time). Refresh creates the file from the
+  // default module when it is missing, then reads the main and SVG list
+  // blocks back from it; ResetDefaultData overwrites it.
+  void Refresh(const String& RunTimeResFileName);
+  void ResetDefaultData();
 
   // --- Properties -----------------------------------------------------------------
   bool Designing() const { return FDesigning; }

@@ -262,5 +262,30 @@ TEST(ResIdHelpers, DpiSuffixes) {
   EXPECT_EQ(GetDPIScaleFromResID(u"icon@DPI300"), ds300);
   EXPECT_EQ(TrimDPIScaleText(u"icon@DPI150xyz"), u"icon");
   EXPECT_EQ(IncludeDPIScaleText(u"icon@DPI150", ds200), u"icon@DPI200");
-  EXPECT_EQ(FloatRectToRect({1.9, -1.9, 2.5, 3.0}), (TRect{1, -1, 2, 3}));
+  EXPECT_EQ(uRiDuzeResManager::FloatRectToRect({1.9, -1.9, 2.5, 3.0}), (TRect{1, -1, 2, 3}));
+}
+
+TEST_F(StoreTest, TheDesignTimeFileRoundTripsTheLists) {
+  const std::string dir = TempDir();
+  const String file = U(dir + "/design.tmp");
+  Store->Refresh(file);  // creates the file from the compiled-in set, then reads it back
+  EXPECT_TRUE(rtl::FileExists(file));
+  TRiDuzeImageList* list = Store->ImageList();
+  ASSERT_EQ(list->Bitmaps()->Count(), 84);
+  EXPECT_EQ(list->DesignInfo().X, 151);
+  TRiDuzeImage* button = Store->GetImageByName(u"RiDuzeButton", false);
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->Width(), 340);
+  EXPECT_EQ(button->DrawMode(), gr32::dmBlend);
+
+  // An edited file is what the next Refresh reads.
+  const std::vector<uint8_t> bytes = ReadFileBytes(dir + "/design.tmp");
+  std::string text(bytes.begin(), bytes.end());
+  const size_t id = text.find("'RiDuzeButton'");
+  ASSERT_NE(id, std::string::npos);
+  text.replace(id, 14, "'RiDuzeRenamed'");
+  WriteFileBytes(dir + "/design.tmp", std::vector<uint8_t>(text.begin(), text.end()));
+  Store->Refresh(file);
+  EXPECT_EQ(Store->GetImageByName(u"RiDuzeButton", false), nullptr);
+  EXPECT_NE(Store->GetImageByName(u"RiDuzeRenamed", false), nullptr);
 }
