@@ -99,7 +99,7 @@ bool LightContent(const TBitmap32& Img, const TRect& R) {
       weight += a;
       clear += a < 0.5;
     }
-  return weight > 0 && lum / weight > 225 && clear * 5 > size_t(R.Width()) * size_t(R.Height()) * 2;
+  return weight > 0 && lum / weight > 225 && clear * 20 > size_t(R.Width()) * size_t(R.Height()) * 11;
 }
 
 int ZoomFor(int W, int H) {
@@ -149,7 +149,7 @@ class TCardPainter {
     // Frames are shown apart, so the frame size picks the zoom; long strips
     // come down a step until the row fits comfortably.
     FZoom = Zoom > 0 ? Zoom : ZoomFor(FFW, FFH);
-    while (Zoom <= 0 && FZoom > 1 && (FStacked ? FFH : FFW) * FFrames * FZoom > 560) --FZoom;
+    while (Zoom <= 0 && FZoom > 1 && FFW * FFrames * FZoom > 560) --FZoom;
     // Judged by the first frame: the resting look of a strip.
     FZoomBoard = LightContent(FBmp, TRect{0, 0, FFW, FFH}) ? kDark : kLight;
   }
@@ -210,7 +210,9 @@ class TCardPainter {
 
   // Enlarged, frames apart, each labelled with its look.
   int Zoomed(int X, int Y) {
-    int x = X, y = Y, bottom = Y;
+    int x = X;
+    const int y = Y;
+    int bottom = Y;
     for (int i = 0; i < FFrames; ++i) {
       const TRect s = FStacked ? TRect{0, i * FFH, FFW, (i + 1) * FFH} : TRect{i * FFW, 0, (i + 1) * FFW, FFH};
       const std::string name = FFrames > 1 ? std::to_string(i) + " " + Split(FImg.Spec->FrameNames, i) : "";
@@ -224,10 +226,7 @@ class TCardPainter {
       const int w = std::max(FFW * FZoom, labelW), h = FFH * FZoom + (name.empty() ? 0 : kLabelH + 3);
       FRight = std::max(FRight, x + w);
       bottom = std::max(bottom, y + h);
-      if (FStacked)
-        y += h + kGap;
-      else
-        x += w + kGap;
+      x += w + kGap;  // stacked strips too: the 1x view shows the stacking
     }
     return bottom;
   }
