@@ -24,10 +24,19 @@ namespace win::gp {
 using detail::TSurface;
 using gr32::TColor32;
 
+// The target is found again at every call (the bitmap may have been
+// resized or the DC deleted since); the clip and origin are those of the
+// time the graphics object was made.
 struct TGPGraphics::TTarget {
-  TSurface S;
-  TRegion Clip;          // target pixels that may change
-  double Ox = 0, Oy = 0;  // user (0, 0) in target pixels, before the pixel offset
+  gr32::TCustomBitmap32* Bitmap = nullptr;  // a bitmap target (borrowed)
+  HDC Dc = nullptr;                         // or a DC target
+  TRegion Clip;                             // DC targets: the pixels that may change
+  double Ox = 0, Oy = 0;                    // user (0, 0) in target pixels, before the pixel offset
+  TSurface S;                               // valid after Resolve
+  TRegion Cut;                              // Clip cut to the surface, when it had to be
+
+  // The pixels and the clip to use now; false when nothing can be drawn.
+  bool Resolve(const TRegion*& ClipOut);
 };
 
 namespace {
@@ -62,6 +71,29 @@ int32_t Texel(double U, double Offset, double Scale, int32_t Size, bool Flip, bo
 
 }  // namespace
 
+bool TGPGraphics::TTarget::Resolve(const TRegion*& ClipOut) {
+  if (Bitmap) {
+    S = BitmapSurface(*Bitmap);
+    Cut.SetRect({0, 0, S.Width, S.Height});  // a bitmap target is drawn whole, at its size now
+    ClipOut = &Cut;
+    return !S.Empty();
+  } else {
+    detail::TDCObj* dc = detail::FindDC(Dc);
+    if (!dc) return false;
+    S = detail::SurfaceOf(*dc);
+  }
+  if (S.Empty() || Clip.IsEmpty()) return false;
+  const RECT& b = Clip.Bounds();
+  if (b.Left >= 0 && b.Top >= 0 && b.Right <= S.Width && b.Bottom <= S.Height) {
+    ClipOut = &Clip;
+  } else {
+    Cut = Clip;
+    Cut.IntersectRect({0, 0, S.Width, S.Height});
+    ClipOut = &Cut;
+  }
+  return !ClipOut->IsEmpty();
+}
+
 TGPGraphics::TGPGraphics(HDC Dc) : FTarget(std::make_unique<TTarget>()) {
   detail::TDCObj* dc = detail::FindDC(Dc);
   if (!dc) {
@@ -69,7 +101,7 @@ TGPGraphics::TGPGraphics(HDC Dc) : FTarget(std::make_unique<TTarget>()) {
     FTarget.reset();
     return;
   }
-  FTarget->S = detail::SurfaceOf(*dc);
+  FTarget->Dc = Dc;
   FTarget->Clip = dc->Effective();
   const detail::TMapping m = detail::MappingOf(*dc);
   FTarget->Ox = double(m.Dx);
@@ -82,13 +114,11 @@ TGPGraphics::TGPGraphics(TGPImage* Image) : FTarget(std::make_unique<TTarget>())
     FTarget.reset();
     return;
   }
-  FTarget->S = BitmapSurface(Image->Bitmap32());
-  FTarget->Clip.SetRect({0, 0, FTarget->S.Width, FTarget->S.Height});
+  FTarget->Bitmap = &Image->Bitmap32();
 }
 
 TGPGraphics::TGPGraphics(gr32::TCustomBitmap32& Bitmap) : FTarget(std::make_unique<TTarget>()) {
-  FTarget->S = BitmapSurface(Bitmap);
-  FTarget->Clip.SetRect({0, 0, FTarget->S.Width, FTarget->S.Height});
+  FTarget->Bitmap = &Bitmap;
 }
 
 TGPGraphics::~TGPGraphics() = default;
@@ -147,9 +177,10 @@ TStatus TGPGraphics::Fill(const gr32::TArrayOfArrayOfFloatPoint& Polys, gr32::TP
                           const TGPBrush* Brush) {
   if (!FTarget) return Result(InvalidParameter);
   if (!Brush) return Result(InvalidParameter);
-  if (FTarget->S.Empty() || FTarget->Clip.IsEmpty() || Polys.empty()) return Result(Ok);
+  const TRegion* clipP = nullptr;
+  if (Polys.empty() || !FTarget->Resolve(clipP)) return Result(Ok);
   const TSurface& s = FTarget->S;
-  const TRegion& clip = FTarget->Clip;
+  const TRegion& clip = *clipP;
   const bool aa = FSmoothing == SmoothingModeAntiAlias || FSmoothing == SmoothingModeHighQuality;
 
   const auto* solid = dynamic_cast<const TGPSolidBrush*>(Brush);
@@ -308,8 +339,9 @@ TStatus TGPGraphics::DrawLines(const TGPPen* Pen, const TGPPointF* Points, INT C
 
 TStatus TGPGraphics::Clear(ARGB Color) {
   if (!FTarget) return Result(InvalidParameter);
-  if (FTarget->S.Empty()) return Result(Ok);
-  for (const RECT& r : FTarget->Clip.Rects())
+  const TRegion* clip = nullptr;
+  if (!FTarget->Resolve(clip)) return Result(Ok);
+  for (const RECT& r : clip->Rects())
     for (int32_t y = r.Top; y < r.Bottom; ++y) gr32::FillLine(FTarget->S.Row(y) + r.Left, size_t(r.Width()), Color);
   return Result(Ok);
 }
@@ -331,7 +363,8 @@ TStatus TGPGraphics::DrawImage(const TGPImage* Image, const TGPRectF& Dst, float
   for (float v : {Dst.X, Dst.Y, Dst.Width, Dst.Height, SrcX, SrcY, SrcWidth, SrcHeight})
     if (!std::isfinite(v)) return Result(InvalidParameter);
   const gr32::TBitmap32& img = Image->Bitmap32();
-  if (img.Empty() || FTarget->S.Empty() || FTarget->Clip.IsEmpty()) return Result(Ok);
+  const TRegion* clip = nullptr;
+  if (img.Empty() || !FTarget->Resolve(clip)) return Result(Ok);
 
   // The image's pixels land on whole target pixels: the rectangle's edges
   // (translation and origin applied, no pixel offset) rounded.
@@ -348,7 +381,7 @@ TStatus TGPGraphics::DrawImage(const TGPImage* Image, const TGPRectF& Dst, float
   if (!gr32::IsValidBitmapSize(dw, dh)) return Result(ValueOverflow);
 
   // The visible part of the destination.
-  const RECT& cb = FTarget->Clip.Bounds();
+  const RECT& cb = clip->Bounds();
   RECT vis{int32_t(std::max<int64_t>(dl, cb.Left)), int32_t(std::max<int64_t>(dt, cb.Top)),
            int32_t(std::min<int64_t>(dr, cb.Right)), int32_t(std::min<int64_t>(db, cb.Bottom))};
   if (vis.IsEmpty()) return Result(Ok);
@@ -373,7 +406,7 @@ TStatus TGPGraphics::DrawImage(const TGPImage* Image, const TGPRectF& Dst, float
     pixels = &scaled;
   }
   const TSurface& s = FTarget->S;
-  detail::ForEachClipped(FTarget->Clip, vis, [&](const RECT& c) {
+  detail::ForEachClipped(*clip, vis, [&](const RECT& c) {
     for (int32_t y = c.Top; y < c.Bottom; ++y)
       gr32::BlendLine(pixels->ScanLine(int32_t(y - dt)) + (c.Left - dl), s.Row(y) + c.Left, c.Width());
   });

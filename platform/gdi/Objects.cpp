@@ -177,12 +177,14 @@ TDCObj::~TDCObj() {
 }
 
 const TRegion& TDCObj::Effective() {
-  if (FEffectiveValid) return FEffective;
+  // The bitmap's size is part of the key: the layers above may resize a
+  // bitmap while a DC draws on it.
   RECT bounds;
   if (Memory && State.Bitmap)
     bounds = State.Bitmap->Bits.BoundsRect();
   else if (External)
     bounds = External->BoundsRect();
+  if (FEffectiveValid && bounds == FEffectiveFor) return FEffective;
   FEffective.SetRect(bounds);
   if (HasVisible) TRegion::Combine(FEffective, FEffective, Visible, RGN_AND);
   if (State.HasClip && !FEffective.IsEmpty()) {
@@ -190,6 +192,7 @@ const TRegion& TDCObj::Effective() {
     if (clip.Offset(DCOrg.X, DCOrg.Y) == ERROR) clip.Clear();
     TRegion::Combine(FEffective, FEffective, clip, RGN_AND);
   }
+  FEffectiveFor = bounds;
   FEffectiveValid = true;
   return FEffective;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace win {
@@ -288,6 +289,9 @@ bool TRegion::Intersects(const RECT& R) const {
 
 // --- shapes -------------------------------------------------------------------------
 
+// Corner ellipses up to this diameter are walked exactly.
+constexpr int64_t kMaxWalkedDiameter = int64_t(1) << 16;
+
 bool RoundRectInsets(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t EllipseWidth,
                      int32_t EllipseHeight, std::vector<int32_t>& Inset) {
   Inset.clear();
@@ -299,11 +303,25 @@ bool RoundRectInsets(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, i
   if (ew < 2 || eh < 2) return true;
   if (uint64_t(eh) > kMaxRegionRects) return false;
 
-  // Zingl's ellipse through the pixel box 0..ew-1 x 0..eh-1, walked from
-  // the middle rows outwards; the first pixel met on a row of the upper
-  // half is its leftmost one (x only grows).
   const int64_t a = ew - 1, b = eh - 1, b1 = b & 1;
   const size_t rows = size_t(eh / 2);
+  if (a > kMaxWalkedDiameter || b > kMaxWalkedDiameter) {
+    // Too large to walk pixel by pixel: each row's leftmost pixel is where
+    // the ellipse through the extreme pixel centres leaves the row towards
+    // the middle (within a pixel of the walk).
+    Inset.resize(rows);
+    const double rx = a / 2.0, ry = b / 2.0;
+    for (size_t j = 0; j < rows; ++j) {
+      const double t = (double(j) + 0.5 - ry) / ry;
+      const double half = t <= -1 ? 0 : rx * std::sqrt(std::max(0.0, 1 - t * t));
+      Inset[j] = int32_t(std::clamp(std::nearbyint(rx - half), 0.0, double(ew / 2)));
+    }
+    return true;
+  }
+  // Zingl's ellipse through the pixel box 0..ew-1 x 0..eh-1, walked from
+  // the middle rows outwards; the first pixel met on a row of the upper
+  // half is its leftmost one (x only grows). The walk takes (a + b) / 2
+  // steps and its error terms stay below 2^56 for the diameters allowed.
   Inset.assign(rows, -1);
   int64_t dx = 4 * (1 - a) * b * b, dy = 4 * (b1 + 1) * a * a;
   int64_t err = dx + dy + b1 * a * a;

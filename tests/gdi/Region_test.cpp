@@ -262,6 +262,16 @@ TEST_F(RegionTest, HugeInputIsBoundedNotFatal) {
   GetRgnBox(big, &box);
   EXPECT_EQ(box, (RECT{-kRegionCoordLimit, -kRegionCoordLimit, kRegionCoordLimit, kRegionCoordLimit}));
   DeleteObject(big);
+  // Very wide corner ellipses are computed per row, not walked pixel by pixel.
+  HRGN wide = CreateEllipticRgn(0, 0, 300000, 101);
+  ASSERT_NE(wide, nullptr);
+  EXPECT_EQ(GetRgnBox(wide, &box), COMPLEXREGION);
+  EXPECT_EQ(box, (RECT{0, 0, 299999, 100}));
+  EXPECT_TRUE(PtInRegion(wide, 150000, 0));
+  EXPECT_TRUE(PtInRegion(wide, 0, 50));
+  EXPECT_FALSE(PtInRegion(wide, 5000, 0));
+  EXPECT_FALSE(PtInRegion(wide, 299998, 99));
+  DeleteObject(wide);
   // A corner ellipse taller than the region size limit gives no region.
   EXPECT_EQ(CreateEllipticRgn(0, 0, 10, 100000000), nullptr);
   // A polygon with too many rows of slanted edges gives no region.

@@ -109,12 +109,14 @@ struct TDCObj final : TGdiObject {
   std::vector<TDCState> Saved;                  // SaveDC stack, oldest first
 
   // The pixels drawing may reach, in bitmap pixels: the bitmap, the visible
-  // region and the clip region. Rebuilt lazily after InvalidateClip.
+  // region and the clip region. Rebuilt lazily after InvalidateClip or when
+  // the bitmap's size changed.
   const TRegion& Effective();
   void InvalidateClip() { FEffectiveValid = false; }
 
  private:
   bool FEffectiveValid = false;
+  RECT FEffectiveFor;  // the bitmap bounds FEffective was made for
   TRegion FEffective;
 };
 
