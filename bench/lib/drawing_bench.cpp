@@ -19,30 +19,30 @@ namespace {
 
 // The first 68x27 frame of the default button strip (blending).
 TBitmap32& ButtonFrame() {
-  static TBitmap32 Frame = [] {
-    TBitmap32 F;
+  static TBitmap32* Frame = [] {
+    auto* F = new TBitmap32;
     TRiDuzeImage* Strip = TRiDuzeResManagerObj()->GetImageByName(u"RiDuzeButton", false);
-    F.SetSize(68, 27);
-    CropBitmap32(Strip, &F, 0, 0);
-    Strip->CopyPropertiesTo(F);
+    F->SetSize(68, 27);
+    CropBitmap32(Strip, F, 0, 0);
+    Strip->CopyPropertiesTo(*F);
     return F;
   }();
-  return Frame;
+  return *Frame;
 }
 
 // A full-HD picture with some structure (not one flat colour, which the HSL
 // shift's one-entry cache would make free).
 const TBitmap32& Photo() {
-  static TBitmap32 P = [] {
-    TBitmap32 B;
-    B.SetSize(1920, 1080);
+  static TBitmap32* P = [] {
+    auto* B = new TBitmap32;
+    B->SetSize(1920, 1080);
     std::mt19937 Rng(7);
     for (int y = 0; y < 1080; ++y)
       for (int x = 0; x < 1920; ++x)
-        B.SetPixel(x, y, gr32::Color32(uint8_t(x / 8 + (Rng() & 15)), uint8_t(y / 5), uint8_t((x + y) / 12)));
+        B->SetPixel(x, y, gr32::Color32(uint8_t(x / 8 + (Rng() & 15)), uint8_t(y / 5), uint8_t((x + y) / 12)));
     return B;
   }();
-  return P;
+  return *P;
 }
 
 void BM_NineBlock(benchmark::State& state) {
