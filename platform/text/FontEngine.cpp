@@ -108,9 +108,12 @@ struct TRegistry {
   std::unordered_map<char32_t, TFaceFile> SystemFallback;  // fontconfig's answer per character
 };
 
+// The registry owns the FreeType faces. It is never destroyed: font
+// instances (whose sizes belong to those faces) live in caches that may be
+// destroyed at exit after it, in whatever order the program built them.
 TRegistry& Registry() {
-  static TRegistry r;
-  return r;
+  static TRegistry* r = new TRegistry;
+  return *r;
 }
 
 void SetDefaultAliases(TRegistry& r) {
