@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include "platform/codecs/Bmp.h"
 #include "platform/gdi/Gdi.h"
@@ -14,10 +15,68 @@ namespace {
 
 int32_t RowBytesOf(TPixelFormat Format, int32_t Width) {
   if (Format == pf24bit) return int32_t(((int64_t(Width) * 3 + 3) / 4) * 4);
+  if (Format == pf8bit) return int32_t(((int64_t(Width) + 3) / 4) * 4);
   return Width * 4;
 }
 
-bool IsSupportedFormat(TPixelFormat Format) { return Format == pf24bit || Format == pf32bit || Format == pfDevice; }
+bool IsSupportedFormat(TPixelFormat Format) {
+  return Format == pf8bit || Format == pf24bit || Format == pf32bit || Format == pfDevice;
+}
+
+// The palette entry nearest a colour (RGB distance; the first of equals),
+// remembering the answers.
+class TNearestIndex {
+ public:
+  explicit TNearestIndex(const std::vector<TColor32>& Palette) : FPalette(Palette) {}
+  uint8_t operator()(TColor32 Color) {
+    Color |= 0xFF000000u;
+    if (const auto it = FCache.find(Color); it != FCache.end()) return it->second;
+    int32_t best = 0;
+    int64_t bestDist = INT64_MAX;
+    for (size_t i = 0; i < FPalette.size() && bestDist > 0; ++i) {
+      const int32_t dr = int32_t(gr32::RedComponent(FPalette[i])) - gr32::RedComponent(Color);
+      const int32_t dg = int32_t(gr32::GreenComponent(FPalette[i])) - gr32::GreenComponent(Color);
+      const int32_t db = int32_t(gr32::BlueComponent(FPalette[i])) - gr32::BlueComponent(Color);
+      const int64_t d = int64_t(dr) * dr + int64_t(dg) * dg + int64_t(db) * db;
+      if (d < bestDist) {
+        bestDist = d;
+        best = int32_t(i);
+      }
+    }
+    if (FCache.size() < 65536) FCache.emplace(Color, uint8_t(best));
+    return uint8_t(best);
+  }
+
+ private:
+  const std::vector<TColor32>& FPalette;
+  std::unordered_map<TColor32, uint8_t> FCache;
+};
+
+// The colour table for pixels reduced to 8 bits: their own colours when
+// there are at most 256, followed by as many entries of a 6 x 6 x 6 colour
+// cube and 40 greys as fit, so that later drawing finds its colours too;
+// with more than 256 colours, the cube and the greys alone.
+std::vector<TColor32> PaletteFor(const gr32::TCustomBitmap32& Pixels) {
+  std::vector<TColor32> standard;
+  for (int r = 0; r < 6; ++r)
+    for (int g = 0; g < 6; ++g)
+      for (int b = 0; b < 6; ++b) standard.push_back(gr32::Color32(uint8_t(r * 51), uint8_t(g * 51), uint8_t(b * 51)));
+  for (int i = 1; i <= 40; ++i) standard.push_back(gr32::Gray32(uint8_t(i * 255 / 41)));
+
+  std::vector<TColor32> palette;
+  std::unordered_map<TColor32, bool> seen;
+  const size_t n = size_t(Pixels.Width()) * size_t(Pixels.Height());
+  for (size_t i = 0; i < n; ++i) {
+    const TColor32 c = Pixels.Bits()[i] | 0xFF000000u;
+    if (seen.emplace(c, true).second) {
+      palette.push_back(c);
+      if (palette.size() > 256) return standard;
+    }
+  }
+  for (size_t i = 0; i < standard.size() && palette.size() < 256; ++i)
+    if (seen.emplace(standard[i], true).second) palette.push_back(standard[i]);
+  return palette;
+}
 
 // 24-bit rows (Stride apart) into opaque 32-bit pixels, and back.
 void RowsToPixels(const uint8_t* Rows, int32_t Stride, gr32::TCustomBitmap32& Dst) {
@@ -108,7 +167,7 @@ class TBitmap::TBitmapCanvas final : public TCanvas {
     // The canvas may draw from here on: its surface must hold the latest
     // pixels, and it becomes the newer copy.
     FOwner->SurfaceNeeded();
-    if (FOwner->FPixelFormat == pf24bit) FOwner->FNewer = TNewer::Surface;
+    if (FOwner->HasRows()) FOwner->FNewer = TNewer::Surface;
   }
 
  private:
@@ -135,23 +194,66 @@ void TBitmap::CanvasChanged() { Changed(this); }
 
 int32_t TBitmap::RowBytes() const { return RowBytesOf(FPixelFormat, FWidth); }
 
+bool TBitmap::HasRows() const { return FPixelFormat == pf24bit || FPixelFormat == pf8bit; }
+
+void TBitmap::RowsFromSurface() {
+  const int32_t stride = RowBytes();
+  FRows.resize(size_t(stride) * size_t(FHeight));
+  if (FSurface.Empty()) return;
+  if (FPixelFormat == pf24bit) {
+    PixelsToRows(FSurface, FRows.data(), stride);
+    return;
+  }
+  TNearestIndex nearest(FPalette);
+  for (int32_t y = 0; y < FSurface.Height(); ++y) {
+    const TColor32* s = FSurface.ScanLine(y);
+    uint8_t* d = FRows.data() + size_t(y) * size_t(stride);
+    for (int32_t x = 0; x < FSurface.Width(); ++x) d[x] = nearest(s[x]);
+  }
+}
+
+void TBitmap::SurfaceFromRows(gr32::TCustomBitmap32& Dst) const {
+  Dst.SetSize(FSurface.Width(), FSurface.Height());
+  if (Dst.Empty()) return;
+  const int32_t stride = RowBytes();
+  if (FPixelFormat == pf24bit) {
+    RowsToPixels(FRows.data(), stride, Dst);
+    return;
+  }
+  for (int32_t y = 0; y < Dst.Height(); ++y) {
+    const uint8_t* s = FRows.data() + size_t(y) * size_t(stride);
+    TColor32* d = Dst.ScanLine(y);
+    for (int32_t x = 0; x < Dst.Width(); ++x) d[x] = s[x] < FPalette.size() ? FPalette[s[x]] : gr32::clBlack32;
+  }
+}
+
 void TBitmap::SurfaceNeeded() {
-  if (FPixelFormat != pf24bit || FNewer != TNewer::Rows) return;
-  RowsToPixels(FRows.data(), RowBytes(), FSurface);
+  if (!HasRows() || FNewer != TNewer::Rows) return;
+  SurfaceFromRows(FSurface);
   FNewer = TNewer::Both;
 }
 
 void TBitmap::RowsNeeded() {
-  if (FPixelFormat != pf24bit || FNewer != TNewer::Surface) return;
-  PixelsToRows(FSurface, FRows.data(), RowBytes());
+  if (!HasRows() || FNewer != TNewer::Surface) return;
+  RowsFromSurface();
   FNewer = TNewer::Both;
 }
 
 const gr32::TBitmap32& TBitmap::CurrentSurface(gr32::TBitmap32& Scratch) const {
-  if (FPixelFormat != pf24bit || FNewer != TNewer::Rows) return FSurface;
-  Scratch.SetSize(FSurface.Width(), FSurface.Height());
-  RowsToPixels(FRows.data(), RowBytes(), Scratch);
-  return Scratch;
+  if (!HasRows()) return FSurface;
+  if (FNewer == TNewer::Rows) {
+    SurfaceFromRows(Scratch);
+    return Scratch;
+  }
+  if (FPixelFormat == pf8bit && FNewer == TNewer::Surface) {
+    // What the canvas drew, as the colour table shows it.
+    CopyPixels32(FSurface, Scratch);
+    TNearestIndex nearest(FPalette);
+    const size_t n = size_t(Scratch.Width()) * size_t(Scratch.Height());
+    for (size_t i = 0; i < n; ++i) Scratch.Bits()[i] = FPalette[nearest(Scratch.Bits()[i])];
+    return Scratch;
+  }
+  return FSurface;
 }
 
 void TBitmap::Assign(TPersistent* Source) {
@@ -162,15 +264,18 @@ void TBitmap::Assign(TPersistent* Source) {
   if (auto* bmp = dynamic_cast<TBitmap*>(Source)) {
     if (bmp == this) return;
     DropDC();
-    gr32::TBitmap32 scratch;
-    CopyPixels32(bmp->CurrentSurface(scratch), FSurface);
     FWidth = bmp->FWidth;
     FHeight = bmp->FHeight;
     FPixelFormat = bmp->FPixelFormat;
-    FRows.clear();
-    if (FPixelFormat == pf24bit) {
-      FRows.assign(size_t(RowBytes()) * size_t(FHeight), 0);
-      PixelsToRows(FSurface, FRows.data(), RowBytes());
+    FPalette = bmp->FPalette;
+    if (bmp->HasRows()) {
+      bmp->RowsNeeded();
+      FRows = bmp->FRows;
+      FSurface.SetSize(bmp->FSurface.Width(), bmp->FSurface.Height());
+      SurfaceFromRows(FSurface);
+    } else {
+      FRows.clear();
+      CopyPixels32(bmp->FSurface, FSurface);
     }
     FNewer = TNewer::Both;
     FAlphaFormat = bmp->FAlphaFormat;
@@ -184,6 +289,7 @@ void TBitmap::Assign(TPersistent* Source) {
   if (auto* bmp32 = dynamic_cast<gr32::TCustomBitmap32*>(Source)) {
     DropDC();
     FRows.clear();
+    FPalette.clear();
     FNewer = TNewer::Both;
     FPixelFormat = pf32bit;
     FAlphaFormat = afIgnored;
@@ -212,8 +318,8 @@ void TBitmap::SetSize(int32_t AWidth, int32_t AHeight) {
   if (!resized.Empty())
     for (int32_t y = 0; y < h; ++y)
       std::memcpy(resized.ScanLine(y), FSurface.ScanLine(y), size_t(w) * sizeof(TColor32));
-  if (FPixelFormat == pf24bit) {
-    // New pixels of a 24-bit bitmap are opaque black.
+  if (HasRows()) {
+    // New pixels of a bitmap without alpha are opaque black.
     for (int32_t y = 0; y < resized.Height(); ++y) {
       TColor32* row = resized.ScanLine(y);
       for (int32_t x = y < h ? w : 0; x < resized.Width(); ++x) row[x] = gr32::clBlack32;
@@ -222,9 +328,9 @@ void TBitmap::SetSize(int32_t AWidth, int32_t AHeight) {
   CopyPixels32(resized, FSurface);
   FWidth = AWidth;
   FHeight = AHeight;
-  if (FPixelFormat == pf24bit) {
-    FRows.assign(size_t(RowBytes()) * size_t(FHeight), 0);
-    if (!FSurface.Empty()) PixelsToRows(FSurface, FRows.data(), RowBytes());
+  if (HasRows()) {
+    RowsFromSurface();
+    if (FPixelFormat == pf8bit) SurfaceFromRows(FSurface);
   }
   FNewer = TNewer::Both;
   Changed(this);
@@ -235,15 +341,28 @@ void TBitmap::SetPixelFormat(TPixelFormat Value) {
   if (Value == FPixelFormat) return;
   DropDC();
   SurfaceNeeded();
-  if (Value == pf24bit) {
+  const bool hadRows = HasRows();
+  FPalette = Value == pf8bit ? PaletteFor(FSurface) : std::vector<TColor32>();
+  FPixelFormat = Value;
+  if (HasRows()) {
     FSurface.ResetAlpha(255);
-    FRows.assign(size_t(RowBytesOf(pf24bit, FWidth)) * size_t(FHeight), 0);
-    if (!FSurface.Empty()) PixelsToRows(FSurface, FRows.data(), RowBytesOf(pf24bit, FWidth));
+    RowsFromSurface();
+    if (FPixelFormat == pf8bit) SurfaceFromRows(FSurface);
   } else {
-    if (FPixelFormat == pf24bit) FSurface.ResetAlpha(255);
+    if (hadRows) FSurface.ResetAlpha(255);
     FRows.clear();
   }
-  FPixelFormat = Value;
+  FNewer = TNewer::Both;
+  Changed(this);
+}
+
+void TBitmap::SetPaletteEntries(const std::vector<TColor32>& Entries) {
+  if (FPixelFormat != pf8bit) throw EInvalidGraphic(u"Only 8-bit bitmaps have a colour table");
+  if (Entries.empty() || Entries.size() > 256) throw EInvalidGraphic(u"A colour table has 1 to 256 entries");
+  RowsNeeded();
+  FPalette.clear();
+  for (TColor32 c : Entries) FPalette.push_back(c | 0xFF000000u);
+  SurfaceFromRows(FSurface);
   FNewer = TNewer::Both;
   Changed(this);
 }
@@ -260,7 +379,7 @@ bool TBitmap::SupportsPartialTransparency() const { return FPixelFormat == pf32b
 
 uint8_t* TBitmap::ScanLine(int32_t Y) {
   if (Y < 0 || Y >= FHeight || FWidth == 0) throw EInvalidGraphic(u"Scan line index out of range");
-  if (FPixelFormat != pf24bit) return reinterpret_cast<uint8_t*>(FSurface.ScanLine(Y));
+  if (!HasRows()) return reinterpret_cast<uint8_t*>(FSurface.ScanLine(Y));
   RowsNeeded();
   FNewer = TNewer::Rows;
   return FRows.data() + size_t(Y) * size_t(RowBytes());
@@ -388,6 +507,7 @@ void TBitmap::LoadFromStream(TStream& Stream) {
   FWidth = pixels.Width();
   FHeight = pixels.Height();
   FRows.clear();
+  FPalette.clear();
   FNewer = TNewer::Both;
   FAlphaFormat = afIgnored;
   if (info.BitCount == 32) {
@@ -407,27 +527,46 @@ void TBitmap::SaveToStream(TStream& Stream) const {
     gr32::SaveBmp(pixels, Stream);
     return;
   }
-  // 24 bits per pixel, bottom-up rows padded to 4 bytes, a 40-byte header.
+  // 8 bits with the colour table, or 24 bits: bottom-up rows padded to 4
+  // bytes after a 40-byte header.
+  const bool indexed = FPixelFormat == pf8bit;
   const int32_t w = pixels.Width(), h = pixels.Height();
-  const uint32_t stride = uint32_t(RowBytesOf(pf24bit, w));
+  const uint32_t stride = uint32_t(RowBytesOf(indexed ? pf8bit : pf24bit, w));
   const uint32_t imageSize = stride * uint32_t(h);
-  constexpr uint32_t kHeaders = 14 + 40;
-  std::vector<uint8_t> file(kHeaders + size_t(imageSize), 0);
+  const uint32_t colors = indexed ? uint32_t(FPalette.size()) : 0;
+  const uint32_t headers = 14 + 40 + 4 * colors;
+  std::vector<uint8_t> file(headers + size_t(imageSize), 0);
   file[0] = 'B';
   file[1] = 'M';
-  PutLE32(file, 2, kHeaders + imageSize);
-  PutLE32(file, 10, kHeaders);
+  PutLE32(file, 2, headers + imageSize);
+  PutLE32(file, 10, headers);
   PutLE32(file, 14, 40);
   PutLE32(file, 18, uint32_t(w));
   PutLE32(file, 22, uint32_t(h));
   PutLE16(file, 26, 1);
-  PutLE16(file, 28, 24);
+  PutLE16(file, 28, indexed ? 8 : 24);
   PutLE32(file, 34, imageSize);
   PutLE32(file, 38, 3780);  // 96 pixels per inch
   PutLE32(file, 42, 3780);
+  PutLE32(file, 46, colors);
+  for (uint32_t i = 0; i < colors; ++i) {
+    uint8_t* e = file.data() + 54 + 4 * i;
+    e[0] = gr32::BlueComponent(FPalette[i]);
+    e[1] = gr32::GreenComponent(FPalette[i]);
+    e[2] = gr32::RedComponent(FPalette[i]);
+  }
+  TNearestIndex nearest(FPalette);
   for (int32_t y = 0; y < h; ++y) {
     const TColor32* s = pixels.ScanLine(y);
-    uint8_t* d = file.data() + kHeaders + size_t(h - 1 - y) * stride;
+    uint8_t* d = file.data() + headers + size_t(h - 1 - y) * stride;
+    if (indexed) {
+      // The rows themselves when they are current (equal entries keep their index).
+      if (FNewer != TNewer::Surface)
+        std::memcpy(d, FRows.data() + size_t(y) * stride, size_t(w));
+      else
+        for (int32_t x = 0; x < w; ++x) d[x] = nearest(s[x]);
+      continue;
+    }
     for (int32_t x = 0; x < w; ++x, d += 3) {
       d[0] = gr32::BlueComponent(s[x]);
       d[1] = gr32::GreenComponent(s[x]);

@@ -3,8 +3,9 @@
 // lines to work on directly.
 //
 // Pixel formats. pf32bit rows hold B, G, R, A bytes per pixel; pf24bit rows
-// hold B, G, R, each row padded to a multiple of 4 bytes, as device-
-// independent bitmaps of the platform do. pfDevice, the format of a new
+// hold B, G, R; pf8bit rows hold indices into the colour table
+// (PaletteEntries); pf24bit and pf8bit rows are padded to a multiple of 4
+// bytes, as device-independent bitmaps of the platform are. pfDevice, the format of a new
 // bitmap (a device-dependent bitmap on the platform), has the 32-bit layout
 // but no alpha: its fourth byte is unused, like pf24bit it draws opaque.
 // ScanLine(Y) is row Y from the top; rows lie top-down in memory
@@ -12,14 +13,15 @@
 // (EInvalidGraphic).
 //
 // Pixels and the canvas. The canvas draws through a device context over a
-// 32-bit surface. A pf32bit bitmap's scan lines are that surface: canvas
-// drawing and scan-line access see each other at once. A pf24bit bitmap
-// keeps its 24-bit rows apart and copies between the two at the switch:
-// ScanLine first takes over what the canvas drew; the next canvas call
+// 32-bit surface. A pf32bit (or pfDevice) bitmap's scan lines are that
+// surface: canvas drawing and scan-line access see each other at once.
+// pf24bit and pf8bit bitmaps keep their rows apart and copy between the two
+// at the switch: ScanLine first takes over what the canvas drew (pf8bit:
+// each colour as its nearest table entry); the next canvas call
 // (Canvas().Handle() included) first takes over what was written through
-// scan lines. So with pf24bit, a scan-line pointer is good until the next
-// canvas call, and a device context taken from Canvas().Handle() is good
-// until the next ScanLine call.
+// scan lines. So with these formats a scan-line pointer is good until the
+// next canvas call, and a device context taken from Canvas().Handle() is
+// good until the next ScanLine call.
 //
 // Alpha. AlphaFormat says what the fourth byte of pf32bit pixels means when
 // the bitmap is drawn: afIgnored draws whole pixels as they are (a block
@@ -36,7 +38,8 @@
 // Files: BMP through platform/codecs. Reading gives pf32bit for 32-bit
 // files (alpha as the file gives it, AlphaFormat afIgnored) and pf24bit for
 // every other depth; writing writes 32-bit files with an alpha mask from
-// pf32bit and 24-bit files from the other formats.
+// pf32bit, 8-bit files with the colour table from pf8bit and 24-bit files
+// from the other formats.
 
 #include <cstdint>
 #include <memory>
@@ -85,9 +88,13 @@ class TBitmap : public TGraphic {
   // the bitmap unchanged.
   void SetSize(int32_t AWidth, int32_t AHeight) override;
   TPixelFormat PixelFormat() const { return FPixelFormat; }
-  // Converts the pixels: to pf24bit drops alpha; from pf24bit every pixel
-  // becomes opaque; pfDevice <-> pf32bit keeps the bytes. Formats other
-  // than pfDevice, pf24bit and pf32bit raise EInvalidGraphic.
+  // Converts the pixels: to pf24bit and pf8bit drops alpha; from them every
+  // pixel becomes opaque; pfDevice <-> pf32bit keeps the bytes. To pf8bit
+  // the colour table holds the image's colours when there are at most 256
+  // (then filled up to 256 entries from a 6 x 6 x 6 colour cube and 40
+  // greys), else the cube and the greys, each pixel taking the nearest
+  // entry. Formats other than pfDevice, pf8bit, pf24bit and pf32bit
+  // raise EInvalidGraphic.
   void SetPixelFormat(TPixelFormat Value);
   TBitmapHandleType HandleType() const { return FHandleType; }
   void SetHandleType(TBitmapHandleType Value) { FHandleType = Value; }
@@ -101,6 +108,12 @@ class TBitmap : public TGraphic {
   uint8_t* ScanLine(int32_t Y);
   // The byte distance from one row to the next.
   int32_t RowBytes() const;
+  // pf8bit: the colour table, 1..256 opaque colours; empty otherwise.
+  const std::vector<gr32::TColor32>& PaletteEntries() const { return FPalette; }
+  // Replaces the colour table of a pf8bit bitmap; the indices stay
+  // (indices beyond the table show black). Raises EInvalidGraphic for
+  // another format or a table size outside 1..256.
+  void SetPaletteEntries(const std::vector<gr32::TColor32>& Entries);
 
   // --- canvas ---------------------------------------------------------------------
   TCanvas& Canvas();
@@ -130,9 +143,13 @@ class TBitmap : public TGraphic {
   class TBitmapCanvas;
   friend class TBitmapCanvas;
 
-  // pf24bit: bring one copy up to date with the other (header comment).
+  // pf24bit and pf8bit: bring one copy up to date with the other (header
+  // comment).
+  bool HasRows() const;
   void SurfaceNeeded();
   void RowsNeeded();
+  void RowsFromSurface();
+  void SurfaceFromRows(gr32::TCustomBitmap32& Dst) const;
   // The pixels as they stand: the surface, or (pf24bit rows newer) Scratch
   // filled from the rows.
   const gr32::TBitmap32& CurrentSurface(gr32::TBitmap32& Scratch) const;
@@ -141,16 +158,17 @@ class TBitmap : public TGraphic {
 
   int32_t FWidth = 0;
   int32_t FHeight = 0;
-  TPixelFormat FPixelFormat = pfDevice;  // pfDevice, pf24bit or pf32bit
+  TPixelFormat FPixelFormat = pfDevice;  // pfDevice, pf8bit, pf24bit or pf32bit
   TAlphaFormat FAlphaFormat = afIgnored;
   TBitmapHandleType FHandleType = bmDIB;
   TTransparentMode FTransparentMode = tmAuto;
   TColor FTransparentColor = clDefault;  // valid with tmFixed
   // The 32-bit surface the canvas draws on; pf32bit scan lines point into it.
   gr32::TBitmap32 FSurface;
-  // pf24bit rows, RowBytes() apart; empty for pf32bit.
+  // pf24bit and pf8bit rows, RowBytes() apart; empty for the others.
   std::vector<uint8_t> FRows;
-  // pf24bit: which copy is newer. Rows: FRows (scan lines handed out since
+  std::vector<gr32::TColor32> FPalette;  // pf8bit colour table, opaque; empty for the others
+  // pf24bit, pf8bit: which copy is newer. Rows: FRows (scan lines handed out since
   // the surface was last brought up to date); Surface: FSurface (the canvas
   // drew since the rows were last brought up to date); Both: in step.
   enum class TNewer : uint8_t { Both, Rows, Surface };

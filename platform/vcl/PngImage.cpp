@@ -127,9 +127,15 @@ void TPngImage::Assign(TPersistent* Source) {
     return;
   }
   if (auto* bmp = dynamic_cast<TBitmap*>(Source)) {
-    gr32::TBitmap32 pixels;
-    bmp->ToBitmap32(pixels);
-    FromBitmap32(pixels, COLOR_RGB);
+    if (bmp->PixelFormat() == pf8bit && !bmp->Empty()) {
+      Init(COLOR_PALETTE, 8, bmp->Width(), bmp->Height());
+      FPalette = bmp->PaletteEntries();
+      for (int32_t y = 0; y < FHeader.Height; ++y) std::memcpy(Scanline(y), bmp->ScanLine(y), size_t(FHeader.Width));
+    } else {
+      gr32::TBitmap32 pixels;
+      bmp->ToBitmap32(pixels);
+      FromBitmap32(pixels, COLOR_RGB);
+    }
     if (bmp->Transparent() && !bmp->Empty()) {
       SetTransparentColor(bmp->TransparentColor());  // fires Changed
       return;

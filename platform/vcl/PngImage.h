@@ -89,8 +89,10 @@ class TPngImage : public TGraphic {
   String ClassName() const override { return u"TPngImage"; }
 
   // From a TPngImage: everything. From a TBitmap: an 8-bit RGB image of its
-  // colours (alpha dropped); a Transparent bitmap's transparent colour
-  // becomes the colour key. From a gr32::TCustomBitmap32 or any other
+  // colours (alpha dropped), or for a pf8bit bitmap an 8-bit palette image
+  // of its colour table and indices; a Transparent bitmap's transparent
+  // colour becomes the colour key (palette: the nearest entry becomes
+  // transparent). From a gr32::TCustomBitmap32 or any other
   // graphic: an 8-bit RGBA image of its straight-alpha pixels. Nil: empty.
   void Assign(TPersistent* Source) override;
 

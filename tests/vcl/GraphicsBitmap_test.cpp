@@ -45,6 +45,7 @@ TEST(GraphicsBitmap, ScanLineLayouts) {
     int32_t width, rowBytes;
   };
   for (Case c : {Case{pf24bit, 5, 16}, Case{pf24bit, 4, 12}, Case{pf24bit, 1, 4}, Case{pf32bit, 5, 20},
+                 Case{pf8bit, 5, 8}, Case{pf8bit, 4, 4},
                  Case{pfDevice, 3, 12}}) {
     TBitmap bmp;
     bmp.SetPixelFormat(c.format);
@@ -61,7 +62,7 @@ TEST(GraphicsBitmap, ScanLineLayouts) {
   TBitmap empty;
   EXPECT_THROW(empty.ScanLine(0), EInvalidGraphic);
   EXPECT_EQ(empty.PixelFormat(), pfDevice);
-  EXPECT_THROW(empty.SetPixelFormat(pf8bit), EInvalidGraphic);
+  EXPECT_THROW(empty.SetPixelFormat(pf16bit), EInvalidGraphic);
   EXPECT_THROW(empty.SetSize(20000, 1), EInvalidGraphic);
   EXPECT_THROW(empty.SetSize(-1, 1), EInvalidGraphic);
 }
@@ -117,8 +118,57 @@ TEST(GraphicsBitmap, Pf24CanvasAndScanLinesTakeTurns) {
   EXPECT_EQ(Pixel32(bmp, 0, 0), 0xFF345678u);
 }
 
+TEST(GraphicsBitmap, EightBitsWithAColourTable) {
+  // Few colours: the table starts with exactly them.
+  TBitmap bmp;
+  bmp.SetPixelFormat(pf24bit);
+  bmp.SetSize(3, 2);
+  bmp.Canvas().SetPixels(1, 0, clRed);
+  bmp.Canvas().SetPixels(2, 1, clBlue);
+  bmp.SetPixelFormat(pf8bit);
+  const std::vector<TColor32> table = bmp.PaletteEntries();
+  ASSERT_EQ(table.size(), 256u);
+  EXPECT_EQ(std::vector<TColor32>(table.begin(), table.begin() + 3),
+            (std::vector<TColor32>{0xFF000000u, 0xFFFF0000u, 0xFF0000FFu}));
+  const uint8_t* row0 = bmp.ScanLine(0);
+  const uint8_t* row1 = bmp.ScanLine(1);
+  EXPECT_EQ(table[row0[1]], 0xFFFF0000u);
+  EXPECT_EQ(table[row1[2]], 0xFF0000FFu);
+  EXPECT_EQ(table[row0[0]], 0xFF000000u);
+  // The canvas draws any colour; the rows take the nearest entry.
+  bmp.Canvas().SetPixels(0, 1, TColor(0x0000FE));  // nearly red
+  EXPECT_EQ(table[bmp.ScanLine(1)[0]], 0xFFFF0000u);
+  EXPECT_EQ(Pixel32(bmp, 0, 1), 0xFFFF0000u);
+  // A new table keeps the indices.
+  bmp.SetPaletteEntries({0xFF000000u, 0xFF00FF00u, 0xFFFFFFFFu});
+  EXPECT_EQ(Pixel32(bmp, 1, 0), 0xFF00FF00u);
+  EXPECT_EQ(bmp.Canvas().Pixels(1, 0), clLime);
+  EXPECT_THROW(bmp.SetPaletteEntries({}), EInvalidGraphic);
+  // An 8-bit file with the table; it reads back as 24 bits.
+  const std::vector<uint8_t> file = SaveBytes(bmp);
+  EXPECT_EQ(gr32::ReadBmpInfo(file.data(), file.size()).BitCount, 8);
+  TBitmap back;
+  LoadBytes(back, file);
+  EXPECT_EQ(back.PixelFormat(), pf24bit);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x) EXPECT_EQ(Pixel32(back, x, y), Pixel32(bmp, x, y)) << x << "," << y;
+  // Many colours: a fixed table of a colour cube and greys.
+  TBitmap many(32, 32);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x)
+      reinterpret_cast<uint32_t*>(many.ScanLine(y))[x] = gr32::Color32(uint8_t(x * 8), uint8_t(y * 8), 100);
+  many.SetPixelFormat(pf8bit);
+  EXPECT_EQ(many.PaletteEntries().size(), 256u);
+  EXPECT_EQ(Pixel32(many, 31, 0), gr32::Color32(255, 0, 102));
+  TBitmap copy;
+  copy.Assign(&many);
+  EXPECT_EQ(copy.PixelFormat(), pf8bit);
+  EXPECT_EQ(copy.PaletteEntries(), many.PaletteEntries());
+  EXPECT_EQ(std::memcmp(copy.ScanLine(5), many.ScanLine(5), 32), 0);
+}
+
 TEST(GraphicsBitmap, SetSizeKeepsTheOverlap) {
-  for (TPixelFormat f : {pf24bit, pf32bit}) {
+  for (TPixelFormat f : {pf24bit, pf32bit, pf8bit}) {
     TBitmap bmp;
     bmp.SetPixelFormat(f);
     bmp.SetSize(2, 2);
@@ -126,7 +176,7 @@ TEST(GraphicsBitmap, SetSizeKeepsTheOverlap) {
     bmp.Canvas().SetPixels(1, 1, clRed);
     bmp.SetSize(3, 3);
     EXPECT_EQ(bmp.Canvas().Pixels(1, 1), clRed);
-    EXPECT_EQ(Pixel32(bmp, 2, 2), f == pf24bit ? 0xFF000000u : 0u);
+    EXPECT_EQ(Pixel32(bmp, 2, 2), f == pf32bit ? 0u : 0xFF000000u);
     bmp.SetSize(1, 1);
     bmp.SetSize(2, 2);
     EXPECT_EQ(bmp.Canvas().Pixels(1, 1), clBlack);

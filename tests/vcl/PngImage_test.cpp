@@ -313,6 +313,21 @@ TEST(PngImage, AssignWithBitmaps) {
   EXPECT_EQ(png.TransparencyMode(), ptmBit);
   EXPECT_EQ(png.TransparentColor(), clFuchsia);
 
+  // An 8-bit bitmap gives a palette image of its table and indices.
+  TBitmap b8;
+  b8.SetPixelFormat(pf24bit);
+  b8.SetSize(3, 1);
+  b8.Canvas().SetPixels(0, 0, clRed);
+  b8.Canvas().SetPixels(1, 0, clFuchsia);
+  b8.SetPixelFormat(pf8bit);
+  b8.SetTransparentColor(clFuchsia);
+  b8.SetTransparent(true);
+  png.Assign(&b8);
+  EXPECT_EQ(png.Header().ColorType, COLOR_PALETTE);
+  EXPECT_EQ(png.PaletteCount(), 256);
+  EXPECT_EQ(png.TransparencyMode(), ptmBit);
+  EXPECT_EQ(Pixels32(png), (std::vector<TColor32>{0xFFFF0000u, 0x00FF00FFu, 0xFF000000u}));
+
   // Back to bitmaps: partial alpha gives pf32bit with straight alpha,
   // bit transparency a transparent pf24bit bitmap.
   TPngImage rgba(COLOR_RGBALPHA, 8, 1, 1);
