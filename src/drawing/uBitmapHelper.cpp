@@ -2,7 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
+
+#include "platform/gdi/Blit.h"
+#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/TextOutput.h"
+#include "platform/vcl/Bitmap.h"
 
 namespace riduze {
 
@@ -238,6 +244,111 @@ void MakeBmp(TBitmap32* BmpIn, TColor& AverageColor, TSmoothSides /*Sides*/) {
   std::copy_n(Out.Bits(), N, Pic.Bits());
   Pic.EndUpdate();
   Pic.Changed();
+}
+
+// --- Device contexts and platform bitmaps ------------------------------------------------
+
+namespace {
+
+// One constant-alpha blend of a block of dcSrc onto the same block of dcDes.
+void BlendBlock(win::HDC dcDes, win::HDC dcSrc, int32_t X, int32_t Y, int32_t W, int32_t H, int32_t Alpha) {
+  win::BLENDFUNCTION Bf;
+  Bf.SourceConstantAlpha = uint8_t(std::clamp(Alpha, 0, 255));
+  win::AlphaBlend(dcDes, X, Y, W, H, dcSrc, X, Y, W, H, Bf);
+}
+
+}  // namespace
+
+void BitmapToBitmap32(vcl::TBitmap& Src, TBitmap32& Dst) {
+  const int32_t W = Src.Width(), H = Src.Height();
+  Dst.SetSize(W, H);
+  const bool Rgb = Src.PixelFormat() == vcl::pf24bit;
+  for (int32_t y = 0; y < H; ++y) {
+    const uint8_t* Row = Src.ScanLine(y);
+    TColor32* D = Dst.ScanLine(y);
+    if (Rgb) {
+      for (int32_t x = 0; x < W; ++x, Row += 3) D[x] = Color32(Row[2], Row[1], Row[0]);
+    } else {
+      std::memcpy(D, Row, size_t(W) * 4);
+    }
+  }
+}
+
+void Bitmap32ToBitmap(const TBitmap32& Src, vcl::TBitmap& Dst) {
+  const int32_t W = Src.Width(), H = Src.Height();
+  const bool Rgb = Dst.PixelFormat() == vcl::pf24bit;
+  for (int32_t y = 0; y < H; ++y) {
+    uint8_t* Row = Dst.ScanLine(y);
+    const TColor32* S = Src.ScanLine(y);
+    if (Rgb) {
+      for (int32_t x = 0; x < W; ++x, Row += 3) {
+        Row[0] = BlueComponent(S[x]);
+        Row[1] = GreenComponent(S[x]);
+        Row[2] = RedComponent(S[x]);
+      }
+    } else {
+      std::memcpy(Row, S, size_t(W) * 4);
+    }
+  }
+}
+
+void FillSolidRect(win::HDC DC, int32_t x, int32_t y, int32_t cx, int32_t cy, win::COLORREF clr) {
+  const win::RECT R{x, y, int32_t(int64_t(x) + cx), int32_t(int64_t(y) + cy)};
+  win::SetBkColor(DC, clr);
+  win::ExtTextOut(DC, 0, 0, win::ETO_OPAQUE, &R, nullptr, 0, nullptr);
+}
+
+void DrawBKImageCross(win::HDC dcDes, win::HDC dcSrc, const TRect& rc, TColor AverageColor) {
+  if (rc.IsEmpty()) return;
+  FillSolidRect(dcDes, rc.Left, rc.Top, rc.Width(), rc.Height(), win::COLORREF(ColorToRGB(AverageColor)));
+  const int32_t n = std::min(rc.Width(), rc.Height());
+  const double Step = 255.0 / n;
+  for (int32_t d = 0; d < rc.Height(); ++d)
+    for (int32_t b = 0; b < rc.Width(); ++b) {
+      const double Dist = std::min(std::sqrt(double(b) * b + double(d) * d), double(n - 1));
+      BlendBlock(dcDes, dcSrc, rc.Left + b, rc.Top + d, 1, 1, 255 - int32_t(std::nearbyint(Dist * Step)));
+    }
+}
+
+int32_t DrawVerticalTransition(win::HDC dcDes, win::HDC dcSrc, const TRect& rc, int32_t nEndTransparent,
+                               int32_t nBeginTransparent) {
+  const int32_t Begin = std::clamp(nBeginTransparent, 0, 100);
+  const int32_t End = std::clamp(nEndTransparent, 0, 100);
+  const int32_t Lo = (100 - std::max(Begin, End)) * 255 / 100;
+  const int32_t Hi = 255 - std::min(Begin, End) * 255 / 100;
+  const bool Fading = Begin < End;
+  const int32_t Rows = rc.Height();
+  if (Rows <= 0) return Fading ? Hi : Lo;
+  const double Step = double(Hi - Lo) / Rows;
+  int32_t Alpha = Fading ? Hi : Lo;
+  for (int32_t c = 0; c < Rows; ++c) {
+    const int32_t k = int32_t(std::nearbyint(c * Step));
+    Alpha = Fading ? Hi - k : Lo + k;
+    if (rc.Width() > 0) BlendBlock(dcDes, dcSrc, rc.Left, rc.Top + c, rc.Width(), 1, Alpha);
+  }
+  return Alpha;
+}
+
+void MakeBmp(vcl::TBitmap* BmpIn, TColor& AverageColor, TSmoothSides Sides) {
+  AverageColor = 0;
+  if (BmpIn == nullptr) return;
+  BmpIn->SetPixelFormat(vcl::pf24bit);
+  if (BmpIn->Empty()) return;
+  TBitmap32 Pic;
+  BitmapToBitmap32(*BmpIn, Pic);
+  MakeBmp(&Pic, AverageColor, Sides);
+  Bitmap32ToBitmap(Pic, *BmpIn);
+}
+
+void GdipHSBAdjustment(vcl::TBitmap* Bmp, int32_t hValue, int32_t sValue, int32_t bValue) {
+  if (Bmp == nullptr) return;
+  if (hValue == 0 && sValue == 0 && bValue == 0) return;
+  Bmp->SetPixelFormat(vcl::pf32bit);
+  if (Bmp->Empty()) return;
+  TBitmap32 Pic;
+  BitmapToBitmap32(*Bmp, Pic);
+  GdipHSBAdjustment(&Pic, hValue, sValue, bValue);
+  Bitmap32ToBitmap(Pic, *Bmp);
 }
 
 }  // namespace riduze

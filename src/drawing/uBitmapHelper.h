@@ -7,6 +7,8 @@
 //   channel helpers      CheckRGB, SwapRGB, AssignRGB
 //   HSB shift            SetBright, SetHueAndSaturation, MakeHSBColor, GdipHSBAdjustment
 //   edge fading          DrawBKImageCross, DrawVerticalTransition, MakeBmp
+//   device contexts      FillSolidRect, and the forms of the above on device
+//                        contexts and platform bitmaps
 //
 // Blending in the fading functions is a constant-alpha blend without
 // per-pixel alpha: target := source*a/255 + target*(255-a)/255 for R, G and
@@ -14,9 +16,14 @@
 
 #include <cstdint>
 
+#include "platform/gdi/WinTypes.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Set.h"
 #include "platform/rtl/Types.h"
+
+namespace vcl {
+class TBitmap;
+}
 
 namespace riduze {
 
@@ -75,5 +82,27 @@ int32_t DrawVerticalTransition(gr32::TBitmap32* Dst, const gr32::TBitmap32* Src,
 // shorter side instead. Sides is accepted and ignored: the right and bottom
 // edges always fade.
 void MakeBmp(gr32::TBitmap32* BmpIn, TColor& AverageColor, TSmoothSides Sides);
+
+// --- Device contexts and platform bitmaps ------------------------------------------------
+// The same operations where the pictures live in device contexts (both in
+// logical coordinates, rc the same rectangle in each) and platform bitmaps.
+// Blending goes through the platform's AlphaBlend with a constant alpha.
+
+// Fills (x, y, x + cx, y + cy) with clr: the background colour is set and an
+// opaque empty text output covers the rectangle.
+void FillSolidRect(win::HDC DC, int32_t x, int32_t y, int32_t cx, int32_t cy, win::COLORREF clr);
+void DrawBKImageCross(win::HDC dcDes, win::HDC dcSrc, const TRect& rc, TColor AverageColor);
+int32_t DrawVerticalTransition(win::HDC dcDes, win::HDC dcSrc, const TRect& rc, int32_t nEndTransparent,
+                               int32_t nBeginTransparent);
+// The bitmap becomes 24 bits per pixel and is faded as the bitmap form does.
+void MakeBmp(vcl::TBitmap* BmpIn, TColor& AverageColor, TSmoothSides Sides);
+// The bitmap becomes 32 bits per pixel first; alpha untouched.
+void GdipHSBAdjustment(vcl::TBitmap* Bmp, int32_t hValue, int32_t sValue, int32_t bValue);
+
+// A platform bitmap's pixels into a gr32 bitmap of its size (24-bit pixels
+// opaque, 32-bit ones as they are), and back into a bitmap of the same size
+// (24-bit rows take R, G and B only).
+void BitmapToBitmap32(vcl::TBitmap& Src, gr32::TBitmap32& Dst);
+void Bitmap32ToBitmap(const gr32::TBitmap32& Src, vcl::TBitmap& Dst);
 
 }  // namespace riduze

@@ -7,7 +7,11 @@
 #include <memory>
 #include <random>
 
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gr32/Blend.h"
+#include "platform/rtl/Stream.h"
+#include "platform/vcl/Canvas.h"
+#include "src/resources/uGR32_PNG.h"
 
 namespace riduze {
 
@@ -285,6 +289,122 @@ void DrawImage(TBitmap32* Src, TBitmap32* Dst, TKwPngFillType FillType) {
     case ftGradient:
       break;
   }
+}
+
+// --- PNG images and pictures --------------------------------------------------------
+
+bool PngToBitmap32(const vcl::TPngImage& Png, TBitmap32& Dst) {
+  if (Png.Empty()) {
+    Dst.SetSize(0, 0);
+    return false;
+  }
+  // Through the file format, so that the store's transparency rules apply.
+  rtl::TMemoryStream Stream;
+  Png.SaveToStream(Stream);
+  Stream.SetPosition(0);
+  bool AlphaUsed = false;
+  LoadPNGintoBitmap32(&Dst, Stream, AlphaUsed);
+  Dst.SetDrawMode(AlphaUsed ? dmBlend : dmOpaque);
+  return AlphaUsed;
+}
+
+namespace {
+
+// A canvas on a device context over a bitmap, for the span of a call.
+class TBitmapDC {
+ public:
+  explicit TBitmapDC(TBitmap32& Bitmap) : FDc(win::CreateDCForBitmap(&Bitmap)) {
+    if (FDc != nullptr) FCanvas.SetHandle(FDc);
+  }
+  ~TBitmapDC() {
+    FCanvas.SetHandle(nullptr);
+    if (FDc != nullptr) win::DeleteDC(FDc);
+  }
+  TBitmapDC(const TBitmapDC&) = delete;
+  TBitmapDC& operator=(const TBitmapDC&) = delete;
+  bool Valid() const { return FDc != nullptr; }
+  vcl::TCanvas& Canvas() { return FCanvas; }
+
+ private:
+  win::HDC FDc;
+  vcl::TCanvas FCanvas;
+};
+
+// Draws Graphic at (X, Y) with a canvas on a device context over Dst.
+void DrawThroughDC(const vcl::TGraphic& Graphic, int32_t X, int32_t Y, TBitmap32& Dst) {
+  {
+    TBitmapDC Dc(Dst);
+    if (!Dc.Valid()) return;
+    Dc.Canvas().Draw(X, Y, &Graphic);
+  }
+  Dst.Changed();
+}
+
+}  // namespace
+
+void Png2Bitmap(const vcl::TPngImage* Png, TBitmap32* Dst, bool Blend) {
+  if (Png == nullptr || Dst == nullptr || Png->Empty()) return;
+  TBitmap32 Bmp;
+  PngToBitmap32(*Png, Bmp);
+  if (Png->Width() == Dst->Width() && Png->Height() == Dst->Height()) {
+    Dst->Draw(0, 0, Bmp);
+    return;
+  }
+  Bmp.SetDrawMode(Blend ? dmBlend : dmOpaque);
+  StretchBitmap(&Bmp, Dst, false);
+}
+
+void TileBitmap(const vcl::TPngImage* Png, TBitmap32* Dst) {
+  if (Png == nullptr || Dst == nullptr || Png->Empty()) return;
+  TBitmap32 Bmp;
+  PngToBitmap32(*Png, Bmp);
+  TileBitmap(&Bmp, Dst);
+}
+
+void DrawPng(const vcl::TPngImage* Png, int32_t X, int32_t Y, TBitmap32* Dst) {
+  if (Png == nullptr || Dst == nullptr || Png->Empty()) return;
+  DrawThroughDC(*Png, X, Y, *Dst);
+}
+
+void DrawPng(const vcl::TPngImage* Png, TBitmap32* Dst, TKwPngFillType FillType) {
+  if (Png == nullptr || Dst == nullptr || Png->Empty()) return;
+  switch (FillType) {
+    case ftNormal:
+      DrawPng(Png, 0, 0, Dst);
+      break;
+    case ftTile:
+      TileBitmap(Png, Dst);
+      break;
+    case ftAutoStretch:
+      Png2Bitmap(Png, Dst, true);
+      break;
+    case ftCenter:
+      DrawPng(Png, (Dst->Width() - Png->Width()) / 2, (Dst->Height() - Png->Height()) / 2, Dst);
+      break;
+    case ftStretch: {
+      TBitmap32 Bmp;
+      PngToBitmap32(*Png, Bmp);
+      // Dst takes the PNG's aspect ratio at its own width.
+      ResizeBitmap32(&Bmp, Dst, float(double(Dst->Width()) / Png->Width()));
+      break;
+    }
+    case ftGradient:
+      break;
+  }
+}
+
+void DrawPicture(const vcl::TPicture* Picture, int32_t X, int32_t Y, TBitmap32* Dst) {
+  if (Picture == nullptr || Dst == nullptr || Picture->Graphic() == nullptr) return;
+  const vcl::TGraphic* G = Picture->Graphic();
+  if (const auto* Png = dynamic_cast<const vcl::TPngImage*>(G)) {
+    DrawPng(Png, X, Y, Dst);
+    return;
+  }
+  if (G->Empty()) return;
+  TBitmap32 Bmp;
+  G->ToBitmap32(Bmp);
+  Bmp.SetDrawMode(dmOpaque);
+  Dst->Draw(X, Y, Bmp);
 }
 
 // --- Scaled copies --------------------------------------------------------------------

@@ -7,6 +7,7 @@
 //                                  FreeArrayBmps, FreeArray9BlockBmp
 //   nine-block drawing             DrawBitmapCapInsets, StretchBitmap
 //   tiles, cover and fill types    TileBitmap, AutoStretchBitmap(Ex), DrawImage
+//   PNG images and pictures        Png2Bitmap, TileBitmap, DrawPng, DrawPicture
 //   scaled copies                  ResizeBitmap32, TransformImage
 //   colour and alpha               ApplyHSL, ApplyColorMask32, GetAverageColor,
 //                                  PremultiplyBitmap, ApplyAlpha
@@ -27,6 +28,8 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Transforms.h"
+#include "platform/vcl/Picture.h"
+#include "platform/vcl/PngImage.h"
 #include "src/foundation/uRiDuzeIntf.h"
 
 namespace riduze {
@@ -101,6 +104,34 @@ void AutoStretchBitmapEx(gr32::TBitmap32* Src, gr32::TBitmap32* Dst);
 // ftStretch: the whole source stretched to the whole target; ftGradient:
 // nothing (the caller paints the gradient).
 void DrawImage(gr32::TBitmap32* Src, gr32::TBitmap32* Dst, TKwPngFillType FillType);
+
+// --- PNG images and pictures --------------------------------------------------------
+// A PNG is converted as the image store loads PNG files (uGR32_PNG: alpha
+// from an alpha channel or a single transparent colour); the converted
+// bitmap blends when the PNG has transparency. Drawing "through the device
+// context" is the canvas's Draw on a device context over Dst, with the
+// PNG's own transparency. A nil or empty PNG draws nothing.
+
+// A PNG of Dst's exact size is converted and drawn at (0, 0). Otherwise it
+// is converted (blending if Blend, else opaque) and drawn as nine blocks at
+// its thirds, in draw mode.
+void Png2Bitmap(const vcl::TPngImage* Png, gr32::TBitmap32* Dst, bool Blend);
+// The PNG converted and tiled from (0, 0).
+void TileBitmap(const vcl::TPngImage* Png, gr32::TBitmap32* Dst);
+// ftNormal: through the device context at (0, 0); ftTile: TileBitmap;
+// ftAutoStretch: Png2Bitmap(Png, Dst, True); ftCenter: through the device
+// context, centred; ftStretch: ResizeBitmap32 with factor DW / PW, which
+// resizes Dst to keep the PNG's aspect ratio; ftGradient: nothing.
+void DrawPng(const vcl::TPngImage* Png, gr32::TBitmap32* Dst, TKwPngFillType FillType);
+// The PNG through the device context at (X, Y).
+void DrawPng(const vcl::TPngImage* Png, int32_t X, int32_t Y, gr32::TBitmap32* Dst);
+// Nothing without a graphic; a PNG as DrawPng; any other graphic converted
+// to a bitmap and copied (opaque) at (X, Y).
+void DrawPicture(const vcl::TPicture* Picture, int32_t X, int32_t Y, gr32::TBitmap32* Dst);
+// The PNG as the image store converts it: Dst gets its pixels and the draw
+// mode (dmBlend with transparency, else dmOpaque); True if it had
+// transparency. An empty PNG empties Dst.
+bool PngToBitmap32(const vcl::TPngImage& Png, gr32::TBitmap32& Dst);
 
 // --- Scaled copies --------------------------------------------------------------------
 

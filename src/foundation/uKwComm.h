@@ -10,6 +10,12 @@
 // round rectangles). The nine-block drawing, tiles and fills these build on
 // are in src/drawing/uKwGR32Lib.h, included here.
 
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "platform/gdi/GdiPlus.h"
+#include "platform/gdi/WinTypes.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Types.h"
 #include "platform/text/Font.h"
@@ -150,5 +156,105 @@ void ColorBlend(gr32::TBitmap32* Target, const TRect& ARect, TColor ABlendColor,
 // An anti-aliased round rectangle filling ARect in AColor (opaque), corner
 // radius Radius.
 void DrawRoundRectangle(gr32::TBitmap32* Target, const TRect& ARect, TColor AColor, int32_t Radius);
+
+// --- Effects on platform bitmaps, canvases and device contexts --------------------
+// The same effects where the picture is a platform bitmap, a canvas or a
+// device context (logical coordinates). Work is limited to the part of the
+// rectangle inside the canvas's clip box.
+
+// The blur on the bitmap's pixels in their own format (24 or 32 bits).
+void KwBoxBlur(vcl::TBitmap* Bmp, int32_t radius, int32_t rep);
+// The glow with the canvas's font; the canvas's pixels under ARect are
+// copied out, pulled towards the glow colour and copied back.
+void DrawEffectText(vcl::TCanvas* ACanvas, const TRect& ARect, const String& Text, uint32_t Flags, int32_t Reserved,
+                    TColor ShadowColor, int32_t BlurRadius, bool Reserved2);
+void FillGradient(vcl::TCanvas* Canvas, TColor Color1, TColor Color2, const TRect& ARect, bool Horizontal);
+// A solid bitmap of ABlendColor alpha-blended over ARect with constant alpha
+// ABlendValue (taken as a byte): a colour wash of strength ABlendValue/255.
+void ColorBlend(win::HDC DC, const TRect& ARect, TColor ABlendColor, int32_t ABlendValue);
+// The bitmap becomes 32 bits per pixel and every pixel black with alpha Alpha.
+void SetBitmapAlpha(vcl::TBitmap* Bmp, uint8_t Alpha);
+// A closed path (alternate fill) of four quarter arcs in the corners of
+// Rectangle, each in a square of side Radius div 2. The caller owns it.
+std::unique_ptr<win::gp::TGPGraphicsPath> CreateRoundRectangle(const win::gp::TGPRect& Rectangle, int32_t Radius);
+void DrawRoundRectangle(vcl::TCanvas* ACanvas, const TRect& ARect, TColor AColor, int32_t Radius);
+// The picture in an anti-aliased ellipse filling ARect, on BgColor, over the
+// device context's pixels. An image that fits is centred and sits on the
+// bottom; one too wide is scaled to the width (bottom aligned), one too high
+// to the height (centred); one too large both ways is scaled to fit inside,
+// centred and bottom aligned. Nothing without a device context; a nil image
+// gives a plain disc of BgColor.
+void DrawImageInCircle(win::HDC DC, const TRect& ARect, const win::gp::TGPImage* Img, TColor BgColor);
+
+// --- Conversions ------------------------------------------------------------------------
+
+using TPngArray = std::vector<vcl::TPngImage*>;
+// [row][column] of a nine-block PNG.
+using TPngArray9Block = std::array<std::array<vcl::TPngImage*, 3>, 3>;
+using TPngArray3Block = std::array<vcl::TPngImage*, 3>;
+// Free every non-nil element; the dynamic array is emptied, the others keep
+// nil elements.
+void FreeDynPng(TPngArray& Pngs);
+void FreeArray9BlockPng(TPngArray9Block& Pngs);
+void FreeArray3BlockPng(TPngArray3Block& Pngs);
+
+// One new bitmap per PNG, converted as the image store loads PNG files
+// (alpha kept, draw mode left opaque); a nil PNG gives a nil bitmap. The
+// bitmaps in Bmps before the call are freed first.
+void Pngs2Bmps(const TPngArray& Pngs, TArrayOfBitmap32& Bmps);
+// The same for nine PNGs; with Blend each bitmap blends when its PNG had
+// transparency and is opaque otherwise.
+void Pngs2Bmps(const TPngArray9Block& Pngs, TArray9BlockBitmap32& Bmps, bool Blend);
+// The bitmap as a 32-bit platform bitmap assigned to the JPEG object.
+void Bmp32ToJpg(const gr32::TBitmap32* Bmp, vcl::TJPEGImage* Jpeg);
+
+// --- PNG images -------------------------------------------------------------------------
+// Pieces and results are new images owned by the caller, of the source's
+// colour type, bit depth, palette and transparency chunk. Copies between
+// images of different formats go pixel by pixel through their colours, and
+// alpha goes where both images have an alpha channel.
+
+// Copies the Width x Height area at (Left, Top) of Source into the top-left
+// of Target (as much as Target holds). Raises rtl::EInvalidGraphic
+// "Invalid position/size" for an area that is not inside Source.
+void CropPNG(const vcl::TPngImage* Source, int32_t Left, int32_t Top, int32_t Width, int32_t Height,
+             vcl::TPngImage* Target);
+// Target's width and Source's full height from column XOffset.
+void CopyPng(const vcl::TPngImage* Source, vcl::TPngImage* Target, int32_t XOffset);
+// From (XOffset, YOffset) to Source's right and bottom ends.
+void CopyPng(const vcl::TPngImage* Source, vcl::TPngImage* Target, int32_t XOffset, int32_t YOffset);
+// The area (X, Y, Width, Height) of Target (X, Y at least 0, clipped to
+// Target) filled by repeating Source from its top-left corner.
+void FillPng(const vcl::TPngImage* Source, vcl::TPngImage* Target, int32_t X, int32_t Y, int32_t Width,
+             int32_t Height);
+// Count pieces W div Count wide, side by side; Count outside 1..16384 gives
+// none.
+void SplitePng(const vcl::TPngImage* Png, int32_t Count, TPngArray& Result);
+// Three pieces W div 3 wide, the last one also taking the W mod 3 columns left.
+void SplitePngTo3horzBlock(const vcl::TPngImage* Png, TPngArray3Block& Result);
+// Sides LeftRightSize wide and the middle between; the form above when
+// LeftRightSize <= 0 or >= W div 3.
+void SplitePngTo3horzBlock(const vcl::TPngImage* Png, int32_t LeftRightSize, TPngArray3Block& Result);
+// Three bands H div 3 high, the last one also taking the H mod 3 rows left.
+void SplitePngTo3vertBlock(const vcl::TPngImage* Png, TPngArray3Block& Result);
+// Nine blocks of thirds, the last row and column taking the remainders;
+// indexed [row][column].
+void SplitePngTo9Block(const vcl::TPngImage* Png, TPngArray9Block& Result);
+// Width x H: the sides (of SplitePngTo3horzBlock) kept, the middle repeated
+// between them; narrower than the left side: only the left side, cut off.
+// Nil for a nil PNG; an empty image for Width <= 0.
+vcl::TPngImage* ResizeHorzPng(const vcl::TPngImage* Png, int32_t Width, int32_t LeftRightSize);
+// W x Height: top and bottom thirds kept, the middle repeated between them;
+// lower than the top third: only the top third, cut off.
+vcl::TPngImage* ResizeVertPng(const vcl::TPngImage* Png, int32_t Height);
+// Width x Height as nine blocks: corners kept, edges and centre repeated.
+// Insets as in DrawBitmapCapInsets (Left, Top: sizes; Right, Bottom: where
+// the right column and bottom row begin); insets that do not fit the PNG
+// select its thirds (the last taking the remainders).
+vcl::TPngImage* ResizePng(const vcl::TPngImage* Png, int32_t Width, int32_t Height, const TRect& Insets);
+vcl::TPngImage* ResizePng(const vcl::TPngImage* Png, int32_t Width, int32_t Height);
+// The PNG resized to Target's size as nine thirds (ResizePng) and drawn onto
+// Target's canvas at (0, 0) with its transparency.
+void ExtendPicture(const vcl::TPngImage* Png, vcl::TBitmap* Target);
 
 }  // namespace riduze

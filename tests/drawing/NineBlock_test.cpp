@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
+#include <random>
 
 #include "src/drawing/uKwGR32Lib.h"
+#include "src/foundation/uKwComm.h"
 #include "tests/drawing/DrawingTest.h"
 #include "tests/support/Golden.h"
 
@@ -333,4 +336,36 @@ TEST(GR32Rects, RoundingAndCorners) {
   Nine[1][2] = new TBitmap32;
   FreeArray9BlockBmp(Nine);
   EXPECT_EQ(Nine[1][2], nullptr);
+}
+
+// A thousand random sizes, insets, offsets and counts, small enough to be
+// quick: nothing reads or writes outside a bitmap (the sanitizers watch).
+TEST(DrawingGeometry, RandomInputsStayInBounds) {
+  std::mt19937 Rng(2024);
+  auto R = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
+  for (int i = 0; i < 1000; ++i) {
+    TBitmap32 Src, Dst;
+    FillCoded(Src, R(0, 12), R(0, 12));
+    Src.SetDrawMode(R(0, 1) ? gr32::dmBlend : gr32::dmOpaque);
+    Dst.SetSize(R(0, 30), R(0, 30));
+    const TRect Insets{R(-5, 15), R(-5, 15), R(-5, 15), R(-5, 15)};
+    DrawBitmapCapInsets(&Src, &Dst, Insets, R(0, 1) != 0);
+    StretchBitmap(&Src, &Dst, R(0, 1) != 0);
+    TileBitmap(&Src, &Dst, R(-40, 40), R(-40, 40));
+    TileBitmap(&Src, &Dst, TRect{R(-5, 15), R(-5, 15), R(-5, 15), R(-5, 15)},
+               TRect{R(-40, 40), R(-40, 40), R(-40, 40), R(-40, 40)});
+    AutoStretchBitmap(&Src, &Dst, false, float(R(-3, 3)) / 2, R(0, 1) != 0);
+    DrawImage(&Src, &Dst, TKwPngFillType(R(0, 5)));
+    TRiDuzeImage Img;
+    FillCoded(Img, Src.Width(), Src.Height());
+    TDynRiDuzeImage Pieces;
+    SpliteImg(&Img, R(-1, 15), Pieces);
+    SpliteVertImg(&Img, R(-1, 15), Pieces);
+    SpliteHorz3Img(&Img, R(-2, 8), Pieces);
+    FreeDynImg(Pieces);
+    std::unique_ptr<TRiDuzeImage> A(ResizeHorzImg(&Img, R(-2, 40), R(-2, 8)));
+    std::unique_ptr<TRiDuzeImage> B(ResizeVertImg(&Img, R(-2, 40)));
+    std::unique_ptr<TRiDuzeImage> C(SpliteImgCenterPart(&Img, R(-2, 14), R(-2, 14)));
+    CropBitmap32(&Src, &Dst, R(-20, 20), R(-20, 20));
+  }
 }
