@@ -245,8 +245,7 @@ BOOL PatBlt(HDC Dc, int X, int Y, int Width, int Height, DWORD Rop) {
   const TPaint brush = BrushPaint(*dc, dc->State.Brush, false);
   TPaint p;
   switch (rop3) {
-    case 0xF0:  // PATCOPY
-      if (brush.Kind == TPaint::Hatch) break;  // gaps need the generic path in TRANSPARENT mode
+    case 0xF0:  // PATCOPY (hatch gaps follow the background mode, as for every brush fill)
       PaintRectClipped(s, clip, brush, r);
       return TRUE;
     case 0x00:
@@ -265,10 +264,6 @@ BOOL PatBlt(HDC Dc, int X, int Y, int Width, int Height, DWORD Rop) {
       return TRUE;
     case 0xAA: return TRUE;  // D: nothing changes
     default: break;
-  }
-  if (rop3 == 0xF0 && brush.Kind == TPaint::Hatch) {
-    PaintRectClipped(s, clip, brush, r);
-    return TRUE;
   }
   ForEachClipped(clip, r, [&](const RECT& c) {
     for (int32_t y = c.Top; y < c.Bottom; ++y) {

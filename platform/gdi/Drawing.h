@@ -8,7 +8,8 @@
 //   centred on that outline (PS_INSIDEFRAME: lies inside it). With a null
 //   pen the brush fills one pixel less to the right and bottom (the same
 //   pixels as the shape's region from CreateRoundRectRgn/CreateEllipticRgn).
-//   Reversed corners are swapped first.
+//   Reversed corners are swapped first. Corner ellipses taller than
+//   kMaxShapeRows (Region.h) are not drawn.
 // - Lines (LineTo, Polyline, Polygon's outline) leave out their last pixel;
 //   one-pixel lines are Bresenham lines; wider pens draw the stroke outline
 //   with round ends and joins (PS_ENDCAP_* / PS_JOIN_* of ExtCreatePen are

@@ -301,7 +301,7 @@ bool RoundRectInsets(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, i
   const int64_t ew = std::min<int64_t>(std::llabs(EllipseWidth), w);
   const int64_t eh = std::min<int64_t>(std::llabs(EllipseHeight), h);
   if (ew < 2 || eh < 2) return true;
-  if (uint64_t(eh) > kMaxRegionRects) return false;
+  if (eh > kMaxShapeRows) return false;
 
   const int64_t a = ew - 1, b = eh - 1, b1 = b & 1;
   const size_t rows = size_t(eh / 2);
@@ -402,8 +402,8 @@ int64_t CeilDiv(int64_t N, int64_t D) {  // D > 0
 
 // Work limits of one polygon scan: rows scanned one by one (stretches of
 // vertical edges count once), and those rows times the active edges.
-constexpr int64_t kMaxPolygonRows = int64_t(kMaxRegionRects);
-constexpr int64_t kMaxPolygonWork = int64_t(1) << 24;
+constexpr int64_t kMaxPolygonRows = kMaxShapeRows;
+constexpr int64_t kMaxPolygonWork = int64_t(1) << 23;
 
 }  // namespace
 

@@ -26,6 +26,9 @@ namespace win {
 
 constexpr int32_t kRegionCoordLimit = int32_t(1) << 27;
 constexpr size_t kMaxRegionRects = size_t(1) << 20;
+// Rows of curved or slanted edges a shape may have (corner ellipses,
+// polygons); larger shapes are refused. Far beyond any screen.
+constexpr int32_t kMaxShapeRows = int32_t(1) << 17;
 
 // Region kinds, as returned by CombineRgn, GetRgnBox, GetClipBox...
 constexpr int ERROR = 0;
@@ -56,14 +59,15 @@ class TRegion {
   bool SetRects(std::span<const RECT> Rects);
   void SetRect(const RECT& R);
   void Clear() { FRects.clear(); FBounds = {}; }
-  // The rounded rectangle GDI fills for Left..Right-1, Top..Bottom-1 with
-  // corner ellipses of EllipseWidth x EllipseHeight (see RoundRectSpans).
-  // False when the shape needs more than kMaxRegionRects bands.
+  // The rounded rectangle filling Left..Right-1, Top..Bottom-1 with corner
+  // ellipses of EllipseWidth x EllipseHeight (see RoundRectInsets). False
+  // when the corner ellipses are taller than kMaxShapeRows.
   bool SetRoundRect(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t EllipseWidth,
                     int32_t EllipseHeight);
   // The pixels whose top-left corner point lies inside the polygon (the
   // edges' left sides included, right sides excluded), ALTERNATE or
-  // WINDING. False when the polygon has more than kMaxRegionRects rows.
+  // WINDING. False when the polygon has more than kMaxShapeRows rows of
+  // slanted edges (rows between vertical edges cost nothing).
   bool SetPolygon(std::span<const POINT> Points, int FillMode);
   bool SetPolyPolygon(std::span<const POINT> Points, std::span<const int32_t> Counts, int FillMode);
 
@@ -130,8 +134,8 @@ class TRegion {
 // [Left + Inset[i], Right - Inset[i]). The corner curves are the
 // integer ellipse of Zingl's rasteriser through the outermost pixels, so an
 // ellipse box W x H touches columns Left and Right-1 and rows Top and
-// Bottom-1. Returns False when the box is taller than kMaxRegionRects rows
-// or wider than 2 * kRegionCoordLimit.
+// Bottom-1. Returns False when the corner ellipse is taller than
+// kMaxShapeRows or the box wider than 2 * kRegionCoordLimit.
 bool RoundRectInsets(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom, int32_t EllipseWidth,
                      int32_t EllipseHeight, std::vector<int32_t>& Inset);
 

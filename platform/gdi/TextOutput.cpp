@@ -115,14 +115,8 @@ BOOL DrawLine(HDC Dc, int X, int Y, UINT Options, const RECT* Rect, std::u16stri
     top -= ext.cy;
   const RECT cell{ClampCoord(left), ClampCoord(top), ClampCoord(left + ext.cx), ClampCoord(top + ext.cy)};
 
-  if (updateCp) {
-    if (h == TA_CENTER) {
-    } else if (h == TA_RIGHT) {
-      st.CurrentPos.X = ClampCoord(lx - ext.cx);
-    } else {
-      st.CurrentPos.X = ClampCoord(lx + ext.cx);
-    }
-  }
+  // The current position moves past the text (centred text leaves it).
+  if (updateCp && h != TA_CENTER) st.CurrentPos.X = ClampCoord(h == TA_RIGHT ? lx - ext.cx : lx + ext.cx);
   if (!t.Visible()) return TRUE;
 
   RECT box = Inflated(cell, ext.cy);

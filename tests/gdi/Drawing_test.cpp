@@ -243,6 +243,31 @@ TEST_F(DrawingTest, FillRectFrameRectInvertRect) {
   DeleteObject(red);
 }
 
+TEST_F(DrawingTest, HatchAndPatternBrushesFollowTheBrushOrigin) {
+  MakeDC(8, 3);
+  HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, RGB(0, 0, 0));
+  const RECT all{0, 0, 8, 3};
+  SetBkColor(FDc, RGB(255, 0, 0));
+  FillRect(FDc, &all, hatch);  // OPAQUE: gaps in the background colour
+  EXPECT_EQ(Shape(), (Rows{"#rrrrrrr", "#rrrrrrr", "#rrrrrrr"}));
+  Bits().Clear(kPaper);
+  SetBkMode(FDc, TRANSPARENT);  // gaps left alone
+  SetBrushOrgEx(FDc, 3, 0, nullptr);
+  FillRect(FDc, &all, hatch);
+  EXPECT_EQ(Shape(), (Rows{"...#....", "...#....", "...#...."}));
+  DeleteObject(hatch);
+
+  HBITMAP tile = CreateCompatibleBitmap(nullptr, 2, 1);
+  GetBitmap32(tile)->SetPixel(0, 0, 0x00FF0000u);  // pattern pixels are drawn opaque
+  GetBitmap32(tile)->SetPixel(1, 0, 0xFF000000u);
+  HBRUSH pattern = CreatePatternBrush(tile);
+  DeleteObject(tile);  // the brush keeps its own copy
+  SetBrushOrgEx(FDc, 1, 0, nullptr);
+  FillRect(FDc, &all, pattern);
+  EXPECT_EQ(Shape(), (Rows{"#r#r#r#r", "#r#r#r#r", "#r#r#r#r"}));
+  DeleteObject(pattern);
+}
+
 TEST_F(DrawingTest, MixModesCombinePenAndPixels) {
   struct Case {
     int Rop2;
