@@ -165,6 +165,11 @@ bool BuildShape(const TSvgNode& Node, const TSvgOverrides& Ov, TSvgFlattenedPath
   return true;
 }
 
+bool IsFinite(const TSvgMatrix& M) {
+  return std::isfinite(M.a) && std::isfinite(M.b) && std::isfinite(M.c) && std::isfinite(M.d) &&
+         std::isfinite(M.e) && std::isfinite(M.f);
+}
+
 bool IsShapeTag(const std::string& Tag) {
   return Tag == "path" || Tag == "rect" || Tag == "circle" || Tag == "ellipse" || Tag == "polygon" ||
          Tag == "polyline" || Tag == "line";
@@ -203,6 +208,9 @@ void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvg
     if (!Transform.empty()) Ctx.Matrix = MatMul(Ctx.Matrix, ParseTransform(Transform));
   }
   if (HasX) Ctx.Matrix = MatMul(Ctx.Matrix, XMat);
+  // Nested huge scales can overflow: such an element and its content are
+  // not drawn, so nothing non-finite reaches the rasteriser.
+  if (!IsFinite(Ctx.Matrix)) return;
   ApplyPaintAttrs(Node, Ov, Ctx);
 
   if (IsContainer(Node.Tag)) {
@@ -224,6 +232,9 @@ void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvg
       for (auto& Pt : P) Pt = MatApply(Ctx.Matrix, Pt);
   }
   if (Polys.empty()) return;
+  for (const auto& P : Polys)
+    for (const auto& Pt : P)
+      if (!std::isfinite(Pt.X) || !std::isfinite(Pt.Y)) return;
   FillPolys(Bmp, Polys, Ctx, UseOverride, OverrideColor);
   StrokePolys(Bmp, Polys, Ctx, UseOverride, OverrideColor, Closed);
 }

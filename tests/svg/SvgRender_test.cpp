@@ -113,6 +113,11 @@ TEST(SvgRenderCalls, HostileNumbersPaintQuietly) {
       R"svg(<svg viewBox="0 0 10 10"><g transform="scale(1e300) rotate(1e300) skewX(90)"><circle r="1e300" stroke="red"/></g></svg>)svg",
       R"svg(<svg viewBox="0 0 10 10"><line x2="1e30" y2="1" stroke="red" stroke-dasharray="1e-30"/></svg>)svg",
       R"svg(<svg viewBox="0 0 10 10"><polyline points="0 0 1e30 1e30 -1e30 1" stroke="red" stroke-dasharray="1 1e30"/></svg>)svg",
+      R"svg(<svg><g transform="scale(1e30)"><g transform="scale(1e30)"><g transform="scale(1e30)"><g transform="scale(1e30)">
+        <g transform="scale(1e30)"><g transform="scale(1e30)"><g transform="scale(1e30)"><g transform="scale(1e30)">
+        <g transform="scale(1e30)"><g transform="scale(1e30)"><g transform="scale(1e30)"><rect width="1e30" height="1" stroke="red"/>
+        </g></g></g></g></g></g></g></g></g></g></g></svg>)svg",
+      R"svg(<svg><g transform="matrix(1e30 1e30 -1e30 1e30 1e30 -1e30)"><circle r="1e30" transform="scale(1e30)" stroke="red"/></g></svg>)svg",
   };
   for (const char* D : Docs) {
     TBitmap32 B;
