@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/codecs/Png.h"
+#include "src/resources/uRiDuzeResManager.h"
 #include "platform/rtl/String.h"
 
 namespace skinview {
@@ -76,6 +77,23 @@ std::vector<TSheetImage> LoadFolder(const std::string& Folder, const std::string
     const int ia = TableIndex(a.Id), ib = TableIndex(b.Id);
     return ia != ib ? ia < ib : a.Id < b.Id;
   });
+  return out;
+}
+
+std::vector<TSheetImage> LoadStore(const std::string& Pattern) {
+  std::vector<TSheetImage> out;
+  riduze::TRiDuzeImageList* list = riduze::TRiDuzeResManagerObj()->ImageList();
+  for (int i = 0; i < list->Bitmaps()->Count(); ++i) {
+    riduze::TRiDuzeBitmapItem* item = list->Bitmaps()->Items(i);
+    const std::string id = rtl::UTF8Encode(item->ResID());
+    if (!MatchesPattern(id, Pattern) || item->Bitmap() == nullptr) continue;
+    TSheetImage img;
+    img.Id = id;
+    img.Bitmap = std::make_unique<gr32::TBitmap32>();
+    img.Bitmap->Assign(*item->Bitmap());
+    img.Spec = skin::FindSkinImage(id);
+    out.push_back(std::move(img));
+  }
   return out;
 }
 

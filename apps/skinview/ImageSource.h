@@ -1,7 +1,6 @@
 #pragma once
-// Where the viewer's images come from. Today: a folder of PNG files named
-// <ID>.png. The image store will be a second source (every image the store
-// holds, by ID) behind the same TSheetImage list.
+// Where the viewer's images come from: the library's image store, or a
+// folder of PNG files named <ID>.png.
 
 #include <memory>
 #include <string>
@@ -26,5 +25,9 @@ bool MatchesPattern(const std::string& Id, const std::string& Pattern);
 // first, then the rest by name. Unreadable files are reported on stderr and
 // left out.
 std::vector<TSheetImage> LoadFolder(const std::string& Folder, const std::string& Pattern);
+
+// Every image of the library's image store whose ID matches, in store
+// order (the default set first, then whatever was added).
+std::vector<TSheetImage> LoadStore(const std::string& Pattern);
 
 }  // namespace skinview

@@ -1,9 +1,8 @@
 // skinview --out SHEET.png [--folder DIR] [--width PIXELS] [--zoom N] [PATTERN]
 //
 // Renders skin images into one contact sheet PNG. --folder reads the PNG
-// files of a skin folder (<ID>.png each). Without --folder the sheet will
-// show the image store (every image it holds); until the store exists that
-// mode reads the default skin's folder, resources/default-skin. PATTERN
+// files of a skin folder (<ID>.png each). Without --folder the sheet shows
+// the library's image store (the compiled-in default set). PATTERN
 // selects IDs: * and ? wildcards, or a plain substring; case-insensitive.
 // --width sets where the cards wrap, --zoom the enlargement of the frame
 // views (default: by image size).
@@ -25,13 +24,6 @@ namespace {
 int Usage() {
   std::fprintf(stderr, "usage: skinview --out SHEET.png [--folder DIR] [--width PIXELS] [--zoom N] [PATTERN]\n");
   return 2;
-}
-
-// The store mode's stand-in: the default skin as committed in the tree.
-std::string DefaultSkinFolder() {
-  for (const char* dir : {"resources/default-skin", "../resources/default-skin", "../../resources/default-skin"})
-    if (std::filesystem::is_directory(dir)) return dir;
-  return "resources/default-skin";
 }
 
 }  // namespace
@@ -57,12 +49,9 @@ int main(int argc, char** argv) {
   }
   if (out.empty()) return Usage();
 
-  std::string source = folder;
-  if (folder.empty()) {
-    // FIXME: read the image store here once it exists; the folder is its stand-in.
-    source = DefaultSkinFolder();
-  }
-  const std::vector<skinview::TSheetImage> images = skinview::LoadFolder(source, pattern);
+  const std::string source = folder.empty() ? std::string("the image store") : folder;
+  const std::vector<skinview::TSheetImage> images =
+      folder.empty() ? skinview::LoadStore(pattern) : skinview::LoadFolder(folder, pattern);
   if (images.empty()) {
     std::fprintf(stderr, "skinview: no images in %s%s%s\n", source.c_str(), pattern.empty() ? "" : " matching ",
                  pattern.c_str());
