@@ -10,6 +10,7 @@
 //   tb.Font().Assign(&captionFont);
 //   tb.Textout((80 - tb.TextWidth(caption)) / 2, 4, caption);
 //   tb.Canvas().FillRect(...);             // GDI-style drawing on the pixels
+//   vcl::DrawTo(tab, windowDC, 10, 4);     // the pixels onto a device context
 //
 // Text goes through the text layer and composites "over" the pixels
 // (platform/text/Bitmap32Text.h); canvas drawing follows the device
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/gdi/WinTypes.h"
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/Font.h"
@@ -70,5 +72,12 @@ class TBitmap32Canvas {
   gr32::TCustomBitmap32* FBitmap;      // borrowed
   std::unique_ptr<TCanvas32> FCanvas;  // owns the DC once made
 };
+
+// The graphics library's DrawTo onto a device context: a plain copy of
+// Src's pixels, alpha included (SRCCOPY), with its top-left at (X, Y) of Dc
+// (logical coordinates; the DC's clip applies).
+void DrawTo(const gr32::TCustomBitmap32& Src, win::HDC Dc, int32_t X, int32_t Y);
+// Src's SrcRect onto DstRect of Dc, stretched by nearest pixel.
+void DrawTo(const gr32::TCustomBitmap32& Src, win::HDC Dc, const TRect& DstRect, const TRect& SrcRect);
 
 }  // namespace vcl

@@ -70,6 +70,27 @@ TEST_F(Canvas32, FreeHandleAfterResizing) {
   EXPECT_EQ(win::GdiObjectCount(), before);
 }
 
+TEST_F(Canvas32, DrawToCopiesPixelsOntoADeviceContext) {
+  gr32::TBitmap32 src;
+  src.SetSize(2, 2);
+  src.Clear(0x80FF0000u);
+  src.SetPixel(1, 1, 0xFF00FF00u);
+  gr32::TBitmap32 dst;
+  dst.SetSize(6, 4);
+  dst.Clear(0xFF0000FFu);
+  TBitmap32Canvas dc(dst);
+  win::IntersectClipRect(dc.Canvas().Handle(), 0, 0, 5, 4);
+  DrawTo(src, dc.Canvas().Handle(), 1, 1);
+  EXPECT_EQ(dst.Pixel(1, 1), 0x80FF0000u);  // whole pixels, alpha included
+  EXPECT_EQ(dst.Pixel(2, 2), 0xFF00FF00u);
+  EXPECT_EQ(dst.Pixel(0, 0), 0xFF0000FFu);
+  // Stretched, nearest pixel, clipped.
+  DrawTo(src, dc.Canvas().Handle(), Rect(2, 0, 6, 4), Rect(0, 0, 2, 2));
+  EXPECT_EQ(dst.Pixel(4, 3), 0xFF00FF00u);
+  EXPECT_EQ(dst.Pixel(5, 3), 0xFF0000FFu);  // outside the clip
+  EXPECT_EQ(dst.Pixel(2, 0), 0x80FF0000u);
+}
+
 // Text on a transparent bitmap (Textout, RenderText with alpha, DrawText
 // layout), canvas text and shapes, and a PNG drawn through the canvas.
 TEST_F(Canvas32, TextMatchesTheReference) {
