@@ -13,9 +13,7 @@ using gr32::TColor32;
 
 namespace {
 
-// Text renders with the pinned standard fonts. Pinning at start-up also
-// sets the font registry up before any font instance exists, which the text
-// layer needs to free them in the right order at exit.
+// Text renders with the pinned standard fonts in every test of this program.
 const bool kFontsPinned = (text::PinStandardFonts(), true);
 
 TColor32 Pixel32(const TBitmap& Bmp, int32_t X, int32_t Y) {
