@@ -5,7 +5,9 @@
 // against a per-pixel reference.
 //
 // The input is a list of commands: one opcode byte, then its operands
-// (16-bit coordinates, mostly small so that the reference check runs).
+// (coordinates mostly small so that the reference check runs, sometimes
+// any 32-bit value). Inputs that once failed or ran for seconds are kept
+// in fuzz/gdi/regressions/: run the target on that folder after changes.
 
 #include <cstdint>
 #include <cstdlib>

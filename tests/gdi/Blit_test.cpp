@@ -9,7 +9,7 @@ namespace {
 
 using gr32::TColor32;
 
-class BlitTest : public GdiTest {
+class GdiBlitTest : public GdiTest {
  protected:
   void SetUp() override {
     GdiTest::SetUp();
@@ -36,7 +36,7 @@ class BlitTest : public GdiTest {
 
 constexpr TColor32 Opaque(TColor32 C) { return (C & 0x00FFFFFFu) | 0xFF000000u; }
 
-TEST_F(BlitTest, EveryRasterOperation) {
+TEST_F(GdiBlitTest, EveryRasterOperation) {
   const TColor32 S = 0x40ABCDEFu, D = 0x80123456u, P = 0xFF0FF055u;  // P: the brush RGB(0x0F, 0xF0, 0x55)
   struct Case {
     const char* Name;
@@ -84,7 +84,7 @@ TEST_F(BlitTest, EveryRasterOperation) {
   DeleteObject(brush);
 }
 
-TEST_F(BlitTest, OnlyPixelsInsideTheSourceBitmapMove) {
+TEST_F(GdiBlitTest, OnlyPixelsInsideTheSourceBitmapMove) {
   MakeDC(6, 1, 0xFF111111u);
   Src().Clear(0xFFAAAAAAu);
   BitBlt(FDc, 0, 0, 6, 1, FSrcDc, -2, 0, SRCCOPY);  // source columns -2..3
@@ -92,7 +92,7 @@ TEST_F(BlitTest, OnlyPixelsInsideTheSourceBitmapMove) {
                                            0xFFAAAAAAu}));
 }
 
-TEST_F(BlitTest, OverlappingMovesReadTheOldPixels) {
+TEST_F(GdiBlitTest, OverlappingMovesReadTheOldPixels) {
   MakeDC(5, 1);
   for (int x = 0; x < 5; ++x) Bits().SetPixel(x, 0, 0xFF000000u + TColor32(x));
   BitBlt(FDc, 1, 0, 4, 1, FDc, 0, 0, SRCCOPY);  // scroll right by one
@@ -101,7 +101,7 @@ TEST_F(BlitTest, OverlappingMovesReadTheOldPixels) {
   EXPECT_EQ(Row(0), (std::vector<TColor32>{0xFF000000u, 0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000003u}));
 }
 
-TEST_F(BlitTest, StretchBltSamplesTheNearestPixelAndMirrors) {
+TEST_F(GdiBlitTest, StretchBltSamplesTheNearestPixelAndMirrors) {
   MakeDC(8, 1);
   for (int x = 0; x < 4; ++x) Src().SetPixel(x, 0, 0xFF000000u + TColor32(x));
   const TColor32 a = 0xFF000000u, b = 0xFF000001u, c = 0xFF000002u, d = 0xFF000003u;
@@ -117,7 +117,7 @@ TEST_F(BlitTest, StretchBltSamplesTheNearestPixelAndMirrors) {
   EXPECT_TRUE(SetStretchBltMode(FDc, HALFTONE));
 }
 
-TEST_F(BlitTest, AlphaBlendWithConstantAlpha) {
+TEST_F(GdiBlitTest, AlphaBlendWithConstantAlpha) {
   MakeDC(2, 1, 0x80FF0000u);
   Src().Clear(0x400000FFu);
   BLENDFUNCTION bf{AC_SRC_OVER, 0, 128, 0};
@@ -131,7 +131,7 @@ TEST_F(BlitTest, AlphaBlendWithConstantAlpha) {
   EXPECT_EQ(Bits().Pixel(1, 0), 0x400000FFu);  // a copy
 }
 
-TEST_F(BlitTest, AlphaBlendWithPremultipliedSourceAlpha) {
+TEST_F(GdiBlitTest, AlphaBlendWithPremultipliedSourceAlpha) {
   MakeDC(3, 1, 0xFF0000FFu);  // opaque blue
   Src().Clear(0x80400000u);   // half-transparent red 128, premultiplied
   BLENDFUNCTION bf{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
@@ -148,7 +148,7 @@ TEST_F(BlitTest, AlphaBlendWithPremultipliedSourceAlpha) {
   EXPECT_EQ(Bits().Pixel(1, 0), 0xFF0000FFu);  // fully transparent source: unchanged
 }
 
-TEST_F(BlitTest, AlphaBlendRefusesWhatThePlatformRefuses) {
+TEST_F(GdiBlitTest, AlphaBlendRefusesWhatThePlatformRefuses) {
   MakeDC(4, 4);
   const BLENDFUNCTION ok{AC_SRC_OVER, 0, 255, 0};
   EXPECT_FALSE(AlphaBlend(FDc, 0, 0, 2, 2, FSrcDc, 3, 3, 2, 2, ok));  // source outside its bitmap
@@ -159,7 +159,7 @@ TEST_F(BlitTest, AlphaBlendRefusesWhatThePlatformRefuses) {
   EXPECT_FALSE(AlphaBlend(nullptr, 0, 0, 2, 2, FSrcDc, 0, 0, 2, 2, ok));
 }
 
-TEST_F(BlitTest, TransparentBltSkipsTheKeyColour) {
+TEST_F(GdiBlitTest, TransparentBltSkipsTheKeyColour) {
   MakeDC(2, 1, 0x00000000u);
   Src().SetPixel(0, 0, 0x00FF00FFu);  // the key (alpha does not matter)
   Src().SetPixel(1, 0, 0x20123456u);
@@ -168,7 +168,7 @@ TEST_F(BlitTest, TransparentBltSkipsTheKeyColour) {
   EXPECT_EQ(Bits().Pixel(1, 0), 0xFF123456u);
 }
 
-TEST_F(BlitTest, TheDestinationClipApplies) {
+TEST_F(GdiBlitTest, TheDestinationClipApplies) {
   MakeDC(4, 1);
   Src().Clear(0xFF000000u);
   ExcludeClipRect(FDc, 1, 0, 3, 1);

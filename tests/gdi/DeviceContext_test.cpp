@@ -10,7 +10,7 @@ namespace {
 
 constexpr gr32::TColor32 kRed = 0xFFFF0000u;
 
-class DCTest : public GdiTest {
+class GdiDCTest : public GdiTest {
  protected:
   // Fills the whole logical area (generously) with red through the clip.
   void FillAll() {
@@ -23,7 +23,7 @@ class DCTest : public GdiTest {
 
 // --- objects and their lifetime ---------------------------------------------------------------
 
-TEST_F(DCTest, SelectObjectReturnsThePreviousObject) {
+TEST_F(GdiDCTest, SelectObjectReturnsThePreviousObject) {
   MakeDC(4, 4);
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
   HGDIOBJ old = SelectObject(FDc, pen);
@@ -37,7 +37,7 @@ TEST_F(DCTest, SelectObjectReturnsThePreviousObject) {
   EXPECT_EQ(GetObjectType(GetStockObject(NULL_BRUSH)), OBJ_BRUSH);
 }
 
-TEST_F(DCTest, DeletingASelectedPenIsDeferredUntilItIsDeselected) {
+TEST_F(GdiDCTest, DeletingASelectedPenIsDeferredUntilItIsDeselected) {
   MakeDC(4, 4);
   const size_t before = GdiObjectCount();
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, 255));
@@ -52,7 +52,7 @@ TEST_F(DCTest, DeletingASelectedPenIsDeferredUntilItIsDeselected) {
   EXPECT_EQ(GetObjectType(pen), 0u);
 }
 
-TEST_F(DCTest, SelectedBitmapCannotBeDeletedNorSelectedTwice) {
+TEST_F(GdiDCTest, SelectedBitmapCannotBeDeletedNorSelectedTwice) {
   MakeDC(4, 4);
   EXPECT_FALSE(DeleteObject(FBitmap));
   HDC other = CreateCompatibleDC(nullptr);
@@ -63,7 +63,7 @@ TEST_F(DCTest, SelectedBitmapCannotBeDeletedNorSelectedTwice) {
   EXPECT_EQ(GetObjectType(GetStockObject(BLACK_PEN)), OBJ_PEN);
 }
 
-TEST_F(DCTest, StaleAndWrongKindHandlesMissHarmlessly) {
+TEST_F(GdiDCTest, StaleAndWrongKindHandlesMissHarmlessly) {
   HDC dc = CreateCompatibleDC(nullptr);
   HBRUSH brush = CreateSolidBrush(0);
   EXPECT_TRUE(DeleteDC(dc));
@@ -86,7 +86,7 @@ TEST_F(DCTest, StaleAndWrongKindHandlesMissHarmlessly) {
   DeleteObject(again);
 }
 
-TEST_F(DCTest, GetObjectDescribesObjects) {
+TEST_F(GdiDCTest, GetObjectDescribesObjects) {
   HPEN pen = CreatePen(PS_DASH, 1, RGB(9, 8, 7));
   LOGPEN lp;
   EXPECT_EQ(GetObject(pen, sizeof(lp), &lp), int(sizeof(lp)));
@@ -112,7 +112,7 @@ TEST_F(DCTest, GetObjectDescribesObjects) {
 
 // --- DIB sections and DCs over bitmaps ---------------------------------------------------------
 
-TEST_F(DCTest, DibSectionBitsFollowTheRowOrder) {
+TEST_F(GdiDCTest, DibSectionBitsFollowTheRowOrder) {
   for (bool bottomUp : {false, true}) {
     BITMAPINFO bi{};
     bi.bmiHeader.biWidth = 3;
@@ -149,7 +149,7 @@ TEST_F(DCTest, DibSectionBitsFollowTheRowOrder) {
   EXPECT_EQ(CreateCompatibleBitmap(nullptr, -1, 2), nullptr);
 }
 
-TEST_F(DCTest, DCOverABitmapWithOriginAndVisibleRegion) {
+TEST_F(GdiDCTest, DCOverABitmapWithOriginAndVisibleRegion) {
   gr32::TBitmap32 screen;
   screen.SetSize(8, 6);
   screen.Clear(kPaper);
@@ -185,7 +185,7 @@ TEST_F(DCTest, DCOverABitmapWithOriginAndVisibleRegion) {
 
 // --- origins, clipping, saved states ------------------------------------------------------------
 
-TEST_F(DCTest, OriginsMoveDrawing) {
+TEST_F(GdiDCTest, OriginsMoveDrawing) {
   MakeDC(6, 4);
   SetViewportOrgEx(FDc, 3, 1, nullptr);  // logical (0, 0) is device (3, 1)
   SetWindowOrgEx(FDc, 1, 0, nullptr);    // ... then logical (1, 0) is device (3, 1)
@@ -205,7 +205,7 @@ TEST_F(DCTest, OriginsMoveDrawing) {
   EXPECT_EQ(p, (POINT{1, 0}));
 }
 
-TEST_F(DCTest, ClippingAndOriginsWithSaveAndRestore) {
+TEST_F(GdiDCTest, ClippingAndOriginsWithSaveAndRestore) {
   MakeDC(8, 6);
   RECT box;
   EXPECT_EQ(GetClipBox(FDc, &box), SIMPLEREGION);
@@ -246,7 +246,7 @@ TEST_F(DCTest, ClippingAndOriginsWithSaveAndRestore) {
   EXPECT_FALSE(RestoreDC(FDc, 0));
 }
 
-TEST_F(DCTest, RestoreDCToAnAbsoluteLevelDropsTheLevelsAbove) {
+TEST_F(GdiDCTest, RestoreDCToAnAbsoluteLevelDropsTheLevelsAbove) {
   MakeDC(4, 4);
   SetTextColor(FDc, RGB(1, 1, 1));
   EXPECT_EQ(SaveDC(FDc), 1);
@@ -267,7 +267,7 @@ TEST_F(DCTest, RestoreDCToAnAbsoluteLevelDropsTheLevelsAbove) {
   EXPECT_EQ(GetObjectType(b), 0u);  // the last holder let go
 }
 
-TEST_F(DCTest, SelectClipRgnCopiesAndNilResets) {
+TEST_F(GdiDCTest, SelectClipRgnCopiesAndNilResets) {
   MakeDC(6, 4);
   HRGN r = CreateRectRgn(1, 1, 3, 3);
   EXPECT_EQ(SelectClipRgn(FDc, r), SIMPLEREGION);
@@ -296,7 +296,7 @@ TEST_F(DCTest, SelectClipRgnCopiesAndNilResets) {
   DeleteObject(got);
 }
 
-TEST_F(DCTest, ModesAndColoursAreRemembered) {
+TEST_F(GdiDCTest, ModesAndColoursAreRemembered) {
   MakeDC(2, 2);
   EXPECT_EQ(GetBkMode(FDc), OPAQUE);
   EXPECT_EQ(SetBkMode(FDc, TRANSPARENT), OPAQUE);

@@ -25,7 +25,7 @@ std::vector<std::string> PenBrushMap(const gr32::TCustomBitmap32& B) {
   return rows;
 }
 
-class DrawingTest : public GdiTest {
+class GdiDrawingTest : public GdiTest {
  protected:
   // Black pen of the width and style, red brush (or the null brush).
   void Tools(int PenStyle, int Width, bool Brush = true) {
@@ -52,7 +52,7 @@ class DrawingTest : public GdiTest {
 
 // --- shapes ----------------------------------------------------------------------------------
 
-TEST_F(DrawingTest, RectangleLeavesRightAndBottomOut) {
+TEST_F(GdiDrawingTest, RectangleLeavesRightAndBottomOut) {
   MakeDC(7, 6);
   Tools(PS_SOLID, 1);
   Rectangle(FDc, 1, 1, 6, 5);
@@ -66,7 +66,7 @@ TEST_F(DrawingTest, RectangleLeavesRightAndBottomOut) {
                      }));
 }
 
-TEST_F(DrawingTest, RectangleWithTheNullPenFillsOneLess) {
+TEST_F(GdiDrawingTest, RectangleWithTheNullPenFillsOneLess) {
   MakeDC(7, 6);
   Tools(PS_NULL, 1);
   Rectangle(FDc, 6, 5, 1, 1);  // reversed corners are swapped
@@ -80,7 +80,7 @@ TEST_F(DrawingTest, RectangleWithTheNullPenFillsOneLess) {
                      }));
 }
 
-TEST_F(DrawingTest, WidePensAreCentredOrInside) {
+TEST_F(GdiDrawingTest, WidePensAreCentredOrInside) {
   MakeDC(10, 9);
   Tools(PS_SOLID, 3);
   Rectangle(FDc, 2, 2, 8, 7);
@@ -113,7 +113,7 @@ TEST_F(DrawingTest, WidePensAreCentredOrInside) {
                      }));
 }
 
-TEST_F(DrawingTest, EllipseOutlineAndFill) {
+TEST_F(GdiDrawingTest, EllipseOutlineAndFill) {
   MakeDC(11, 11);
   Tools(PS_SOLID, 1);
   Ellipse(FDc, 0, 0, 11, 11);
@@ -132,7 +132,7 @@ TEST_F(DrawingTest, EllipseOutlineAndFill) {
                      }));
 }
 
-TEST_F(DrawingTest, EllipseWithTheNullPenIsTheEllipticRegion) {
+TEST_F(GdiDrawingTest, EllipseWithTheNullPenIsTheEllipticRegion) {
   MakeDC(10, 10);
   Tools(PS_NULL, 1);
   Ellipse(FDc, 0, 0, 10, 10);
@@ -144,7 +144,7 @@ TEST_F(DrawingTest, EllipseWithTheNullPenIsTheEllipticRegion) {
   DeleteObject(r);
 }
 
-TEST_F(DrawingTest, RoundRectCorners) {
+TEST_F(GdiDrawingTest, RoundRectCorners) {
   MakeDC(12, 8);
   Tools(PS_SOLID, 1);
   RoundRect(FDc, 0, 0, 12, 8, 6, 6);
@@ -160,7 +160,7 @@ TEST_F(DrawingTest, RoundRectCorners) {
                      }));
 }
 
-TEST_F(DrawingTest, PolygonFillsByTheFillModeAndOutlinesClosed) {
+TEST_F(GdiDrawingTest, PolygonFillsByTheFillModeAndOutlinesClosed) {
   MakeDC(8, 8);
   Tools(PS_NULL, 1);
   const POINT tri[] = {{0, 0}, {7, 0}, {0, 7}};
@@ -179,7 +179,7 @@ TEST_F(DrawingTest, PolygonFillsByTheFillModeAndOutlinesClosed) {
 
 // --- lines -----------------------------------------------------------------------------------
 
-TEST_F(DrawingTest, LinesLeaveOutTheirLastPixel) {
+TEST_F(GdiDrawingTest, LinesLeaveOutTheirLastPixel) {
   MakeDC(8, 5);
   Tools(PS_SOLID, 1);
   MoveToEx(FDc, 0, 0, nullptr);
@@ -199,7 +199,7 @@ TEST_F(DrawingTest, LinesLeaveOutTheirLastPixel) {
                      }));
 }
 
-TEST_F(DrawingTest, DashedAndWideLines) {
+TEST_F(GdiDrawingTest, DashedAndWideLines) {
   MakeDC(30, 7);
   Tools(PS_DOT, 1);
   SetBkMode(FDc, TRANSPARENT);
@@ -222,7 +222,7 @@ TEST_F(DrawingTest, DashedAndWideLines) {
 
 // --- fills with a brush, mix modes, pixels ------------------------------------------------------
 
-TEST_F(DrawingTest, FillRectFrameRectInvertRect) {
+TEST_F(GdiDrawingTest, FillRectFrameRectInvertRect) {
   MakeDC(6, 5);
   HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
   const RECT r{1, 1, 5, 4};
@@ -243,7 +243,7 @@ TEST_F(DrawingTest, FillRectFrameRectInvertRect) {
   DeleteObject(red);
 }
 
-TEST_F(DrawingTest, HatchAndPatternBrushesFollowTheBrushOrigin) {
+TEST_F(GdiDrawingTest, HatchAndPatternBrushesFollowTheBrushOrigin) {
   MakeDC(8, 3);
   HBRUSH hatch = CreateHatchBrush(HS_VERTICAL, RGB(0, 0, 0));
   const RECT all{0, 0, 8, 3};
@@ -268,7 +268,7 @@ TEST_F(DrawingTest, HatchAndPatternBrushesFollowTheBrushOrigin) {
   DeleteObject(pattern);
 }
 
-TEST_F(DrawingTest, MixModesCombinePenAndPixels) {
+TEST_F(GdiDrawingTest, MixModesCombinePenAndPixels) {
   struct Case {
     int Rop2;
     gr32::TColor32 Want;  // pen $00FF00 (green) over $FF8000 (orange)
@@ -292,7 +292,7 @@ TEST_F(DrawingTest, MixModesCombinePenAndPixels) {
   DeleteObject(pen);
 }
 
-TEST_F(DrawingTest, EveryPixelDrawnBecomesOpaqueOthersKeepTheirAlpha) {
+TEST_F(GdiDrawingTest, EveryPixelDrawnBecomesOpaqueOthersKeepTheirAlpha) {
   MakeDC(6, 3, 0x00000000u);  // transparent black
   Tools(PS_SOLID, 1);
   Rectangle(FDc, 0, 0, 4, 3);
@@ -306,7 +306,7 @@ TEST_F(DrawingTest, EveryPixelDrawnBecomesOpaqueOthersKeepTheirAlpha) {
   EXPECT_EQ(SetPixel(FDc, -1, 0, 0), COLORREF(-1));
 }
 
-TEST_F(DrawingTest, HugeCoordinatesCostOnlyTheVisiblePart) {
+TEST_F(GdiDrawingTest, HugeCoordinatesCostOnlyTheVisiblePart) {
   MakeDC(8, 8);
   Tools(PS_SOLID, 1);
   Rectangle(FDc, -2000000000, -2000000000, 2000000000, 2000000000);

@@ -10,11 +10,11 @@ using Rows = std::vector<std::string>;
 
 namespace {
 
-class RegionTest : public GdiTest {};
+class GdiRegionTest : public GdiTest {};
 
 // --- pixel patterns ---------------------------------------------------------------------
 
-TEST_F(RegionTest, RectRegionHoldsRightAndBottomOut) {
+TEST_F(GdiRegionTest, RectRegionHoldsRightAndBottomOut) {
   HRGN r = CreateRectRgn(1, 1, 4, 3);
   EXPECT_EQ(RegionMap(r, 5, 4), (Rows{".....", ".###.", ".###.", "....."}));
   RECT box;
@@ -29,7 +29,7 @@ TEST_F(RegionTest, RectRegionHoldsRightAndBottomOut) {
   for (HRGN h : {r, rev, empty}) DeleteObject(h);
 }
 
-TEST_F(RegionTest, RoundRectRegionLeavesOutTheLastColumnAndRow) {
+TEST_F(GdiRegionTest, RoundRectRegionLeavesOutTheLastColumnAndRow) {
   // The window-corner region: 9 x 9 pixels, one pixel cut at each corner
   // by the 4 x 4 ellipse.
   HRGN r = CreateRoundRectRgn(0, 0, 10, 10, 4, 4);
@@ -48,7 +48,7 @@ TEST_F(RegionTest, RoundRectRegionLeavesOutTheLastColumnAndRow) {
   DeleteObject(r);
 }
 
-TEST_F(RegionTest, RoundRectRegionWithLargerCorners) {
+TEST_F(GdiRegionTest, RoundRectRegionWithLargerCorners) {
   HRGN r = CreateRoundRectRgn(0, 0, 13, 9, 8, 6);
   EXPECT_EQ(RegionMap(r, 13, 9), (Rows{
                                      "..########...",
@@ -64,7 +64,7 @@ TEST_F(RegionTest, RoundRectRegionWithLargerCorners) {
   DeleteObject(r);
 }
 
-TEST_F(RegionTest, EllipticRegion) {
+TEST_F(GdiRegionTest, EllipticRegion) {
   HRGN r = CreateEllipticRgn(0, 0, 10, 10);
   EXPECT_EQ(RegionMap(r, 10, 10), (Rows{
                                       "...###....",
@@ -89,7 +89,7 @@ TEST_F(RegionTest, EllipticRegion) {
   DeleteObject(flat);
 }
 
-TEST_F(RegionTest, SmallCornersGiveRectangles) {
+TEST_F(GdiRegionTest, SmallCornersGiveRectangles) {
   HRGN a = CreateRoundRectRgn(0, 0, 6, 6, 1, 9);
   HRGN b = CreateRectRgn(0, 0, 5, 5);
   EXPECT_TRUE(EqualRgn(a, b));
@@ -97,7 +97,7 @@ TEST_F(RegionTest, SmallCornersGiveRectangles) {
   DeleteObject(b);
 }
 
-TEST_F(RegionTest, PolygonRegionTakesPixelsWhoseCornerIsInside) {
+TEST_F(GdiRegionTest, PolygonRegionTakesPixelsWhoseCornerIsInside) {
   // A rectangle's corners give the rectangle region.
   const POINT rect[] = {{1, 1}, {5, 1}, {5, 4}, {1, 4}};
   HRGN a = CreatePolygonRgn(rect, 4, ALTERNATE);
@@ -118,7 +118,7 @@ TEST_F(RegionTest, PolygonRegionTakesPixelsWhoseCornerIsInside) {
   for (HRGN h : {a, b, t}) DeleteObject(h);
 }
 
-TEST_F(RegionTest, PolygonFillModes) {
+TEST_F(GdiRegionTest, PolygonFillModes) {
   // A pentagram: its centre is wound twice, so it is in the winding
   // region and out of the alternate one.
   const POINT star[] = {{10, 0}, {16, 19}, {0, 7}, {20, 7}, {4, 19}};
@@ -137,7 +137,7 @@ TEST_F(RegionTest, PolygonFillModes) {
 
 // --- combining -------------------------------------------------------------------------------
 
-TEST_F(RegionTest, CombineModesMatchAPerPixelReference) {
+TEST_F(GdiRegionTest, CombineModesMatchAPerPixelReference) {
   std::mt19937 rng(20240611);
   std::uniform_int_distribution<int> coord(-2, 34);
   std::uniform_int_distribution<int> count(0, 6);
@@ -193,7 +193,7 @@ TEST_F(RegionTest, CombineModesMatchAPerPixelReference) {
   }
 }
 
-TEST_F(RegionTest, CombineRgnThroughHandles) {
+TEST_F(GdiRegionTest, CombineRgnThroughHandles) {
   HRGN a = CreateRectRgn(0, 0, 10, 10);
   HRGN b = CreateRectRgn(5, 5, 15, 15);
   HRGN d = CreateRectRgn(0, 0, 0, 0);
@@ -220,7 +220,7 @@ TEST_F(RegionTest, CombineRgnThroughHandles) {
 
 // --- queries and edits -------------------------------------------------------------------------
 
-TEST_F(RegionTest, QueriesAndOffsets) {
+TEST_F(GdiRegionTest, QueriesAndOffsets) {
   HRGN r = CreateRectRgn(0, 0, 4, 4);
   HRGN hole = CreateRectRgn(1, 1, 3, 3);
   CombineRgn(r, r, hole, RGN_DIFF);
@@ -255,7 +255,7 @@ TEST_F(RegionTest, QueriesAndOffsets) {
   DeleteObject(hole);
 }
 
-TEST_F(RegionTest, HugeInputIsBoundedNotFatal) {
+TEST_F(GdiRegionTest, HugeInputIsBoundedNotFatal) {
   // Coordinates are clamped into range.
   HRGN big = CreateRectRgn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
   RECT box;
@@ -285,7 +285,7 @@ TEST_F(RegionTest, HugeInputIsBoundedNotFatal) {
   DeleteObject(t);
 }
 
-TEST_F(RegionTest, StaleHandlesMissHarmlessly) {
+TEST_F(GdiRegionTest, StaleHandlesMissHarmlessly) {
   HRGN r = CreateRectRgn(0, 0, 5, 5);
   EXPECT_TRUE(DeleteObject(r));
   EXPECT_FALSE(DeleteObject(r));

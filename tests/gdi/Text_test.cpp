@@ -8,7 +8,7 @@ using namespace win;
 
 namespace {
 
-class TextTest : public GdiTest {
+class GdiTextTest : public GdiTest {
  protected:
   void SelectFont(int Height, int Weight = FW_NORMAL, const char16_t* Face = u"Tahoma") {
     FFont = CreateFont(Height, 0, 0, 0, Weight, 0, 0, 0, DEFAULT_CHARSET, 0, 0, DEFAULT_QUALITY, 0, Face);
@@ -34,7 +34,7 @@ class TextTest : public GdiTest {
   HGDIOBJ FOldFont = nullptr;
 };
 
-TEST_F(TextTest, DrawTextSample) {
+TEST_F(GdiTextTest, DrawTextSample) {
   MakeDC(200, 96, 0xFFF4F0E8u);
   SelectFont(-13);
   SetBkMode(FDc, TRANSPARENT);
@@ -57,7 +57,7 @@ TEST_F(TextTest, DrawTextSample) {
   ExpectMatchesGolden(Bits(), "gdi/drawtext", 2, 0.002);
 }
 
-TEST_F(TextTest, TextTouchesPixelsOpaquely) {
+TEST_F(GdiTextTest, TextTouchesPixelsOpaquely) {
   MakeDC(60, 20, 0x00000000u);  // transparent
   SelectFont(-13);
   SetBkMode(FDc, TRANSPARENT);
@@ -76,7 +76,7 @@ TEST_F(TextTest, TextTouchesPixelsOpaquely) {
   EXPECT_GT(touched, 20);
 }
 
-TEST_F(TextTest, OpaqueModeFillsTheTextCell) {
+TEST_F(GdiTextTest, OpaqueModeFillsTheTextCell) {
   MakeDC(80, 24);
   SelectFont(-13);
   SetBkColor(FDc, RGB(255, 0, 0));
@@ -90,7 +90,7 @@ TEST_F(TextTest, OpaqueModeFillsTheTextCell) {
   EXPECT_EQ(Bits().Pixel(4, 3), kPaper);
 }
 
-TEST_F(TextTest, ExtTextOutOpaqueRectangleAndClipping) {
+TEST_F(GdiTextTest, ExtTextOutOpaqueRectangleAndClipping) {
   MakeDC(80, 24);
   SelectFont(-13);
   SetBkMode(FDc, TRANSPARENT);
@@ -112,7 +112,7 @@ TEST_F(TextTest, ExtTextOutOpaqueRectangleAndClipping) {
   EXPECT_GT(Ink(kPaper).Right, 40);
 }
 
-TEST_F(TextTest, AlignmentAndCurrentPosition) {
+TEST_F(GdiTextTest, AlignmentAndCurrentPosition) {
   MakeDC(100, 40);
   SelectFont(-13);
   SetBkMode(FDc, TRANSPARENT);
@@ -138,7 +138,7 @@ TEST_F(TextTest, AlignmentAndCurrentPosition) {
   EXPECT_EQ(cp, (POINT{3 + ext.cx, 0}));
 }
 
-TEST_F(TextTest, DrawTextMeasuresInLogicalCoordinatesAndHonoursTheClip) {
+TEST_F(GdiTextTest, DrawTextMeasuresInLogicalCoordinatesAndHonoursTheClip) {
   MakeDC(100, 40);
   SelectFont(-13);
   SetViewportOrgEx(FDc, 10, 10, nullptr);
