@@ -23,6 +23,26 @@ using namespace detail;
 namespace {
 
 constexpr uint32_t Rop3Of(DWORD Rop) { return (Rop >> 16) & 0xFF; }
+
+// Every channel times M / 255, rounded to nearest (exact, as MulDiv255),
+// two channels at a time.
+inline TColor32 MulPixel(TColor32 P, uint32_t M) {
+  uint32_t rb = (P & 0x00FF00FFu) * M + 0x00800080u;
+  uint32_t ag = ((P >> 8) & 0x00FF00FFu) * M + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  return rb | (ag << 8);
+}
+
+// S * C / 255 + D * (255 - C) / 255 on every channel, rounded to nearest.
+inline TColor32 LerpPixel(TColor32 S, TColor32 D, uint32_t C) {
+  const uint32_t iC = 255 - C;
+  uint32_t rb = (S & 0x00FF00FFu) * C + (D & 0x00FF00FFu) * iC + 0x00800080u;
+  uint32_t ag = ((S >> 8) & 0x00FF00FFu) * C + ((D >> 8) & 0x00FF00FFu) * iC + 0x00800080u;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  return rb | (ag << 8);
+}
 constexpr bool UsesSource(uint32_t R) { return ((R >> 2) & 0x33) != (R & 0x33); }
 constexpr bool UsesPattern(uint32_t R) { return ((R >> 4) & 0x0F) != (R & 0x0F); }
 
@@ -303,36 +323,24 @@ BOOL AlphaBlend(HDC Dst, int X, int Y, int Width, int Height, HDC Src, int SrcX,
   const uint32_t c = Blend.SourceConstantAlpha;
   if (Blend.AlphaFormat & AC_SRC_ALPHA) {
     Run(t, [c](TColor32& D, TColor32 S, int32_t, int32_t) {
-      if (c != 255) {
-        S = (TColor32(gr32::MulDiv255(S >> 24, c)) << 24) | (TColor32(gr32::MulDiv255((S >> 16) & 0xFF, c)) << 16) |
-            (TColor32(gr32::MulDiv255((S >> 8) & 0xFF, c)) << 8) | gr32::MulDiv255(S & 0xFF, c);
-      }
+      if (c != 255) S = MulPixel(S, c);
+      if (S == 0) return;
       const uint32_t inv = 255 - (S >> 24);
       if (inv == 0) {
         D = S;
         return;
       }
-      TColor32 r = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t v = ((S >> shift) & 0xFF) + gr32::MulDiv255((D >> shift) & 0xFF, inv);
-        r |= TColor32(std::min<uint32_t>(v, 255)) << shift;
-      }
-      D = r;
+      // S + D * inv / 255 on two channels per 32-bit lane pair, saturated.
+      const TColor32 d = MulPixel(D, inv);
+      uint32_t rb = (S & 0x00FF00FFu) + (d & 0x00FF00FFu);
+      uint32_t ag = ((S >> 8) & 0x00FF00FFu) + ((d >> 8) & 0x00FF00FFu);
+      rb |= ((rb >> 8) & 0x00010001u) * 0xFFu;
+      ag |= ((ag >> 8) & 0x00010001u) * 0xFFu;
+      D = (rb & 0x00FF00FFu) | ((ag & 0x00FF00FFu) << 8);
     });
   } else {
     if (c == 0) return TRUE;
-    Run(t, [c](TColor32& D, TColor32 S, int32_t, int32_t) {
-      if (c == 255) {
-        D = S;
-        return;
-      }
-      TColor32 r = 0;
-      for (int shift = 0; shift < 32; shift += 8) {
-        const uint32_t v = ((S >> shift) & 0xFF) * c + ((D >> shift) & 0xFF) * (255 - c);
-        r |= TColor32((v + 127) / 255) << shift;
-      }
-      D = r;
-    });
+    Run(t, [c](TColor32& D, TColor32 S, int32_t, int32_t) { D = c == 255 ? S : LerpPixel(S, D, c); });
   }
   return TRUE;
 }

@@ -221,10 +221,23 @@ TStatus TGPGraphics::Fill(const gr32::TArrayOfArrayOfFloatPoint& Polys, gr32::TP
       const int32_t ty = Texel(Y + 0.5 - zero.Y, texture->OffsetY(), texture->ScaleY(), tex.Height(), flipY, clamp);
       if (ty < 0) continue;
       const TColor32* trow = tex.ScanLine(ty);
+      const int32_t tw = tex.Width();
+      if (texture->ScaleX() == 1 && !clamp && !flipX) {
+        // Unscaled tiling: the texel column steps by one and wraps.
+        const double f = std::floor(a + 0.5 - zero.X - texture->OffsetX());
+        if (!(f > -1e15 && f < 1e15)) continue;
+        int32_t tx = FloorMod(int64_t(f), tw);
+        for (int32_t x = a; x < b; ++x) {
+          const uint8_t c = cov[x - X];
+          if (c) row[x] = gr32::BlendOverM(trow[tx], row[x], c);
+          if (++tx == tw) tx = 0;
+        }
+        continue;
+      }
       for (int32_t x = a; x < b; ++x) {
         const uint8_t c = cov[x - X];
         if (!c) continue;
-        const int32_t tx = Texel(x + 0.5 - zero.X, texture->OffsetX(), texture->ScaleX(), tex.Width(), flipX, clamp);
+        const int32_t tx = Texel(x + 0.5 - zero.X, texture->OffsetX(), texture->ScaleX(), tw, flipX, clamp);
         if (tx >= 0) row[x] = gr32::BlendOverM(trow[tx], row[x], c);
       }
     }
