@@ -508,14 +508,6 @@ bool CssIsNumber(std::string_view T) {
   return Digit;
 }
 
-struct TCssAnim {
-  std::string Name;
-  double Dur = 1;
-  double Iter = 1;
-  bool Infinite = false;
-  std::string Timing;
-};
-
 // Tokens of an animation shorthand: separated by blanks and commas, but a
 // parenthesised group (cubic-bezier(...), steps(...)) stays one token.
 std::vector<std::string_view> ShorthandTokens(std::string_view S) {
@@ -608,9 +600,12 @@ void CssParseOrigin(std::string_view S, double& Fx, double& Fy) {
   }
 }
 
+// Reads the frames of a keyframes body, the properties they declare, and
+// for each property its (offset, value) pairs sorted by offset.
 void CssKeyframeFrames(TCssKeyframes& K) {
   K.Parsed = true;
   const std::string_view S = K.Body;
+  std::vector<std::string> Keys;
   size_t I = 0;
   for (;;) {
     while (I < S.size() && IsBlank(S[I])) ++I;
@@ -644,8 +639,24 @@ void CssKeyframeFrames(TCssKeyframes& K) {
       if (C == std::string_view::npos) return;
       std::string Key = TrimLower(D.substr(0, C));
       if (Key.empty() || Key == "transform-origin" || Key == "animation" || StartsWith(Key, "animation-")) return;
-      if (std::find(K.Keys.begin(), K.Keys.end(), Key) == K.Keys.end()) K.Keys.push_back(std::move(Key));
+      if (std::find(Keys.begin(), Keys.end(), Key) == Keys.end()) Keys.push_back(std::move(Key));
     });
+  }
+  for (std::string& Key : Keys) {
+    TCssPropFrames P;
+    P.Prop = std::move(Key);
+    for (const TCssFrame& F : K.Frames) {
+      std::string V = CssGetDecl(F.Decls, P.Prop);
+      if (!V.empty()) P.Pairs.push_back({F.Offset, std::move(V)});
+    }
+    if (P.Pairs.empty()) continue;
+    for (const auto& Pair : P.Pairs) {
+      if (std::fabs(Pair.first) <= 1e-4) P.Has0 = true;
+      if (std::fabs(Pair.first - 1) <= 1e-4) P.Has1 = true;
+    }
+    std::stable_sort(P.Pairs.begin(), P.Pairs.end(),
+                     [](const auto& X, const auto& Y) { return X.first < Y.first; });
+    K.Props.push_back(std::move(P));
   }
 }
 
@@ -653,69 +664,78 @@ bool IsUnitBase(std::string_view Prop) {
   return Prop == "opacity" || Prop == "fill-opacity" || Prop == "stroke-opacity" || Prop == "stroke-width";
 }
 
-void CssSynthOneProp(TSvgNode& Elem, const std::string& Prop, const TCssKeyframes& K, const TCssAnim& A,
-                     const std::string& Splines, double Ox, double Oy) {
-  struct TPair {
-    double Offset;
-    std::string Value;
-  };
-  std::vector<TPair> Pairs;
-  for (const TCssFrame& F : K.Frames) {
-    std::string V = CssGetDecl(F.Decls, Prop);
-    if (!V.empty()) Pairs.push_back({F.Offset, std::move(V)});
+// Synthesises the animation element of one property for one element.
+// Returns false when the synthesis budget is spent.
+bool CssSynthOneProp(TSvgNode& Elem, const TCssPropFrames& P, const TCssRuleAnim& R, TCssSynthState& State) {
+  const bool IsTransform = P.Prop == "transform";
+  // The pairs with the element's base value at the missing ends, placed as
+  // a stable sort of the base pairs after the frames would place them.
+  std::vector<const std::pair<double, std::string>*> Pairs;
+  Pairs.reserve(P.Pairs.size() + 2);
+  std::pair<double, std::string> Base0, Base1;
+  for (const auto& Pair : P.Pairs) Pairs.push_back(&Pair);
+  if (!IsTransform && (!P.Has0 || !P.Has1)) {
+    std::string Base(Trim(Elem.Attr(P.Prop)));
+    if (Base.empty()) Base = IsUnitBase(P.Prop) ? "1" : "0";
+    Base0 = {0.0, Base};
+    Base1 = {1.0, Base};
+    auto Insert = [&](const std::pair<double, std::string>* B) {
+      auto It = std::upper_bound(Pairs.begin(), Pairs.end(), B->first,
+                                 [](double O, const std::pair<double, std::string>* X) { return O < X->first; });
+      Pairs.insert(It, B);
+    };
+    if (!P.Has0) Insert(&Base0);
+    if (!P.Has1) Insert(&Base1);
   }
-  if (Pairs.empty()) return;
-  const bool IsTransform = Prop == "transform";
-  if (!IsTransform) {
-    std::string Base(Trim(Elem.Attr(Prop)));
-    if (Base.empty()) Base = IsUnitBase(Prop) ? "1" : "0";
-    bool Has0 = false, Has1 = false;
-    for (const TPair& P : Pairs) {
-      if (std::fabs(P.Offset) <= 1e-4) Has0 = true;
-      if (std::fabs(P.Offset - 1) <= 1e-4) Has1 = true;
-    }
-    if (!Has0) Pairs.push_back({0, Base});
-    if (!Has1) Pairs.push_back({1, Base});
-  }
-  std::stable_sort(Pairs.begin(), Pairs.end(), [](const TPair& X, const TPair& Y) { return X.Offset < Y.Offset; });
 
-  std::vector<std::string> Entries, Times;
-  std::string Type;
-  for (const TPair& P : Pairs) {
+  std::string Values, Times, Type;
+  size_t Count = 0;
+  for (const auto* Pair : Pairs) {
     std::string Entry;
+    const std::string& V = Pair->second;
     if (IsTransform) {
-      const size_t Open = P.Value.find('(');
+      const size_t Open = V.find('(');
       if (Open == std::string::npos) continue;
-      const std::string Name = TrimLower(std::string_view(P.Value).substr(0, Open));
-      const size_t Close = P.Value.find(')', Open);
-      const std::string Params =
-          P.Value.substr(Open + 1, Close == std::string::npos ? std::string::npos : Close - Open - 1);
+      const std::string Name = TrimLower(std::string_view(V).substr(0, Open));
+      const size_t Close = V.find(')', Open);
+      const std::string Params = V.substr(Open + 1, Close == std::string::npos ? std::string::npos : Close - Open - 1);
       if (Type.empty()) {
         Type = Name;
-        if (Type != "rotate" && Type != "scale" && Type != "translate") return;
+        if (Type != "rotate" && Type != "scale" && Type != "translate") return true;
       }
       if (Type == "rotate") {
         const double Angle = SvgStrToFloat(Trim(ReplaceAll(Lower(Params), "deg", "")));
-        Entry = SvgNumToStr(Angle) + " " + SvgNumToStr(Ox) + " " + SvgNumToStr(Oy);
+        Entry = SvgNumToStr(Angle) + " " + R.OxText + " " + R.OyText;
       } else {
         Entry = std::string(Trim(ReplaceAll(ReplaceAll(Params, ",", " "), "px", "")));
       }
     } else {
-      Entry = std::string(Trim(ReplaceAll(P.Value, "px", "")));
+      Entry = std::string(Trim(ReplaceAll(V, "px", "")));
     }
-    Entries.push_back(std::move(Entry));
-    Times.push_back(SvgNumToStr(P.Offset));
+    if (Count++) {
+      Values.push_back(';');
+      Times.push_back(';');
+    }
+    Values += Entry;
+    Times += SvgNumToStr(Pair->first);
   }
-  if (Entries.size() <= 1) return;
+  if (Count <= 1) return true;
 
-  auto Join = [](const std::vector<std::string>& L) {
-    std::string R;
-    for (size_t I = 0; I < L.size(); ++I) {
-      if (I) R.push_back(';');
-      R += L[I];
+  std::string Splines;
+  if (!R.Splines.empty()) {
+    Splines.reserve((R.Splines.size() + 1) * (Count - 1));
+    for (size_t I = 0; I + 1 < Count; ++I) {
+      if (I) Splines.push_back(';');
+      Splines += R.Splines;
     }
-    return R;
-  };
+  }
+  const size_t Bytes = Values.size() + Times.size() + Splines.size() + 64;
+  if (Bytes > State.BytesLeft) {
+    State.BytesLeft = 0;
+    return false;
+  }
+  State.BytesLeft -= Bytes;
+
   auto N = std::make_unique<TSvgNode>();
   if (IsTransform) {
     N->Tag = "animatetransform";
@@ -723,29 +743,25 @@ void CssSynthOneProp(TSvgNode& Elem, const std::string& Prop, const TCssKeyframe
     N->SetAttr("type", Type);
   } else {
     N->Tag = "animate";
-    N->SetAttr("attributeName", Prop);
+    N->SetAttr("attributeName", P.Prop);
   }
-  N->SetAttr("dur", SvgNumToStr(A.Dur) + "s");
-  N->SetAttr("repeatCount", A.Infinite ? std::string("indefinite") : SvgNumToStr(A.Iter));
-  N->SetAttr("values", Join(Entries));
-  N->SetAttr("keyTimes", Join(Times));
+  N->SetAttr("dur", R.DurText);
+  N->SetAttr("repeatCount", R.RepeatText);
+  N->SetAttr("values", Values);
+  N->SetAttr("keyTimes", Times);
   if (!Splines.empty()) {
     N->SetAttr("calcMode", "spline");
-    std::string KS;
-    for (size_t I = 0; I + 1 < Entries.size(); ++I) {
-      if (I) KS.push_back(';');
-      KS += Splines;
-    }
-    N->SetAttr("keySplines", KS);
+    N->SetAttr("keySplines", Splines);
   } else {
     N->SetAttr("calcMode", "linear");
   }
   Elem.InsertChild(0, std::move(N));
+  return true;
 }
 
-}  // namespace
-
-void CssSynthAnim(TSvgNode& Elem, std::string_view Decls, TCssKeyframesMap& Keyframes, const TCssViewBox& VB) {
+// Reads a rule's animation declarations once.
+void CssPrepareRule(std::string_view Decls, TCssKeyframesMap& Keyframes, const TCssViewBox& VB, TCssRuleAnim& R) {
+  R.Ready = true;
   std::string Text = CssGetDecl(Decls, "animation");
   if (Text.empty()) Text = CssGetDecl(Decls, "animation-name");
   TCssAnim A;
@@ -758,14 +774,28 @@ void CssSynthAnim(TSvgNode& Elem, std::string_view Decls, TCssKeyframesMap& Keyf
   if (A.Name.empty()) return;
   const auto It = Keyframes.find(Lower(A.Name));
   if (It == Keyframes.end() || Trim(It->second.Body).empty()) return;
-  TCssKeyframes& K = It->second;
-  if (!K.Parsed) CssKeyframeFrames(K);
+  R.Keyframes = &It->second;
+  if (!R.Keyframes->Parsed) CssKeyframeFrames(*R.Keyframes);
 
   double Fx, Fy;
   CssParseOrigin(CssGetDecl(Decls, "transform-origin"), Fx, Fy);
-  const double Ox = Fx * VB.W + VB.X, Oy = Fy * VB.H + VB.Y;
-  const std::string Splines = CssTimingToSplines(A.Timing);
-  for (const std::string& Prop : K.Keys) CssSynthOneProp(Elem, Prop, K, A, Splines, Ox, Oy);
+  R.OxText = SvgNumToStr(Fx * VB.W + VB.X);
+  R.OyText = SvgNumToStr(Fy * VB.H + VB.Y);
+  R.Splines = CssTimingToSplines(A.Timing);
+  R.DurText = SvgNumToStr(A.Dur) + "s";
+  R.RepeatText = A.Infinite ? std::string("indefinite") : SvgNumToStr(A.Iter);
+}
+
+}  // namespace
+
+void CssSynthAnim(TSvgNode& Elem, std::string_view Decls, TCssKeyframesMap& Keyframes, const TCssViewBox& VB,
+                  TCssSynthState& State) {
+  if (State.BytesLeft == 0) return;
+  TCssRuleAnim& R = State.Rules[Decls.data()];
+  if (!R.Ready) CssPrepareRule(Decls, Keyframes, VB, R);
+  if (!R.Keyframes) return;
+  for (const TCssPropFrames& P : R.Keyframes->Props)
+    if (!CssSynthOneProp(Elem, P, R, State)) return;
 }
 
 }  // namespace svgdetail

@@ -161,6 +161,13 @@ bool MatchCompound(const TCompound& C, const TMatchTarget& T) {
   return true;
 }
 
+size_t SelectorCost(const TSelector& S) {
+  if (!S.IsList) return 1;
+  size_t N = 1;
+  for (const TSelector& A : S.Alternatives) N += SelectorCost(A);
+  return N;
+}
+
 bool MatchSelector(const TSelector& S, const TMatchTarget& T) {
   if (!S.IsList) return MatchCompound(S.One, T);
   for (const TSelector& A : S.Alternatives)
@@ -177,6 +184,7 @@ struct TCssDecl {
 
 struct TCssRule {
   TSelector Selector;
+  size_t Cost = 1;  // compound selectors in Selector: the work of one test
   std::string_view Block;
   std::vector<TCssDecl> Static;  // the declarations written into attributes
   bool HasAnimation = false;
@@ -254,6 +262,7 @@ void ParseSheet(std::string_view S, std::vector<TCssRule>& Rules, TCssKeyframesM
     for (std::string_view Part : Parts) {
       TCssRule R;
       R.Selector = CompileSelector(Part, 0);
+      R.Cost = SelectorCost(R.Selector);
       R.Block = Block;
       R.Static = Static;
       R.HasAnimation = Anim;
@@ -270,24 +279,34 @@ void CollectStyleText(const TSvgNode& Node, std::string& Out) {
   for (const auto& C : Node.Children) CollectStyleText(*C, Out);
 }
 
+// Rule-element tests and declarations written per preparation; a sheet of
+// many rules on a document of many elements stops styling there, so that
+// preparation time stays bounded.
+constexpr size_t kMaxSheetWork = size_t(1) << 24;
+
 struct TSheetWalk {
   const std::vector<TCssRule>& Rules;
   TCssKeyframesMap& Keyframes;
   TCssViewBox VB;
+  TCssSynthState Synth;
+  size_t WorkLeft = kMaxSheetWork;
 
   void Style(TSvgNode& E) {
     TMatchTarget T;
     T.Node = &E;
     T.Refresh();
     for (const TCssRule& R : Rules) {
+      if (WorkLeft == 0) return;
+      WorkLeft -= std::min(WorkLeft, R.Cost);
       if (!MatchSelector(R.Selector, T)) continue;
+      WorkLeft -= std::min(WorkLeft, R.Static.size());
       bool ClassChanged = false;
       for (const TCssDecl& D : R.Static) {
         E.SetAttr(D.Key, D.Value);
         if (D.Key == "class") ClassChanged = true;
       }
       if (ClassChanged) T.Refresh();
-      if (R.HasAnimation) CssSynthAnim(E, R.Block, Keyframes, VB);
+      if (R.HasAnimation) CssSynthAnim(E, R.Block, Keyframes, VB, Synth);
     }
   }
 
@@ -354,7 +373,7 @@ void PrepareCssAnimations(TSvgNode& Root) {
   TCssKeyframesMap Keyframes;
   ParseSheet(Sheet, Rules, Keyframes);
   if (Rules.empty()) return;
-  TSheetWalk W{Rules, Keyframes, VB};
+  TSheetWalk W{Rules, Keyframes, VB, {}};
   W.Walk(Root);
 }
 

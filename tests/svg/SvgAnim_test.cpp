@@ -372,6 +372,32 @@ TEST(SvgCssAnim, UniversalRuleOnALargeDocument) {
   EXPECT_TRUE(Root.Children[0]->Children.empty());
 }
 
+TEST(SvgCssAnim, SynthesisIsBounded) {
+  // Long keyframes on every element: the synthesised text is bounded, the
+  // first elements are animated, the rest are left alone.
+  std::string S = "<svg><style>* { animation: k 1s } @keyframes k {";
+  for (int I = 0; I <= 2000; ++I) S += std::to_string(I / 20.0) + "% { x: " + std::to_string(I) + " } ";
+  S += "}</style>";
+  for (int I = 0; I < 1500; ++I) S += "<rect id='r" + std::to_string(I) + "'/>";
+  S += "</svg>";
+  auto R = Prepared(S);
+  EXPECT_EQ(FindId(*R, "r0")->Children.size(), 1u);
+  EXPECT_TRUE(FindId(*R, "r1499")->Children.empty());
+}
+
+TEST(SvgSheet, StylingWorkIsBounded) {
+  // 4,000 rules on 5,000 elements: styling stops after a fixed amount of
+  // work instead of taking time in proportion to the product.
+  std::string S = "<svg><style>";
+  for (int I = 0; I < 4000; ++I) S += "* { stroke: red } ";
+  S += "</style>";
+  for (int I = 0; I < 5000; ++I) S += "<rect id='r" + std::to_string(I) + "'/>";
+  S += "</svg>";
+  auto R = Prepared(S);
+  EXPECT_EQ(FindId(*R, "r0")->Attr("stroke"), "red");
+  EXPECT_FALSE(FindId(*R, "r4999")->HasAttr("stroke"));
+}
+
 // --- the document -------------------------------------------------------------------
 
 TEST(SvgDocument, InvalidText) {

@@ -17,15 +17,49 @@ struct TCssFrame {
   std::string_view Decls;
 };
 
+// One property of a keyframes body: its values by offset.
+struct TCssPropFrames {
+  std::string Prop;                                  // lower case
+  std::vector<std::pair<double, std::string>> Pairs; // (offset, value), stable-sorted by offset
+  bool Has0 = false, Has1 = false;                   // an offset within 1e-4 of 0 / of 1
+};
+
 // The keyframes bodies of a sheet by lower-case name, each parsed into its
 // frames once per preparation (bodies point into the sheet text).
 struct TCssKeyframes {
   std::string_view Body;
   std::vector<TCssFrame> Frames;
-  std::vector<std::string> Keys;  // declared properties, first occurrence order
+  std::vector<TCssPropFrames> Props;  // declared properties with values, first occurrence order
   bool Parsed = false;
 };
 using TCssKeyframesMap = std::unordered_map<std::string, TCssKeyframes>;
+
+// The animation declarations of a rule.
+struct TCssAnim {
+  std::string Name;
+  double Dur = 1;    // seconds
+  double Iter = 1;
+  bool Infinite = false;
+  std::string Timing;
+};
+
+// A rule's animation, read once and used for every element it matches.
+struct TCssRuleAnim {
+  bool Ready = false;
+  TCssKeyframes* Keyframes = nullptr;  // nil: the rule synthesises nothing
+  std::string OxText, OyText;          // transform origin, user units
+  std::string Splines;                 // control points of the timing function, or empty
+  std::string DurText, RepeatText;
+};
+
+// Synthesis state of one preparation. The budget bounds the text of all
+// synthesised elements, so a rule matching every element of a large
+// document with long keyframes cannot exhaust memory; once spent, further
+// animations are not synthesised.
+struct TCssSynthState {
+  std::unordered_map<const char*, TCssRuleAnim> Rules;  // by the rule block's text
+  size_t BytesLeft = size_t(16) << 20;
+};
 
 // The root view box as the keyframe origins read it.
 struct TCssViewBox {
@@ -38,7 +72,8 @@ std::string_view CssReadBlock(std::string_view S, size_t& I);
 
 // The keyframe synthesis for one element and one matching rule whose block
 // holds an animation declaration.
-void CssSynthAnim(TSvgNode& Elem, std::string_view Decls, TCssKeyframesMap& Keyframes, const TCssViewBox& VB);
+void CssSynthAnim(TSvgNode& Elem, std::string_view Decls, TCssKeyframesMap& Keyframes, const TCssViewBox& VB,
+                  TCssSynthState& State);
 
 // Splits at commas outside parentheses; parts are trimmed, empty ones dropped.
 std::vector<std::string_view> CssSplitList(std::string_view S);
