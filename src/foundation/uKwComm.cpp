@@ -19,6 +19,7 @@
 #include "platform/rtl/SysUtils.h"
 #include "platform/text/DrawText.h"
 #include "src/drawing/uBitmapHelper.h"
+#include "src/resources/uGR32_PNG.h"
 
 namespace riduze {
 
@@ -38,6 +39,13 @@ void SetDPIScaledFont(const vcl::TControl*, vcl::TFont*) {}
 void SetDPIScaledFont(vcl::TFont*, vcl::TFont*) {}
 bool GetDPIScaledImageList(const vcl::TControl*, const vcl::TCustomImageList*, int32_t, gr32::TBitmap32*) {
   return false;
+}
+bool GetDPIScaledImageList(const vcl::TControl* Sender, const vcl::TCustomImageList* Source, int32_t ItemIndex,
+                           vcl::TPngImage& Dest) {
+  gr32::TBitmap32 scaled;
+  const bool result = GetDPIScaledImageList(Sender, Source, ItemIndex, &scaled);
+  SaveBitmap32ToPNG(&scaled, Dest);
+  return result;
 }
 
 String ReadUTF8File(const String& FileName) {

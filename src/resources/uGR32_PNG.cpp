@@ -4,6 +4,7 @@
 
 #include "platform/codecs/Png.h"
 #include "platform/rtl/FileStream.h"
+#include "platform/vcl/Bitmap.h"
 
 namespace riduze {
 
@@ -61,19 +62,53 @@ void LoadPNGintoBitmap32(TBitmap32* DstBitmap, const String& Filename) {
   LoadPNGintoBitmap32(DstBitmap, f);
 }
 
-bool SaveBitmap32ToPNG(const TBitmap32* Source, bool Transparent, gr32::TColor32 /*BgColor*/,
-                       const String& Filename, int CompressionLevel, int InterlaceMethod) {
+bool Bitmap32ToPNG(const TBitmap32* Source, bool Paletted, bool Transparent, rtl::TColor BgColor,
+                   vcl::TPngImage& Dest, int CompressionLevel, vcl::TInterlaceMethod InterlaceMethod) {
   try {
-    if (Source == nullptr || Source->Empty()) return false;
-    gr32::TPngWriteOptions options;
-    options.ColorType = Transparent ? gr32::TPngColorType::RGBAlpha : gr32::TPngColorType::RGB;
-    options.CompressionLevel = CompressionLevel;
-    options.Interlace = InterlaceMethod != 0 ? gr32::TPngInterlace::Adam7 : gr32::TPngInterlace::None;
-    gr32::SavePngToFile(*Source, Filename, options);
+    if (Source == nullptr) return false;
+    vcl::TBitmap platformBitmap;
+    platformBitmap.Assign(const_cast<TBitmap32*>(Source));
+    if (Paletted) platformBitmap.SetPixelFormat(vcl::pf8bit);
+    Dest.Assign(&platformBitmap);
+    // Set after the assignment, which starts a new header.
+    Dest.SetCompressionLevel(CompressionLevel);
+    Dest.SetInterlaceMethod(InterlaceMethod);
+    if (!Transparent || Dest.Empty()) return true;
+    const uint8_t colorType = Dest.Header().ColorType;
+    if (colorType == vcl::COLOR_PALETTE) {
+      if (!Dest.HasTransparencyChunk()) Dest.CreateTransparencyChunk();
+      Dest.SetTransparentColor(BgColor);
+      return true;
+    }
+    if (colorType == vcl::COLOR_GRAYSCALE || colorType == vcl::COLOR_RGB) Dest.CreateAlpha();
+    for (int32_t y = 0; y < Dest.Height(); ++y) {
+      uint8_t* alpha = Dest.AlphaScanline(y);
+      if (alpha == nullptr) break;
+      const gr32::TColor32* src = Source->ScanLine(y);
+      for (int32_t x = 0; x < Dest.Width(); ++x) alpha[x] = gr32::AlphaComponent(src[x]);
+    }
     return true;
   } catch (...) {
     return false;
   }
+}
+
+bool SaveBitmap32ToPNG(const TBitmap32* Source, bool Transparent, gr32::TColor32 BgColor, const String& Filename,
+                       int CompressionLevel, vcl::TInterlaceMethod InterlaceMethod) {
+  try {
+    if (Source == nullptr || Source->Empty()) return false;
+    vcl::TPngImage png;
+    if (!Bitmap32ToPNG(Source, false, Transparent, gr32::WinColor(BgColor), png, CompressionLevel, InterlaceMethod))
+      return false;
+    png.SaveToFile(Filename);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool SaveBitmap32ToPNG(const TBitmap32* Source, vcl::TPngImage& Dest) {
+  return Bitmap32ToPNG(Source, false, true, 0, Dest, 9, vcl::imNone);
 }
 
 }  // namespace riduze

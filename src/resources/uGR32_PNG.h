@@ -7,6 +7,7 @@
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Stream.h"
+#include "platform/vcl/PngImage.h"
 
 namespace riduze {
 
@@ -22,10 +23,24 @@ void LoadPNGintoBitmap32(gr32::TBitmap32* DstBitmap, const String& Filename, boo
 void LoadPNGintoBitmap32(gr32::TBitmap32* DstBitmap, rtl::TStream& SrcStream);
 void LoadPNGintoBitmap32(gr32::TBitmap32* DstBitmap, const String& Filename);
 
-// Saves the bitmap as RGB (or RGBA with the bitmap's alpha when Transparent)
-// PNG. Never raises: any error gives False. BgColor is kept for callers of
-// the paletted form and unused here.
+// Fills Dest from the bitmap: an 8-bit RGB image of its colours, or with
+// Paletted an 8-bit palette image (up to 256 colours kept exactly, else the
+// nearest of a colour cube). With Transparent, a palette image makes the
+// entry nearest BgColor transparent, and an RGB image gets an alpha channel
+// holding the bitmap's alpha. Never raises: any error gives False, and Dest
+// may then hold part of the conversion.
+bool Bitmap32ToPNG(const gr32::TBitmap32* Source, bool Paletted, bool Transparent, rtl::TColor BgColor,
+                   vcl::TPngImage& Dest, int CompressionLevel = 9,
+                   vcl::TInterlaceMethod InterlaceMethod = vcl::imNone);
+
+// Converts as Bitmap32ToPNG does (not paletted) and saves the PNG file.
+// Never raises: any error (an empty bitmap, a folder that does not exist)
+// gives False.
 bool SaveBitmap32ToPNG(const gr32::TBitmap32* Source, bool Transparent, gr32::TColor32 BgColor,
-                       const String& Filename, int CompressionLevel = 9, int InterlaceMethod = 0);
+                       const String& Filename, int CompressionLevel = 9,
+                       vcl::TInterlaceMethod InterlaceMethod = vcl::imNone);
+// Into a PNG object: transparent (RGB and alpha), compression level 9, not
+// interlaced.
+bool SaveBitmap32ToPNG(const gr32::TBitmap32* Source, vcl::TPngImage& Dest);
 
 }  // namespace riduze

@@ -135,8 +135,11 @@ TEST(DefaultSkin, TheModuleHoldsExactlyTheListedImagesInOrder) {
     if (e.DrawMode == gr32::dmOpaque) {
       for (size_t p = 0; p < n; ++p) ASSERT_EQ(gr32::AlphaComponent(bmp->Bits()[p]), 255) << p;
     }
-    for (size_t p = 0; p < n; ++p)  // fully transparent pixels are stored as white
-      if (gr32::AlphaComponent(bmp->Bits()[p]) == 0) ASSERT_EQ(bmp->Bits()[p], 0x00FFFFFFu) << p;
+    for (size_t p = 0; p < n; ++p) {  // fully transparent pixels are stored as white
+      if (gr32::AlphaComponent(bmp->Bits()[p]) == 0) {
+        ASSERT_EQ(bmp->Bits()[p], 0x00FFFFFFu) << p;
+      }
+    }
   }
 }
 

@@ -224,6 +224,84 @@ TEST(Png, TransparencyRules) {
   EXPECT_THROW(LoadPNGintoBitmap32(&dst, u"/no/such/file.png"), rtl::EFOpenError);
 }
 
+TEST(PngSaving, ConvertsToThePngFormsTheFlagsAskFor) {
+  gr32::TBitmap32 src;
+  src.SetSize(3, 2);
+  const gr32::TColor32 px[] = {0x40FF0000, 0xFF00FF00, 0x000000FF, 0xFF0000FF, 0x80FF0000, 0xFF00FF00};
+  for (int i = 0; i < 6; ++i) src.SetPixel(i % 3, i / 3, px[i]);
+
+  struct Case {
+    bool Paletted, Transparent;
+    uint8_t ColorType;
+  } cases[] = {
+      {false, false, vcl::COLOR_RGB},
+      {false, true, vcl::COLOR_RGBALPHA},
+      {true, false, vcl::COLOR_PALETTE},
+      {true, true, vcl::COLOR_PALETTE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "paletted " << c.Paletted << " transparent " << c.Transparent);
+    vcl::TPngImage png;
+    ASSERT_TRUE(Bitmap32ToPNG(&src, c.Paletted, c.Transparent, gr32::WinColor(0xFF0000FF), png, 3, vcl::imAdam7));
+    EXPECT_EQ(png.Header().ColorType, c.ColorType);
+    EXPECT_EQ(png.CompressionLevel(), 3);
+    EXPECT_EQ(png.InterlaceMethod(), vcl::imAdam7);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(png.Pixels(i % 3, i / 3), gr32::WinColor(px[i] | 0xFF000000u)) << i;
+    if (c.ColorType == vcl::COLOR_RGBALPHA) {
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(png.AlphaScanline(i / 3)[i % 3], px[i] >> 24) << i;
+    } else if (c.Transparent) {
+      // The background colour (blue) is the one transparent entry.
+      EXPECT_EQ(png.TransparencyMode(), vcl::ptmBit);
+      EXPECT_EQ(png.TransparentColor(), gr32::WinColor(0xFF0000FF));
+    } else {
+      EXPECT_EQ(png.TransparencyMode(), vcl::ptmNone);
+    }
+  }
+
+  // The PNG object form: transparent and level 9, and what it holds loads
+  // back with the bitmap's alpha.
+  vcl::TPngImage png;
+  png.SetInterlaceMethod(vcl::imAdam7);
+  ASSERT_TRUE(SaveBitmap32ToPNG(&src, png));
+  EXPECT_EQ(png.Header().ColorType, vcl::COLOR_RGBALPHA);
+  EXPECT_EQ(png.CompressionLevel(), 9);
+  EXPECT_EQ(png.InterlaceMethod(), vcl::imNone);
+  rtl::TMemoryStream stream;
+  png.SaveToStream(stream);
+  stream.SetPosition(0);
+  gr32::TBitmap32 back;
+  bool used = false;
+  LoadPNGintoBitmap32(&back, stream, used);
+  EXPECT_TRUE(used);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(back.Pixel(i % 3, i / 3), px[i]) << i;
+
+  // An empty bitmap gives an empty PNG; nothing raises.
+  gr32::TBitmap32 empty;
+  EXPECT_TRUE(Bitmap32ToPNG(&empty, false, true, 0, png));
+  EXPECT_TRUE(png.Empty());
+  EXPECT_FALSE(Bitmap32ToPNG(nullptr, false, true, 0, png));
+}
+
+TEST(PngSaving, FileFormWritesTheConvertedPicture) {
+  gr32::TBitmap32 src;
+  Pattern(src, 5, 4);
+  const String file = rtl::UTF8ToString(TempDir() + "/saved.png");
+  ASSERT_TRUE(SaveBitmap32ToPNG(&src, true, 0, file, 1, vcl::imAdam7));
+  gr32::TBitmap32 back;
+  LoadPNGintoBitmap32(&back, file);
+  EXPECT_EQ(back.DrawMode(), gr32::dmBlend);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) EXPECT_EQ(back.Pixel(x, y), src.Pixel(x, y));
+
+  ASSERT_TRUE(SaveBitmap32ToPNG(&src, false, 0, file));
+  LoadPNGintoBitmap32(&back, file);
+  EXPECT_EQ(back.DrawMode(), gr32::dmOpaque);
+  EXPECT_EQ(back.Pixel(4, 3), src.Pixel(4, 3) | 0xFF000000u);
+
+  gr32::TBitmap32 empty;
+  EXPECT_FALSE(SaveBitmap32ToPNG(&empty, true, 0, file));
+}
+
 TEST(FixPixelFormat, ScalesOnlyChannelsAboveAlphaInBlendedBitmaps) {
   gr32::TBitmap32 b;
   b.SetSize(4, 1);
