@@ -43,9 +43,8 @@ bool GetDPIScaledImageList(const vcl::TControl*, const vcl::TCustomImageList*, i
 bool GetDPIScaledImageList(const vcl::TControl* Sender, const vcl::TCustomImageList* Source, int32_t ItemIndex,
                            vcl::TPngImage& Dest) {
   gr32::TBitmap32 scaled;
-  const bool result = GetDPIScaledImageList(Sender, Source, ItemIndex, &scaled);
-  SaveBitmap32ToPNG(&scaled, Dest);
-  return result;
+  if (!GetDPIScaledImageList(Sender, Source, ItemIndex, &scaled)) return false;  // Dest untouched
+  return SaveBitmap32ToPNG(&scaled, Dest);
 }
 
 String ReadUTF8File(const String& FileName) {

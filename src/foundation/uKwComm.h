@@ -48,8 +48,8 @@ void SetDPIScaledFont(vcl::TFont* Source, vcl::TFont* Dest);
 // Always False with Dest untouched: callers then draw the image list's own picture.
 bool GetDPIScaledImageList(const vcl::TControl* Sender, const vcl::TCustomImageList* Source, int32_t ItemIndex,
                            gr32::TBitmap32* Dest);
-// The same through a temporary bitmap, which is then converted into Dest
-// whatever the result (so Dest ends up empty).
+// The same through a temporary bitmap, converted into Dest on success; on
+// False Dest is left as it was.
 bool GetDPIScaledImageList(const vcl::TControl* Sender, const vcl::TCustomImageList* Source, int32_t ItemIndex,
                            vcl::TPngImage& Dest);
 

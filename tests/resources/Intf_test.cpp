@@ -282,10 +282,10 @@ TEST(CoreHelpers, ScaleFunctionsReturnTheirInput) {
   dest.SetSize(2, 2);
   EXPECT_FALSE(GetDPIScaledImageList(nullptr, nullptr, 0, &dest));
   EXPECT_EQ(dest.Width(), 2);
-  // The PNG form converts its (empty) temporary into the destination.
+  // The PNG form leaves the caller's picture alone when it reports False.
   vcl::TPngImage png(vcl::COLOR_RGB, 8, 3, 3);
   EXPECT_FALSE(GetDPIScaledImageList(nullptr, nullptr, 0, png));
-  EXPECT_TRUE(png.Empty());
+  EXPECT_EQ(png.Width(), 3);
 }
 
 TEST(CoreHelpers, ExtractBetweenStrings) {
