@@ -308,7 +308,10 @@ bool AnimFraction(const TSvgNode& Node, double T, int N, int& SegA, int& SegB, d
     const double Lt = T - Node.BeginTime;
     if (Rep > 0 && Lt >= Dur * Rep) {
       if (!Freeze) return false;
-      Frac = 1;
+      // Frozen at the end of the active duration, which a fractional
+      // repeat count places inside an iteration.
+      Frac = Rep - std::floor(Rep);
+      if (Frac <= 0) Frac = 1;
     } else {
       Frac = (Lt - std::floor(Lt / Dur) * Dur) / Dur;
     }
@@ -508,6 +511,15 @@ bool CssIsNumber(std::string_view T) {
   return Digit;
 }
 
+// The animation declarations of a rule.
+struct TCssAnim {
+  std::string Name;
+  double Dur = 1;  // seconds
+  double Iter = 1;
+  bool Infinite = false;
+  std::string Timing;
+};
+
 // Tokens of an animation shorthand: separated by blanks and commas, but a
 // parenthesised group (cubic-bezier(...), steps(...)) stays one token.
 std::vector<std::string_view> ShorthandTokens(std::string_view S) {
@@ -600,11 +612,19 @@ void CssParseOrigin(std::string_view S, double& Fx, double& Fy) {
   }
 }
 
-// Reads the frames of a keyframes body, the properties they declare, and
-// for each property its (offset, value) pairs sorted by offset.
+// One frame of a keyframes body: its offset (0..1) and declaration text.
+struct TCssFrame {
+  double Offset = 0;
+  std::string_view Decls;
+};
+
+// Reads the frames of a keyframes body, the properties they declare (at
+// most kMaxKeyframeProps), and for each property its (offset, value) pairs
+// sorted by offset.
 void CssKeyframeFrames(TCssKeyframes& K) {
   K.Parsed = true;
   const std::string_view S = K.Body;
+  std::vector<TCssFrame> Frames;
   std::vector<std::string> Keys;
   size_t I = 0;
   for (;;) {
@@ -632,22 +652,30 @@ void CssKeyframeFrames(TCssKeyframes& K) {
         Off = SvgStrToFloat(Part) / 100;
       else
         continue;
-      K.Frames.push_back({Off, Decls});
+      Frames.push_back({Off, Decls});
     }
     SplitEach(Decls, ';', [&](std::string_view D) {
       const size_t C = D.find(':');
       if (C == std::string_view::npos) return;
       std::string Key = TrimLower(D.substr(0, C));
       if (Key.empty() || Key == "transform-origin" || Key == "animation" || StartsWith(Key, "animation-")) return;
-      if (std::find(Keys.begin(), Keys.end(), Key) == Keys.end()) Keys.push_back(std::move(Key));
+      if (Keys.size() < kMaxKeyframeProps && std::find(Keys.begin(), Keys.end(), Key) == Keys.end())
+        Keys.push_back(std::move(Key));
     });
   }
   for (std::string& Key : Keys) {
     TCssPropFrames P;
     P.Prop = std::move(Key);
-    for (const TCssFrame& F : K.Frames) {
-      std::string V = CssGetDecl(F.Decls, P.Prop);
-      if (!V.empty()) P.Pairs.push_back({F.Offset, std::move(V)});
+    // Offsets listed together ("0%, 50% { ... }") share their declarations:
+    // each block is searched once.
+    const char* LastDecls = nullptr;
+    std::string V;
+    for (const TCssFrame& F : Frames) {
+      if (F.Decls.data() != LastDecls) {
+        LastDecls = F.Decls.data();
+        V = CssGetDecl(F.Decls, P.Prop);
+      }
+      if (!V.empty()) P.Pairs.push_back({F.Offset, V});
     }
     if (P.Pairs.empty()) continue;
     for (const auto& Pair : P.Pairs) {
@@ -667,6 +695,14 @@ bool IsUnitBase(std::string_view Prop) {
 // Synthesises the animation element of one property for one element.
 // Returns false when the synthesis budget is spent.
 bool CssSynthOneProp(TSvgNode& Elem, const TCssPropFrames& P, const TCssRuleAnim& R, TCssSynthState& State) {
+  // Reading the frames is charged first, so that frames which synthesise
+  // nothing (transform values without a function) still use up the budget.
+  const size_t Read = P.Pairs.size() + 2;
+  if (Read > State.WorkLeft) {
+    State.WorkLeft = 0;
+    return false;
+  }
+  State.WorkLeft -= Read;
   const bool IsTransform = P.Prop == "transform";
   // The pairs with the element's base value at the missing ends, placed as
   // a stable sort of the base pairs after the frames would place them.
@@ -730,11 +766,11 @@ bool CssSynthOneProp(TSvgNode& Elem, const TCssPropFrames& P, const TCssRuleAnim
     }
   }
   const size_t Bytes = Values.size() + Times.size() + Splines.size() + 64;
-  if (Bytes > State.BytesLeft) {
-    State.BytesLeft = 0;
+  if (Bytes > State.WorkLeft) {
+    State.WorkLeft = 0;
     return false;
   }
-  State.BytesLeft -= Bytes;
+  State.WorkLeft -= Bytes;
 
   auto N = std::make_unique<TSvgNode>();
   if (IsTransform) {
@@ -790,7 +826,7 @@ void CssPrepareRule(std::string_view Decls, TCssKeyframesMap& Keyframes, const T
 
 void CssSynthAnim(TSvgNode& Elem, std::string_view Decls, TCssKeyframesMap& Keyframes, const TCssViewBox& VB,
                   TCssSynthState& State) {
-  if (State.BytesLeft == 0) return;
+  if (State.WorkLeft == 0) return;
   TCssRuleAnim& R = State.Rules[Decls.data()];
   if (!R.Ready) CssPrepareRule(Decls, Keyframes, VB, R);
   if (!R.Keyframes) return;

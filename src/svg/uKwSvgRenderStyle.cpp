@@ -182,12 +182,24 @@ struct TCssDecl {
   std::string Value;
 };
 
+// A declaration block, shared by the rules of its selector list.
+struct TCssBlock {
+  std::string_view Text;
+  std::vector<TCssDecl> Static;  // the declarations written into attributes
+  size_t StaticBytes = 0;        // text of Static, keys and values
+  bool HasAnimation = false;
+};
+
 struct TCssRule {
   TSelector Selector;
-  size_t Cost = 1;  // compound selectors in Selector: the work of one test
-  std::string_view Block;
-  std::vector<TCssDecl> Static;  // the declarations written into attributes
-  bool HasAnimation = false;
+  size_t Cost = 1;        // compound selectors in Selector: the work of one test
+  size_t BlockIndex = 0;  // into the sheet's blocks
+};
+
+struct TCssSheet {
+  std::vector<TCssRule> Rules;   // sheet order
+  std::vector<TCssBlock> Blocks;
+  TCssKeyframesMap Keyframes;
 };
 
 bool IsStaticKey(std::string_view Key) {
@@ -225,7 +237,7 @@ std::string RemoveComments(std::string_view S) {
   return R;
 }
 
-void ParseSheet(std::string_view S, std::vector<TCssRule>& Rules, TCssKeyframesMap& Keyframes) {
+void ParseSheet(std::string_view S, TCssSheet& Sheet) {
   size_t I = 0;
   const size_t N = S.size();
   for (;;) {
@@ -243,7 +255,7 @@ void ParseSheet(std::string_view S, std::vector<TCssRule>& Rules, TCssKeyframesM
       if (I == std::string_view::npos) return;
       const std::string_view Block = CssReadBlock(S, I);
       if (Name.find("keyframes") != std::string::npos && !Arg.empty()) {
-        TCssKeyframes& K = Keyframes[Lower(Arg)];
+        TCssKeyframes& K = Sheet.Keyframes[Lower(Arg)];
         K = TCssKeyframes{};
         K.Body = Block;
       }
@@ -256,17 +268,19 @@ void ParseSheet(std::string_view S, std::vector<TCssRule>& Rules, TCssKeyframesM
     const std::string_view Block = CssReadBlock(S, I);
     const std::vector<std::string_view> Parts = CssSplitList(Sel);
     if (Parts.empty()) continue;
-    const std::vector<TCssDecl> Static = StaticDecls(Block);
+    TCssBlock B;
+    B.Text = Block;
+    B.Static = StaticDecls(Block);
+    for (const TCssDecl& D : B.Static) B.StaticBytes += D.Key.size() + D.Value.size();
     const std::string LB = Lower(Block);
-    const bool Anim = LB.find("animation:") != std::string::npos || LB.find("animation-name:") != std::string::npos;
+    B.HasAnimation = LB.find("animation:") != std::string::npos || LB.find("animation-name:") != std::string::npos;
+    Sheet.Blocks.push_back(std::move(B));
     for (std::string_view Part : Parts) {
       TCssRule R;
       R.Selector = CompileSelector(Part, 0);
       R.Cost = SelectorCost(R.Selector);
-      R.Block = Block;
-      R.Static = Static;
-      R.HasAnimation = Anim;
-      Rules.push_back(std::move(R));
+      R.BlockIndex = Sheet.Blocks.size() - 1;
+      Sheet.Rules.push_back(std::move(R));
     }
   }
 }
@@ -279,14 +293,14 @@ void CollectStyleText(const TSvgNode& Node, std::string& Out) {
   for (const auto& C : Node.Children) CollectStyleText(*C, Out);
 }
 
-// Rule-element tests and declarations written per preparation; a sheet of
-// many rules on a document of many elements stops styling there, so that
-// preparation time stays bounded.
+// Work of one preparation's styling, in selector tests, attribute compares
+// and bytes of the declarations written; a sheet of many rules on a
+// document of many elements stops styling there, so that preparation time
+// stays bounded.
 constexpr size_t kMaxSheetWork = size_t(1) << 24;
 
 struct TSheetWalk {
-  const std::vector<TCssRule>& Rules;
-  TCssKeyframesMap& Keyframes;
+  TCssSheet& Sheet;
   TCssViewBox VB;
   TCssSynthState Synth;
   size_t WorkLeft = kMaxSheetWork;
@@ -295,18 +309,20 @@ struct TSheetWalk {
     TMatchTarget T;
     T.Node = &E;
     T.Refresh();
-    for (const TCssRule& R : Rules) {
+    for (const TCssRule& R : Sheet.Rules) {
       if (WorkLeft == 0) return;
       WorkLeft -= std::min(WorkLeft, R.Cost);
       if (!MatchSelector(R.Selector, T)) continue;
-      WorkLeft -= std::min(WorkLeft, R.Static.size());
+      const TCssBlock& B = Sheet.Blocks[R.BlockIndex];
+      // Each write looks through the element's attributes and copies its text.
+      WorkLeft -= std::min(WorkLeft, B.Static.size() * (1 + E.Attrs.size()) + B.StaticBytes);
       bool ClassChanged = false;
-      for (const TCssDecl& D : R.Static) {
+      for (const TCssDecl& D : B.Static) {
         E.SetAttr(D.Key, D.Value);
         if (D.Key == "class") ClassChanged = true;
       }
       if (ClassChanged) T.Refresh();
-      if (R.HasAnimation) CssSynthAnim(E, R.Block, Keyframes, VB, Synth);
+      if (B.HasAnimation) CssSynthAnim(E, B.Text, Sheet.Keyframes, VB, Synth);
     }
   }
 
@@ -369,11 +385,10 @@ void PrepareCssAnimations(TSvgNode& Root) {
     VB.H = V[3] > 0 ? V[3] : 100;
   }
 
-  std::vector<TCssRule> Rules;
-  TCssKeyframesMap Keyframes;
-  ParseSheet(Sheet, Rules, Keyframes);
-  if (Rules.empty()) return;
-  TSheetWalk W{Rules, Keyframes, VB, {}};
+  TCssSheet Parsed;
+  ParseSheet(Sheet, Parsed);
+  if (Parsed.Rules.empty()) return;
+  TSheetWalk W{Parsed, VB, {}};
   W.Walk(Root);
 }
 

@@ -184,6 +184,66 @@ TEST(SvgSmil, ChainedLoop) {
   EXPECT_TRUE(Any);
 }
 
+TEST(SvgSmil, SyncbaseValuesAtSampledTimes) {
+  // a plays 0..2 s; b begins 1 s after a ends (3 s) and plays for 1 s; c
+  // begins half a second after b begins.
+  auto R = Prepared(R"(<svg>
+    <rect id="ra"><animate id="a" attributeName="x" from="0" to="10" dur="2s"/></rect>
+    <rect id="rb"><animate id="b" attributeName="x" from="0" to="10" dur="1s" begin="a.end+1s"/></rect>
+    <rect id="rc"><animate attributeName="x" from="0" to="10" dur="1s" begin="b.begin+500ms"/></rect>
+  </svg>)");
+  const struct {
+    const char* Id;
+    double T;
+    double V;  // NaN: not animated
+  } Cases[] = {
+      {"ra", 1, 5},       {"ra", 2.5, NAN},  {"rb", 2.5, NAN}, {"rb", 3, 0},    {"rb", 3.5, 5},
+      {"rb", 3.9, 9},     {"rb", 4, NAN},    {"rc", 3.25, NAN}, {"rc", 3.75, 2.5}, {"rc", 4.5, NAN},
+  };
+  for (const auto& C : Cases) {
+    const double Got = NumAt(*R, C.Id, "x", C.T);
+    if (std::isnan(C.V))
+      EXPECT_TRUE(std::isnan(Got)) << C.Id << " at " << C.T << " gave " << Got;
+    else
+      EXPECT_NEAR(Got, C.V, 1e-9) << C.Id << " at " << C.T;
+  }
+}
+
+TEST(SvgSmil, RepeatAndFillForms) {
+  auto R = Prepared(R"(<svg>
+    <rect id="remove"><animate attributeName="x" values="0;10" dur="2s" repeatCount="2" fill="remove"/></rect>
+    <rect id="half"><animate attributeName="x" values="0;10" dur="2s" repeatCount="1.5"/></rect>
+    <rect id="halffrz"><animate attributeName="x" values="0;10" dur="2s" repeatCount="1.5" fill="freeze"/></rect>
+    <rect id="frzlate"><animate attributeName="x" values="0;4;10" dur="2s" begin="1s" fill="freeze"/></rect>
+    <rect id="repdur"><animate attributeName="x" values="0;10" dur="1s" repeatDur="2.5s"/></rect>
+    <rect id="by"><animate attributeName="x" from="5" by="10" dur="1s"/></rect>
+    <rect id="set"><set attributeName="x" to="7" begin="1s" dur="1s"/></rect>
+  </svg>)");
+  const struct {
+    const char* Id;
+    double T;
+    double V;  // NaN: not animated
+  } Cases[] = {
+      {"remove", 3, 5},     {"remove", 4, NAN},  {"remove", 9, NAN},
+      // A fractional repeat count ends inside an iteration: at 3 s, half way
+      // through the second one; a frozen value stays there.
+      {"half", 2.5, 2.5},   {"half", 3, NAN},    {"halffrz", 2.5, 2.5}, {"halffrz", 3, 5}, {"halffrz", 50, 5},
+      {"frzlate", 0.5, NAN}, {"frzlate", 2, 4},  {"frzlate", 3, 10},   {"frzlate", 99, 10},
+      // repeatDur is not read: one iteration.
+      {"repdur", 0.5, 5},   {"repdur", 1.5, NAN},
+      {"by", 0.5, 10},      {"by", 0.99, 14.9},  {"by", 1, NAN},
+      // set holds its value from its begin on, whatever its duration.
+      {"set", 0.5, NAN},    {"set", 1, 7},       {"set", 5, 7},
+  };
+  for (const auto& C : Cases) {
+    const double Got = NumAt(*R, C.Id, "x", C.T);
+    if (std::isnan(C.V))
+      EXPECT_TRUE(std::isnan(Got)) << C.Id << " at " << C.T << " gave " << Got;
+    else
+      EXPECT_NEAR(Got, C.V, 1e-9) << C.Id << " at " << C.T;
+  }
+}
+
 TEST(SvgSmil, LongBeginChainsAreResolvedWithoutDeepRecursion) {
   std::string S = "<svg><rect>";
   const int N = 20000;
@@ -343,6 +403,74 @@ TEST(SvgCssAnim, CubicBezierIsATimingFunction) {
   EXPECT_EQ(A.Attr("keySplines"), "0.1 0.7 1 0.1");
 }
 
+TEST(SvgCssAnim, DelayDirectionAndFillModeAreNotRead) {
+  // The second time (the delay), the direction and the fill mode are
+  // ignored, and a number as the iteration-count longhand is not read: each
+  // animation starts at 0, always plays forwards and reverts after its last
+  // iteration.
+  auto R = Prepared(R"(<svg><style>
+      #a { animation: move 2s 1s 3 alternate forwards ease-in }
+      #b { animation: move 2s; animation-delay: 1s; animation-direction: reverse;
+           animation-fill-mode: both; animation-iteration-count: 2 }
+      @keyframes move { from { x: 0 } to { x: 10 } }
+    </style><rect id="a"/><rect id="b"/></svg>)");
+  const TSvgNode& A = *FindId(*R, "a")->Children[0];
+  EXPECT_EQ(A.Attr("dur"), "2s");
+  EXPECT_EQ(A.Attr("repeatCount"), "3");
+  EXPECT_FALSE(A.HasAttr("begin"));
+  EXPECT_FALSE(A.HasAttr("fill"));
+  EXPECT_EQ(FindId(*R, "b")->Children[0]->Attr("repeatCount"), "1");
+  // ease-in is the curve (0.42, 0) (1, 1): at a quarter of an iteration the
+  // value is 10 x CubicBezierEase(0.25, 0.42, 0, 1, 1).
+  const double Q = 10 * CubicBezierEase(0.25, 0.42, 0, 1, 1);
+  EXPECT_LT(Q, 2.5);
+  const struct {
+    const char* Id;
+    double T;
+    double V;  // NaN: not animated
+  } Cases[] = {
+      {"a", 0.5, Q}, {"a", 2.5, Q}, {"a", 4.5, Q}, {"a", 6, NAN},
+      {"b", 0.5, 2.5}, {"b", 1.5, 7.5}, {"b", 2, NAN}, {"b", 3, NAN},
+  };
+  for (const auto& C : Cases) {
+    const double Got = NumAt(*R, C.Id, "x", C.T);
+    if (std::isnan(C.V))
+      EXPECT_TRUE(std::isnan(Got)) << C.Id << " at " << C.T << " gave " << Got;
+    else
+      EXPECT_NEAR(Got, C.V, 1e-9) << C.Id << " at " << C.T;
+  }
+}
+
+TEST(SvgCssAnim, KeyframesAtSampledTimes) {
+  // Three frames with uneven offsets, a colour and a transform: values
+  // between frames interpolate within their key span.
+  auto R = Prepared(R"(<svg viewBox="0 0 20 20"><style>
+      #r { animation: k 4s linear infinite }
+      @keyframes k { 0% { width: 0; fill: #000 } 25% { width: 8; fill: #fff } 100% { width: 20; fill: #000 }
+                     0% { transform: translate(0, 0) } 100% { transform: translate(8px, 4px) } }
+    </style><rect id="r" width="1"/></svg>)");
+  EXPECT_DOUBLE_EQ(NumAt(*R, "r", "width", 0.5), 4);    // half of the first span
+  EXPECT_DOUBLE_EQ(NumAt(*R, "r", "width", 1), 8);
+  EXPECT_DOUBLE_EQ(NumAt(*R, "r", "width", 2.5), 14);   // half of the second span
+  EXPECT_DOUBLE_EQ(NumAt(*R, "r", "width", 4.5), 4);    // the next iteration
+  EXPECT_EQ(ValueAt(*R, "r", "fill", 0.5), "#808080");  // round(127.5) to even
+  EXPECT_EQ(ValueAt(*R, "r", "fill", 2.5), "#808080");
+  ExpectPoint(MatApply(MatrixAt(*R, "r", 1), {0, 0}), 2, 1, "translate a quarter of the way");
+}
+
+TEST(SvgCssAnim, KeyframePropertiesAreBounded) {
+  std::string S = "<svg><style>rect { animation: k 1s } @keyframes k { from {";
+  for (int I = 0; I < 5000; ++I) S += " p" + std::to_string(I) + ": 0;";
+  S += " } to {";
+  for (int I = 0; I < 5000; ++I) S += " p" + std::to_string(I) + ": 1;";
+  S += " } }</style><rect id='r'/></svg>";
+  auto R = Prepared(S);
+  const TSvgNode& E = *FindId(*R, "r");
+  ASSERT_EQ(E.Children.size(), 64u);
+  EXPECT_EQ(E.Children.back()->Attr("attributeName"), "p0");  // the first property, inserted first
+  EXPECT_EQ(E.Children.front()->Attr("attributeName"), "p63");
+}
+
 TEST(SvgCssAnim, OriginsAndTranslate) {
   auto R = Prepared(R"(<svg viewBox="10 20 100 200"><style>
       #a { animation: r 4s linear infinite; transform-origin: left 25% }
@@ -396,6 +524,27 @@ TEST(SvgSheet, StylingWorkIsBounded) {
   auto R = Prepared(S);
   EXPECT_EQ(FindId(*R, "r0")->Attr("stroke"), "red");
   EXPECT_FALSE(FindId(*R, "r4999")->HasAttr("stroke"));
+}
+
+TEST(SvgSheet, SelectorListsShareTheirBlock) {
+  // 20,000 selectors with one 10 KB block: one copy of its declarations,
+  // not one per selector.
+  std::string S = "<svg><style>";
+  for (int I = 0; I < 20000; ++I) S += (I ? ",.c" : ".c") + std::to_string(I);
+  S += " { fill: red; data-x: " + std::string(10000, 'x') + " }</style><rect id='r' class='c19999'/></svg>";
+  auto R = Prepared(S);
+  EXPECT_EQ(FindId(*R, "r")->Attr("fill"), "red");
+}
+
+TEST(SvgSheet, LongDeclarationsCountTowardsTheStylingBound) {
+  // A 1 MB value for every one of 1,000 elements would be 1 GB of
+  // attributes; styling stops long before.
+  std::string S = "<svg><style>* { data-x: " + std::string(1 << 20, 'x') + " }</style>";
+  for (int I = 0; I < 1000; ++I) S += "<rect id='r" + std::to_string(I) + "'/>";
+  S += "</svg>";
+  auto R = Prepared(S);
+  EXPECT_TRUE(FindId(*R, "r0")->HasAttr("data-x"));
+  EXPECT_FALSE(FindId(*R, "r999")->HasAttr("data-x"));
 }
 
 // --- the document -------------------------------------------------------------------

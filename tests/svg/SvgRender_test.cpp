@@ -125,6 +125,33 @@ TEST(SvgRenderCalls, HostileNumbersPaintQuietly) {
   }
 }
 
+TEST(SvgRenderCalls, DeepNestingIsStyledAnimatedAndPaintedWithinTheDepthBound) {
+  // 100,000 nested groups under a sheet that styles and animates every
+  // element: what lies deeper than kSvgMaxDepth is dropped, the rest is
+  // styled, prepared, painted and freed without deep recursion.
+  std::string S = R"(<svg viewBox="0 0 4 4"><style>g { fill: red } * { animation: a 1s infinite }
+    @keyframes a { 50% { opacity: 0.5 } }</style>)";
+  for (int I = 0; I < 100000; ++I) S += "<g>";
+  S += "<rect width='4' height='4'/>";
+  for (int I = 0; I < 100000; ++I) S += "</g>";
+  S += "</svg>";
+  TKwSvgDocument Doc(S);
+  ASSERT_TRUE(Doc.IsValid());
+  EXPECT_DOUBLE_EQ(Doc.Duration(), 1);
+  TBitmap32 B;
+  ASSERT_TRUE(Doc.RenderAt(&B, 4, 4, 0, 0, false, 1));
+  EXPECT_EQ(B.Pixel(1, 1), 0u);  // the rect was below the bound
+  // At the bound: the rect and its animation are kept, red and animated.
+  std::string Kept = R"(<svg viewBox="0 0 4 4"><style>g { fill: red }</style>)";
+  for (int I = 0; I < kSvgMaxDepth - 3; ++I) Kept += "<g>";
+  Kept += "<rect width='4' height='4'><animate attributeName='opacity' values='0;1' dur='1s'/></rect>";
+  for (int I = 0; I < kSvgMaxDepth - 3; ++I) Kept += "</g>";
+  Kept += "</svg>";
+  TKwSvgDocument Doc2(Kept);
+  ASSERT_TRUE(Doc2.RenderAt(&B, 4, 4, 0.5, 0, false, 1));
+  EXPECT_EQ(B.Pixel(1, 1), 0x80FF0000u);
+}
+
 // --- fills and strokes -----------------------------------------------------------
 
 TEST(SvgPaintShapes, PolylineFillsClosedButStrokesOpen) {

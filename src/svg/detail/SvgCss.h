@@ -11,12 +11,6 @@
 
 namespace riduze::svgdetail {
 
-// One frame of a keyframes body: its offset (0..1) and declaration text.
-struct TCssFrame {
-  double Offset = 0;
-  std::string_view Decls;
-};
-
 // One property of a keyframes body: its values by offset.
 struct TCssPropFrames {
   std::string Prop;                                  // lower case
@@ -24,24 +18,19 @@ struct TCssPropFrames {
   bool Has0 = false, Has1 = false;                   // an offset within 1e-4 of 0 / of 1
 };
 
-// The keyframes bodies of a sheet by lower-case name, each parsed into its
-// frames once per preparation (bodies point into the sheet text).
+// The keyframes bodies of a sheet by lower-case name, each read into its
+// properties once per preparation (bodies point into the sheet text).
 struct TCssKeyframes {
   std::string_view Body;
-  std::vector<TCssFrame> Frames;
   std::vector<TCssPropFrames> Props;  // declared properties with values, first occurrence order
   bool Parsed = false;
 };
 using TCssKeyframesMap = std::unordered_map<std::string, TCssKeyframes>;
 
-// The animation declarations of a rule.
-struct TCssAnim {
-  std::string Name;
-  double Dur = 1;    // seconds
-  double Iter = 1;
-  bool Infinite = false;
-  std::string Timing;
-};
+// Properties animated by one keyframes body; further ones are ignored.
+// Finding a property's value in a frame scans the frame's text, so this
+// keeps reading a body linear in its length.
+constexpr size_t kMaxKeyframeProps = 64;
 
 // A rule's animation, read once and used for every element it matches.
 struct TCssRuleAnim {
@@ -52,13 +41,14 @@ struct TCssRuleAnim {
   std::string DurText, RepeatText;
 };
 
-// Synthesis state of one preparation. The budget bounds the text of all
-// synthesised elements, so a rule matching every element of a large
-// document with long keyframes cannot exhaust memory; once spent, further
-// animations are not synthesised.
+// Synthesis state of one preparation. The budget bounds the work of all
+// syntheses (frames read plus bytes of synthesised text), so a rule
+// matching every element of a large document with long keyframes cannot
+// exhaust memory or time; once spent, further animations are not
+// synthesised.
 struct TCssSynthState {
   std::unordered_map<const char*, TCssRuleAnim> Rules;  // by the rule block's text
-  size_t BytesLeft = size_t(16) << 20;
+  size_t WorkLeft = size_t(16) << 20;
 };
 
 // The root view box as the keyframe origins read it.
