@@ -297,3 +297,86 @@ TEST(DrawVerticalTransition, RowsRunBetweenTheTransparencies) {
   EXPECT_EQ(DrawVerticalTransition(&Dst, &Src, {0, 5, 2, 2}, 100, 0), 255);
   EXPECT_EQ(Dst.Pixel(0, 5), 0xFF000000u);
 }
+
+// --- Channel helpers and shaking -----------------------------------------------------------
+
+TEST(ChannelHelpers, ClampSwapAndAssignInTheirOrder) {
+  for (auto [In, Want] : {std::pair{-5, 0}, {0, 0}, {128, 128}, {255, 255}, {256, 255}, {INT32_MIN, 0}}) {
+    int32_t V = In;
+    CheckRGB(V);
+    EXPECT_EQ(V, Want) << In;
+  }
+  int32_t A = 1, B = 2;
+  SwapRGB(A, B);
+  EXPECT_EQ(A, 2);
+  EXPECT_EQ(B, 1);
+  uint8_t R = 0, G = 0, Bl = 0;
+  AssignRGB(R, G, Bl, 10, 20, 30);  // blue, green, red
+  EXPECT_EQ(R, 30);
+  EXPECT_EQ(G, 20);
+  EXPECT_EQ(Bl, 10);
+  TBitmap32 Bmp;
+  Bmp.SetSize(3, 2);
+  ClearBmp32(&Bmp);
+  EXPECT_TRUE(Bmp.Empty());
+  ClearBmp32(nullptr);
+}
+
+// The turning point is random; these hold for every one of them.
+TEST(ShakeBitmap, NoTurnKeepsThePixelsOnTheBackground) {
+  for (int Round = 0; Round < 8; ++Round) {
+    TBitmap32 B;
+    FillCoded(B, 10, 10);
+    B.SetDrawMode(gr32::dmBlend);
+    // Not transparent: the source is drawn colour-keyed by its outer colour.
+    B.SetOuterColor(Coded(0, 0));
+    ShakeBitmapGR32(&B, 0, false, 0x0000FF, false);
+    ASSERT_EQ(B.Width(), 10);
+    ASSERT_EQ(B.Height(), 10);
+    EXPECT_EQ(B.Pixel(0, 0), 0xFFFF0000u);  // the key colour shows the background
+    EXPECT_EQ(B.Pixel(9, 9), Coded(9, 9));
+    EXPECT_EQ(B.Pixel(3, 7), Coded(3, 7));
+    EXPECT_EQ(B.OuterColor(), 0xFFFF0000u);
+    EXPECT_NE(B.DrawMode(), gr32::dmTransparent);
+  }
+  TBitmap32 B;
+  FillCoded(B, 10, 10);
+  ShakeBitmapGR32(&B, 0, false, 0x00FF00, true);
+  EXPECT_EQ(B.DrawMode(), gr32::dmTransparent);
+  EXPECT_EQ(B.OuterColor(), 0xFF00FF00u);
+  EXPECT_EQ(B.Pixel(0, 0), Coded(0, 0));
+  // ShakeBitmap: on white ($1FFFFFFF is taken as opaque white), same size.
+  ShakeBitmap(&B, 0);
+  EXPECT_EQ(B.OuterColor(), 0xFFFFFFFFu);
+  EXPECT_EQ(B.Width(), 10);
+}
+
+TEST(ShakeBitmap, QuarterTurnWithAdjustedSize) {
+  for (int Round = 0; Round < 8; ++Round) {
+    TBitmap32 B;
+    FillCoded(B, 20, 10, 7);
+    ShakeBitmapGR32(&B, 90, true, 0x000000, true);
+    ASSERT_EQ(B.Width(), 10);
+    ASSERT_EQ(B.Height(), 20);
+    // Every pixel is the background or a source pixel (nearest sampling of
+    // a quarter turn); some of the source shows.
+    int FromSource = 0;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 10; ++x) {
+        const gr32::TColor32 C = B.Pixel(x, y);
+        if (C == 0xFF000000u) continue;
+        ASSERT_EQ(C & 0xFF, 7u) << x << "," << y;
+        ++FromSource;
+      }
+    EXPECT_GT(FromSource, 20);
+  }
+  // Nil, empty and not finite angles do nothing.
+  ShakeBitmapGR32(nullptr, 10, true, 0, false);
+  TBitmap32 Empty;
+  ShakeBitmap(&Empty, 10);
+  EXPECT_TRUE(Empty.Empty());
+  TBitmap32 B;
+  FillCoded(B, 4, 4);
+  ShakeBitmapGR32(&B, std::numeric_limits<float>::infinity(), true, 0, false);
+  EXPECT_EQ(B.Pixel(1, 2), Coded(1, 2));
+}

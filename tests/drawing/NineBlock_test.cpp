@@ -320,6 +320,36 @@ TEST(ResizeBitmap32, ExactCopyWithAlphaAndTheSourceUnchanged) {
   EXPECT_EQ(Dst.Width(), 25);
 }
 
+TEST(TransformImage, CopiesThroughTheTransformationAndRestoresTheSource) {
+  TBitmap32 Src, Dst;
+  FillCoded(Src, 4, 3);
+  Src.SetPixel(1, 1, 0x40102030);  // mostly transparent: copied as it is
+  Src.SetDrawMode(gr32::dmBlend);
+  TChangeCounter SrcChanges(Src);
+  Dst.SetSize(8, 6);
+  Dst.Clear(0xFF0000FF);
+  gr32::TAffineTransformation T;
+  T.Translate(2, 1);
+  TransformImage(&Dst, &Src, T);
+  EXPECT_EQ(Hex(Dst.Pixel(3, 2)), Hex(0x40102030));
+  EXPECT_EQ(Dst.Pixel(2, 1), Coded(0, 0));
+  EXPECT_EQ(Dst.Pixel(5, 3), Coded(3, 2));
+  EXPECT_EQ(Dst.Pixel(1, 1), 0xFF0000FFu);  // outside the transformed source: kept
+  EXPECT_EQ(Dst.Pixel(6, 1), 0xFF0000FFu);
+  EXPECT_EQ(Src.DrawMode(), gr32::dmBlend);
+  EXPECT_EQ(SrcChanges.Count, 0);
+  // A bitmap transformed onto itself reads the untouched original.
+  T.Clear();
+  T.Translate(1, 0);
+  TransformImage(&Src, &Src, T);
+  EXPECT_EQ(Src.Pixel(1, 0), Coded(0, 0));
+  EXPECT_EQ(Src.Pixel(3, 2), Coded(2, 2));
+  EXPECT_EQ(Src.DrawMode(), gr32::dmBlend);
+  // Nil bitmaps do nothing.
+  TransformImage(nullptr, &Src, T);
+  TransformImage(&Dst, nullptr, T);
+}
+
 TEST(GR32Rects, RoundingAndCorners) {
   EXPECT_EQ(FloatRectToRect(gr32::FloatRect(2.5, 3.5, -2.5, 1e300)),
             (TRect{2, 4, -2, std::numeric_limits<int32_t>::max()}));

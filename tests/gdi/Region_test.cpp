@@ -285,6 +285,83 @@ TEST_F(GdiRegionTest, HugeInputIsBoundedNotFatal) {
   DeleteObject(t);
 }
 
+// --- painting ---------------------------------------------------------------------------------
+
+TEST_F(GdiRegionTest, FillAndPaintFollowTheOriginAndTheClip) {
+  constexpr gr32::TColor32 kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+  MakeDC(9, 6, 0x00FFFFFFu);  // transparent white: painted pixels become opaque
+  HRGN r = CreateRectRgn(0, 0, 3, 2);
+  HRGN other = CreateRectRgn(4, 1, 6, 4);
+  CombineRgn(r, r, other, RGN_OR);
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  // Logical (0, 0) is device (1, 1); the clip leaves out device column 6.
+  SetViewportOrgEx(FDc, 1, 1, nullptr);
+  ExcludeClipRect(FDc, 5, -1, 6, 9);
+  EXPECT_TRUE(FillRgn(FDc, r, red));
+  EXPECT_EQ(Map(kRed, 0x00FFFFFFu), (Rows{
+                                        ".........",
+                                        ".###.....",
+                                        ".###.#...",
+                                        ".....#...",
+                                        ".....#...",
+                                        ".........",
+                                    }));
+  // PaintRgn takes the selected brush; the region is not changed by the origin.
+  SelectObject(FDc, blue);
+  OffsetRgn(r, 1, 3);  // device (2, 4, 5, 6) and (6, 5, 8, 8)
+  EXPECT_TRUE(PaintRgn(FDc, r));
+  EXPECT_EQ(Bits().Pixel(2, 4), kBlue);
+  EXPECT_EQ(Bits().Pixel(4, 5), kBlue);
+  EXPECT_EQ(Bits().Pixel(7, 5), kBlue);
+  EXPECT_EQ(Bits().Pixel(6, 5), 0x00FFFFFFu);  // clipped
+  EXPECT_EQ(Bits().Pixel(1, 4), 0x00FFFFFFu);
+  SelectObject(FDc, GetStockObject(WHITE_BRUSH));
+  // Bad handles fail and draw nothing.
+  EXPECT_FALSE(FillRgn(FDc, r, nullptr));
+  EXPECT_FALSE(FillRgn(nullptr, r, red));
+  EXPECT_FALSE(FillRgn(FDc, nullptr, red));
+  for (HGDIOBJ h : {HGDIOBJ(r), HGDIOBJ(other), HGDIOBJ(red), HGDIOBJ(blue)}) DeleteObject(h);
+}
+
+TEST_F(GdiRegionTest, FrameAndInvert) {
+  constexpr gr32::TColor32 kBlack = 0xFF000000u;
+  MakeDC(8, 6);
+  HRGN r = CreateRectRgn(1, 1, 7, 5);
+  HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
+  // A frame one pixel wide and two high, inside the region.
+  EXPECT_TRUE(FrameRgn(FDc, r, black, 1, 2));
+  EXPECT_EQ(Map(kBlack), (Rows{
+                             "........",
+                             ".######.",
+                             ".######.",
+                             ".######.",
+                             ".######.",
+                             "........",
+                         }));
+  Bits().Clear(kPaper);
+  EXPECT_TRUE(FrameRgn(FDc, r, black, 2, 1));
+  EXPECT_EQ(Map(kBlack), (Rows{
+                             "........",
+                             ".######.",
+                             ".##..##.",
+                             ".##..##.",
+                             ".######.",
+                             "........",
+                         }));
+  EXPECT_FALSE(FrameRgn(FDc, r, black, 0, 1));
+  // Inverting twice gives the pixels back; inverted pixels are opaque.
+  Bits().SetPixel(2, 2, 0x80123456u);
+  EXPECT_TRUE(InvertRgn(FDc, r));
+  EXPECT_EQ(Bits().Pixel(2, 2), 0xFFEDCBA9u);
+  EXPECT_EQ(Bits().Pixel(1, 1), 0xFFFFFFFFu);  // black inverted
+  EXPECT_EQ(Bits().Pixel(0, 0), kPaper);
+  EXPECT_TRUE(InvertRgn(FDc, r));
+  EXPECT_EQ(Bits().Pixel(2, 2), 0xFF123456u);
+  DeleteObject(r);
+  DeleteObject(black);
+}
+
 TEST_F(GdiRegionTest, StaleHandlesMissHarmlessly) {
   HRGN r = CreateRectRgn(0, 0, 5, 5);
   EXPECT_TRUE(DeleteObject(r));
