@@ -692,6 +692,10 @@ bool IsUnitBase(std::string_view Prop) {
   return Prop == "opacity" || Prop == "fill-opacity" || Prop == "stroke-opacity" || Prop == "stroke-width";
 }
 
+// The budget charged for one synthesised element besides its text: about
+// the memory of a node with its seven attributes.
+constexpr size_t kSynthNodeCost = 512;
+
 // Synthesises the animation element of one property for one element.
 // Returns false when the synthesis budget is spent.
 bool CssSynthOneProp(TSvgNode& Elem, const TCssPropFrames& P, const TCssRuleAnim& R, TCssSynthState& State) {
@@ -765,7 +769,8 @@ bool CssSynthOneProp(TSvgNode& Elem, const TCssPropFrames& P, const TCssRuleAnim
       Splines += R.Splines;
     }
   }
-  const size_t Bytes = Values.size() + Times.size() + Splines.size() + 64;
+  // The text, and what an element with its attributes costs beside it.
+  const size_t Bytes = Values.size() + Times.size() + Splines.size() + kSynthNodeCost;
   if (Bytes > State.WorkLeft) {
     State.WorkLeft = 0;
     return false;

@@ -42,10 +42,10 @@ struct TCssRuleAnim {
 };
 
 // Synthesis state of one preparation. The budget bounds the work of all
-// syntheses (frames read plus bytes of synthesised text), so a rule
-// matching every element of a large document with long keyframes cannot
-// exhaust memory or time; once spent, further animations are not
-// synthesised.
+// syntheses (frames read, bytes of synthesised text and a fixed cost per
+// synthesised element), so rules matching every element of a large
+// document cannot exhaust memory or time; once spent, further animations
+// are not synthesised.
 struct TCssSynthState {
   std::unordered_map<const char*, TCssRuleAnim> Rules;  // by the rule block's text
   size_t WorkLeft = size_t(16) << 20;
