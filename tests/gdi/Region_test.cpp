@@ -64,6 +64,50 @@ TEST_F(GdiRegionTest, RoundRectRegionWithLargerCorners) {
   DeleteObject(r);
 }
 
+// Over random rectangles and corners: inside l..r-2 by t..b-2, symmetric
+// both ways, the middle rows and columns whole, and each row of the upper
+// half at least as wide as the row above it.
+TEST_F(GdiRegionTest, RoundRectRegionsAreSymmetricAndConvex) {
+  std::mt19937 rng(5150);
+  auto pick = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rng); };
+  for (int round = 0; round < 500; ++round) {
+    const int l = pick(0, 4), t = pick(0, 4), r = l + pick(0, 40), b = t + pick(0, 40);
+    const int ew = pick(-45, 45), eh = pick(-45, 45);
+    SCOPED_TRACE(testing::Message() << l << "," << t << "," << r << "," << b << " corners " << ew << "x" << eh);
+    HRGN h = CreateRoundRectRgn(l, t, r, b, ew, eh);
+    ASSERT_NE(h, nullptr);
+    const TRegion& g = *GetRegion(h);
+    const int R = r - 1, B = b - 1;  // the region's right and bottom ends, outside
+    auto in = [&](int x, int y) { return g.Contains(x, y); };
+    const bool filled = R > l && B > t;
+    int lastWidth = -1;
+    for (int y = t - 1; y <= B; ++y) {
+      int width = 0;
+      for (int x = l - 1; x <= R; ++x) {
+        const bool p = in(x, y);
+        if (x < l || x >= R || y < t || y >= B) {
+          ASSERT_FALSE(p) << x << "," << y;
+          continue;
+        }
+        ASSERT_EQ(p, in(l + R - 1 - x, y)) << x << "," << y;
+        ASSERT_EQ(p, in(x, t + B - 1 - y)) << x << "," << y;
+        width += p;
+      }
+      if (filled && y >= t && y < B) {
+        ASSERT_TRUE(in(l + (R - l - 1) / 2, y)) << "middle column, row " << y;
+        if (2 * (y - t) < B - t) {
+          ASSERT_GE(width, lastWidth) << "row " << y;
+          lastWidth = width;
+        }
+      }
+    }
+    if (filled) {
+      for (int x = l; x < R; ++x) ASSERT_TRUE(in(x, t + (B - t - 1) / 2)) << "middle row, column " << x;
+    }
+    DeleteObject(h);
+  }
+}
+
 TEST_F(GdiRegionTest, EllipticRegion) {
   HRGN r = CreateEllipticRgn(0, 0, 10, 10);
   EXPECT_EQ(RegionMap(r, 10, 10), (Rows{
