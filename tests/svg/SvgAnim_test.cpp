@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "src/svg/uKwSvgRender.h"
@@ -41,6 +42,24 @@ std::string ValueAt(TSvgNode& Root, std::string_view Id, std::string_view Name, 
 double NumAt(TSvgNode& Root, std::string_view Id, std::string_view Name, double T) {
   const std::string V = ValueAt(Root, Id, Name, T);
   return V == "-" ? NAN : SvgStrToFloat(V);
+}
+
+// One expected value of an attribute on the element with the given id at a
+// time; NaN: not animated then.
+struct TSample {
+  const char* Id;
+  double T;
+  double V;
+};
+
+void ExpectSamples(TSvgNode& Root, std::string_view Name, std::initializer_list<TSample> Samples) {
+  for (const TSample& C : Samples) {
+    const double Got = NumAt(Root, C.Id, Name, C.T);
+    if (std::isnan(C.V))
+      EXPECT_TRUE(std::isnan(Got)) << C.Id << " at " << C.T << " gave " << Got;
+    else
+      EXPECT_NEAR(Got, C.V, 1e-9) << C.Id << " at " << C.T;
+  }
 }
 
 TSvgMatrix MatrixAt(TSvgNode& Root, std::string_view Id, double T, bool* HasX = nullptr) {
@@ -120,23 +139,12 @@ TEST(SvgSmil, RepeatingOpacity) {
     <rect id="two"><animate attributeName="opacity" values="1;0;1" dur="1s" repeatCount="2"/></rect>
     <rect id="frz"><animate attributeName="opacity" values="1;0;0.5" dur="1s" repeatCount="2" fill="freeze"/></rect>
   </svg>)");
-  const struct {
-    const char* Id;
-    double T;
-    double V;  // NaN: not animated
-  } Cases[] = {
+  ExpectSamples(*R, "opacity", {
       {"inf", 0, 1},     {"inf", 0.25, 0.5}, {"inf", 0.5, 0},  {"inf", 1, 1},    {"inf", 1.5, 0},
       {"inf", 100.75, 0.5},
       {"two", 1.5, 0},   {"two", 1.99, 0.98}, {"two", 2, NAN}, {"two", 5, NAN},   {"two", -1, NAN},
       {"frz", 2, 0.5},   {"frz", 9, 0.5},
-  };
-  for (const auto& C : Cases) {
-    const double Got = NumAt(*R, C.Id, "opacity", C.T);
-    if (std::isnan(C.V))
-      EXPECT_TRUE(std::isnan(Got)) << C.Id << " at " << C.T << " gave " << Got;
-    else
-      EXPECT_NEAR(Got, C.V, 1e-9) << C.Id << " at " << C.T;
-  }
+  });
 }
 
 TEST(SvgSmil, BeginTimes) {
@@ -192,21 +200,10 @@ TEST(SvgSmil, SyncbaseValuesAtSampledTimes) {
     <rect id="rb"><animate id="b" attributeName="x" from="0" to="10" dur="1s" begin="a.end+1s"/></rect>
     <rect id="rc"><animate attributeName="x" from="0" to="10" dur="1s" begin="b.begin+500ms"/></rect>
   </svg>)");
-  const struct {
-    const char* Id;
-    double T;
-    double V;  // NaN: not animated
-  } Cases[] = {
+  ExpectSamples(*R, "x", {
       {"ra", 1, 5},       {"ra", 2.5, NAN},  {"rb", 2.5, NAN}, {"rb", 3, 0},    {"rb", 3.5, 5},
       {"rb", 3.9, 9},     {"rb", 4, NAN},    {"rc", 3.25, NAN}, {"rc", 3.75, 2.5}, {"rc", 4.5, NAN},
-  };
-  for (const auto& C : Cases) {
-    const double Got = NumAt(*R, C.Id, "x", C.T);
-    if (std::isnan(C.V))
-      EXPECT_TRUE(std::isnan(Got)) << C.Id << " at " << C.T << " gave " << Got;
-    else
-      EXPECT_NEAR(Got, C.V, 1e-9) << C.Id << " at " << C.T;
-  }
+  });
 }
 
 TEST(SvgSmil, RepeatAndFillForms) {
@@ -219,11 +216,7 @@ TEST(SvgSmil, RepeatAndFillForms) {
     <rect id="by"><animate attributeName="x" from="5" by="10" dur="1s"/></rect>
     <rect id="set"><set attributeName="x" to="7" begin="1s" dur="1s"/></rect>
   </svg>)");
-  const struct {
-    const char* Id;
-    double T;
-    double V;  // NaN: not animated
-  } Cases[] = {
+  ExpectSamples(*R, "x", {
       {"remove", 3, 5},     {"remove", 4, NAN},  {"remove", 9, NAN},
       // A fractional repeat count ends inside an iteration: at 3 s, half way
       // through the second one; a frozen value stays there.
@@ -234,14 +227,7 @@ TEST(SvgSmil, RepeatAndFillForms) {
       {"by", 0.5, 10},      {"by", 0.99, 14.9},  {"by", 1, NAN},
       // set holds its value from its begin on, whatever its duration.
       {"set", 0.5, NAN},    {"set", 1, 7},       {"set", 5, 7},
-  };
-  for (const auto& C : Cases) {
-    const double Got = NumAt(*R, C.Id, "x", C.T);
-    if (std::isnan(C.V))
-      EXPECT_TRUE(std::isnan(Got)) << C.Id << " at " << C.T << " gave " << Got;
-    else
-      EXPECT_NEAR(Got, C.V, 1e-9) << C.Id << " at " << C.T;
-  }
+  });
 }
 
 TEST(SvgSmil, LongBeginChainsAreResolvedWithoutDeepRecursion) {
@@ -424,21 +410,10 @@ TEST(SvgCssAnim, DelayDirectionAndFillModeAreNotRead) {
   // value is 10 x CubicBezierEase(0.25, 0.42, 0, 1, 1).
   const double Q = 10 * CubicBezierEase(0.25, 0.42, 0, 1, 1);
   EXPECT_LT(Q, 2.5);
-  const struct {
-    const char* Id;
-    double T;
-    double V;  // NaN: not animated
-  } Cases[] = {
+  ExpectSamples(*R, "x", {
       {"a", 0.5, Q}, {"a", 2.5, Q}, {"a", 4.5, Q}, {"a", 6, NAN},
       {"b", 0.5, 2.5}, {"b", 1.5, 7.5}, {"b", 2, NAN}, {"b", 3, NAN},
-  };
-  for (const auto& C : Cases) {
-    const double Got = NumAt(*R, C.Id, "x", C.T);
-    if (std::isnan(C.V))
-      EXPECT_TRUE(std::isnan(Got)) << C.Id << " at " << C.T << " gave " << Got;
-    else
-      EXPECT_NEAR(Got, C.V, 1e-9) << C.Id << " at " << C.T;
-  }
+  });
 }
 
 TEST(SvgCssAnim, KeyframesAtSampledTimes) {
