@@ -28,14 +28,14 @@ TImagePainter FindPainter(std::string_view Id) {
   return nullptr;
 }
 
-bool RenderSkinImage(const TSkinImageSpec& Spec, TBitmap32& Bmp) {
-  const TImagePainter paint = FindPainter(Spec.Id);
+bool RenderSkinImage(const TSkinImageEntry& Entry, TBitmap32& Bmp) {
+  const TImagePainter paint = FindPainter(Entry.Id);
   if (!paint) return false;
-  Bmp.SetSize(Spec.Width, Spec.Height);
+  Bmp.SetSize(Entry.Width, Entry.Height);
   Bmp.Clear(0);
   paint(Bmp);
   FinishTransparent(Bmp);
-  Bmp.SetDrawMode(Spec.DrawMode);
+  Bmp.SetDrawMode(Entry.DrawMode);
   Bmp.SetResampler(std::make_unique<gr32::TNearestResampler>());
   return true;
 }

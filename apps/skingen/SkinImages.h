@@ -33,6 +33,6 @@ TImagePainter FindPainter(std::string_view Id);
 // The finished image: sized, painted, transparent pixels stored as
 // $00FFFFFF, draw mode and resampler set as the table says. False when the
 // ID has no painter.
-bool RenderSkinImage(const TSkinImageSpec& Spec, TBitmap32& Bmp);
+bool RenderSkinImage(const TSkinImageEntry& Entry, TBitmap32& Bmp);
 
 }  // namespace skin

@@ -45,7 +45,7 @@ struct TSkinFrameStates {
   int8_t Normal, Hot, Pressed, Disabled;
 };
 
-struct TSkinImageSpec {
+struct TSkinImageEntry {
   const char* Id;
   int32_t Width, Height;
   gr32::TDrawMode DrawMode;
@@ -66,7 +66,7 @@ struct TSkinImageSpec {
 using gr32::dmBlend;
 using gr32::dmOpaque;
 
-inline constexpr std::array<TSkinImageSpec, 84> kDefaultSkin = {{
+inline constexpr std::array<TSkinImageEntry, 84> kDefaultSkin = {{
     {"RiDuzeCheckBox", 68, 17, dmBlend, 1, false, {-1, -1, -1, -1}, TPixelCharacter::OpaqueWithHoles, {0xFFFFFFFFu, 0xFFC4C4C4u}, 4, TSkinStretch::None, "unchecked|unchecked hot|checked|checked hot"},
     {"RiDuzeButton", 340, 27, dmBlend, 5, false, {0, 1, 2, 3}, TPixelCharacter::SoftEdges, {0xFFE3EEF3u, 0xFFE5EFF4u}, 5, TSkinStretch::Thirds, "normal|hot|pressed|disabled|focused"},
     {"RiDuzeRadiobtn", 68, 17, dmBlend, 1, false, {-1, -1, -1, -1}, TPixelCharacter::SoftEdges, {0xFFFFFFFFu, 0xFF5699DAu}, 4, TSkinStretch::None, "unchecked|checked|checked hot|unchecked hot"},
@@ -154,8 +154,8 @@ inline constexpr std::array<TSkinImageSpec, 84> kDefaultSkin = {{
 }};
 
 // The entry of an ID (exact spelling), or nil.
-inline const TSkinImageSpec* FindSkinImage(std::string_view Id) {
-  for (const TSkinImageSpec& s : kDefaultSkin)
+inline const TSkinImageEntry* FindSkinImage(std::string_view Id) {
+  for (const TSkinImageEntry& s : kDefaultSkin)
     if (Id == s.Id) return &s;
   return nullptr;
 }
@@ -165,13 +165,13 @@ inline const TSkinImageSpec* FindSkinImage(std::string_view Id) {
 // and 255, "partly translucent" some alpha strictly between, "alpha 15"
 // every pixel 15; fully transparent pixels stored as $00FFFFFF. On a
 // mismatch Message (if given) says what is off.
-inline bool CheckPixelCharacter(const TSkinImageSpec& Spec, const gr32::TCustomBitmap32& Bmp,
+inline bool CheckPixelCharacter(const TSkinImageEntry& Entry, const gr32::TCustomBitmap32& Bmp,
                                 std::string* Message = nullptr) {
   auto fail = [&](const char* m) {
-    if (Message) *Message = std::string(Spec.Id) + ": " + m;
+    if (Message) *Message = std::string(Entry.Id) + ": " + m;
     return false;
   };
-  if (Bmp.Width() != Spec.Width || Bmp.Height() != Spec.Height) return fail("wrong size");
+  if (Bmp.Width() != Entry.Width || Bmp.Height() != Entry.Height) return fail("wrong size");
   const size_t n = size_t(Bmp.Width()) * size_t(Bmp.Height());
   size_t clear = 0, full = 0, between = 0, fifteen = 0;
   const gr32::TColor32* p = Bmp.Bits();
@@ -187,8 +187,8 @@ inline bool CheckPixelCharacter(const TSkinImageSpec& Spec, const gr32::TCustomB
       fifteen += a == 15;
     }
   }
-  if (Spec.DrawMode == gr32::dmOpaque && full != n) return fail("draw mode opaque, but not every pixel is opaque");
-  switch (Spec.Character) {
+  if (Entry.DrawMode == gr32::dmOpaque && full != n) return fail("draw mode opaque, but not every pixel is opaque");
+  switch (Entry.Character) {
     case TPixelCharacter::Opaque:
       if (full != n) return fail("not fully opaque");
       break;

@@ -23,19 +23,19 @@ int main(int argc, char** argv) {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   int failures = 0;
-  for (const skin::TSkinImageSpec& spec : skin::kDefaultSkin) {
+  for (const skin::TSkinImageEntry& entry : skin::kDefaultSkin) {
     gr32::TBitmap32 bmp;
-    if (!skin::RenderSkinImage(spec, bmp)) {
-      std::fprintf(stderr, "skingen: no painter for %s\n", spec.Id);
+    if (!skin::RenderSkinImage(entry, bmp)) {
+      std::fprintf(stderr, "skingen: no painter for %s\n", entry.Id);
       ++failures;
       continue;
     }
     std::string why;
-    if (!skin::CheckPixelCharacter(spec, bmp, &why)) {
+    if (!skin::CheckPixelCharacter(entry, bmp, &why)) {
       std::fprintf(stderr, "skingen: %s\n", why.c_str());
       ++failures;
     }
-    const std::string file = (dir / (std::string(spec.Id) + ".png")).string();
+    const std::string file = (dir / (std::string(entry.Id) + ".png")).string();
     try {
       gr32::TPngWriteOptions options;
       options.CompressionLevel = 9;

@@ -141,7 +141,7 @@ struct TCardLayout {
 class TCardPainter {
  public:
   TCardPainter(const TSheetImage& Img, int Zoom, TBitmap32* Card) : FImg(Img), FBmp(*Img.Bitmap), FCard(Card) {
-    const skin::TSkinImageSpec* s = Img.Spec;
+    const skin::TSkinImageEntry* s = Img.Entry;
     FFrames = s ? s->CutFrames : 1;
     FStacked = s && s->Stacked;
     FFW = FStacked ? FBmp.Width() : FBmp.Width() / std::max(FFrames, 1);
@@ -162,7 +162,7 @@ class TCardPainter {
     x = FRight + kGap * 2;
     bottom = std::max(bottom, Zoomed(x, top));
     x = FRight + kGap * 2;
-    if (FImg.Spec && FImg.Spec->Stretch != skin::TSkinStretch::None) {
+    if (FImg.Entry && FImg.Entry->Stretch != skin::TSkinStretch::None) {
       bottom = std::max(bottom, Stretched(x, top));
       x = FRight + kGap;
     }
@@ -173,7 +173,7 @@ class TCardPainter {
  private:
   void Captions() {
     FInfo = std::to_string(FBmp.Width()) + " x " + std::to_string(FBmp.Height());
-    if (const skin::TSkinImageSpec* s = FImg.Spec) {
+    if (const skin::TSkinImageEntry* s = FImg.Entry) {
       FInfo += std::string("   ") + ModeName(s->DrawMode);
       if (s->CutFrames > 1)
         FInfo += "   " + std::to_string(s->CutFrames) + (s->Stacked ? " frames stacked" : " frames") + " of " +
@@ -215,12 +215,12 @@ class TCardPainter {
     int bottom = Y;
     for (int i = 0; i < FFrames; ++i) {
       const TRect s = FStacked ? TRect{0, i * FFH, FFW, (i + 1) * FFH} : TRect{i * FFW, 0, (i + 1) * FFW, FFH};
-      const std::string name = FFrames > 1 ? std::to_string(i) + " " + Split(FImg.Spec->FrameNames, i) : "";
+      const std::string name = FFrames > 1 ? std::to_string(i) + " " + Split(FImg.Entry->FrameNames, i) : "";
       if (FCard) {
         // Each frame on the board that suits it: light marks on dark.
         Board(*FCard, FBmp, s, x, y, FZoom, FFrames > 1 && LightContent(FBmp, s) ? kDark : FZoomBoard);
         if (!name.empty()) Label(*FCard, x, y + FFH * FZoom + 3, name, kTextDim);
-        if (FFrames == 1 && FImg.Spec && FImg.Spec->Stretch != skin::TSkinStretch::None) ThirdsTicks(x, y);
+        if (FFrames == 1 && FImg.Entry && FImg.Entry->Stretch != skin::TSkinStretch::None) ThirdsTicks(x, y);
       }
       const int labelW = name.empty() ? 0 : TextWidth(name, false);
       const int w = std::max(FFW * FZoom, labelW), h = FFH * FZoom + (name.empty() ? 0 : kLabelH + 3);
@@ -234,7 +234,7 @@ class TCardPainter {
   // Ticks where the users cut the image: at the thirds (three-part
   // stretches only along their axis).
   void ThirdsTicks(int X, int Y) {
-    const skin::TSkinStretch k = FImg.Spec->Stretch;
+    const skin::TSkinStretch k = FImg.Entry->Stretch;
     const int w3 = k == skin::TSkinStretch::Horz3 ? int(FFW / 3.0 + 0.5) : FFW / 3, h3 = FFH / 3;
     if (k != skin::TSkinStretch::Vert3)
       for (int i = 1; i <= 2; ++i) FCard->FillRectS(X + i * w3 * FZoom, Y - 6, X + i * w3 * FZoom + 1, Y - 1, kMark);
@@ -245,7 +245,7 @@ class TCardPainter {
   // The stretched proof: every frame stretched to a larger size (and, for
   // three-part images, also to a short length), at up to 2x.
   int Stretched(int X, int Y) {
-    const skin::TSkinStretch k = FImg.Spec->Stretch;
+    const skin::TSkinStretch k = FImg.Entry->Stretch;
     const int z = std::max(FFW, FFH) <= 30 ? 2 : 1;
     int x = X, y = Y, bottom = Y;
     std::vector<std::pair<std::string, std::unique_ptr<TBitmap32>>> shots;

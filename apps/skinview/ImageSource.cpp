@@ -69,7 +69,7 @@ std::vector<TSheetImage> LoadFolder(const std::string& Folder, const std::string
       std::fprintf(stderr, "skinview: %s: %s\n", path.string().c_str(), e.what());
       continue;
     }
-    img.Spec = skin::FindSkinImage(id);
+    img.Entry = skin::FindSkinImage(id);
     out.push_back(std::move(img));
   }
   if (ec) std::fprintf(stderr, "skinview: cannot read folder %s\n", Folder.c_str());
@@ -91,7 +91,7 @@ std::vector<TSheetImage> LoadStore(const std::string& Pattern) {
     img.Id = id;
     img.Bitmap = std::make_unique<gr32::TBitmap32>();
     img.Bitmap->Assign(*item->Bitmap());
-    img.Spec = skin::FindSkinImage(id);
+    img.Entry = skin::FindSkinImage(id);
     out.push_back(std::move(img));
   }
   return out;

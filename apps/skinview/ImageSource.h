@@ -14,7 +14,7 @@ namespace skinview {
 struct TSheetImage {
   std::string Id;
   std::unique_ptr<gr32::TBitmap32> Bitmap;
-  const skin::TSkinImageSpec* Spec = nullptr;  // the default set's entry, nil for other IDs
+  const skin::TSkinImageEntry* Entry = nullptr;  // the default set's entry, nil for other IDs
 };
 
 // Case-insensitive match of an ID against a pattern with * and ?; a pattern

@@ -207,7 +207,7 @@ class TFormatter {
         ++i;
         continue;
       }
-      Spec(i, out);
+      Specifier(i, out);
     }
     return out;
   }
@@ -244,7 +244,7 @@ class TFormatter {
     return int(v);
   }
 
-  void Spec(size_t& i, String& out) {
+  void Specifier(size_t& i, String& out) {
     int n = Number(i);
     if (i < FFmt.size() && FFmt[i] == u':') {
       ++i;

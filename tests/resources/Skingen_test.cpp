@@ -38,11 +38,11 @@ fs::path BinaryDir() {
 }
 
 // Size and character of one PNG file against its entry.
-void ExpectImage(const skin::TSkinImageSpec& Spec, const fs::path& File, gr32::TBitmap32& Bmp) {
+void ExpectImage(const skin::TSkinImageEntry& Entry, const fs::path& File, gr32::TBitmap32& Bmp) {
   ASSERT_TRUE(fs::exists(File)) << File;
   gr32::LoadPngFromFile(rtl::UTF8ToString(File.string()), Bmp);
   std::string why;
-  EXPECT_TRUE(skin::CheckPixelCharacter(Spec, Bmp, &why)) << why;
+  EXPECT_TRUE(skin::CheckPixelCharacter(Entry, Bmp, &why)) << why;
 }
 
 // Pixels that differ by more than 8 in some channel.
@@ -68,9 +68,9 @@ TEST(Skingen, CommittedSkinHoldsExactlyTheDefaultSet) {
       EXPECT_NE(skin::FindSkinImage(e.path().stem().string()), nullptr) << "not in the default set: " << e.path();
     }
   EXPECT_EQ(pngs, skin::kDefaultSkin.size());
-  for (const skin::TSkinImageSpec& spec : skin::kDefaultSkin) {
+  for (const skin::TSkinImageEntry& entry : skin::kDefaultSkin) {
     gr32::TBitmap32 bmp;
-    ExpectImage(spec, SkinDir() / (std::string(spec.Id) + ".png"), bmp);
+    ExpectImage(entry, SkinDir() / (std::string(entry.Id) + ".png"), bmp);
   }
 }
 
@@ -81,12 +81,12 @@ TEST(Skingen, GeneratorRedrawsTheCommittedSkin) {
   fs::remove_all(out);
   const std::string cmd = "\"" + exe.string() + "\" \"" + out.string() + "\" > /dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  for (const skin::TSkinImageSpec& spec : skin::kDefaultSkin) {
-    const std::string name = std::string(spec.Id) + ".png";
+  for (const skin::TSkinImageEntry& entry : skin::kDefaultSkin) {
+    const std::string name = std::string(entry.Id) + ".png";
     gr32::TBitmap32 drawn, committed;
-    ExpectImage(spec, out / name, drawn);
-    ExpectImage(spec, SkinDir() / name, committed);
-    EXPECT_LE(CountDifferent(drawn, committed), size_t(spec.Width) * size_t(spec.Height) / 100)
+    ExpectImage(entry, out / name, drawn);
+    ExpectImage(entry, SkinDir() / name, committed);
+    EXPECT_LE(CountDifferent(drawn, committed), size_t(entry.Width) * size_t(entry.Height) / 100)
         << name << " differs from the committed file: run skingen resources/default-skin";
   }
   fs::remove_all(out);
