@@ -171,4 +171,23 @@ class TDCSaver {
   int FLevel;
 };
 
+// A DC over a bitmap for the span of a scope (CreateDCForBitmap, then
+// DeleteDC). Handle() is 0 for a nil bitmap. Over a const bitmap the DC
+// must only be read from: it serves as the source of a transfer.
+class TBitmapDC {
+ public:
+  explicit TBitmapDC(gr32::TCustomBitmap32* Bitmap) : FDc(CreateDCForBitmap(Bitmap)) {}
+  explicit TBitmapDC(const gr32::TCustomBitmap32& Source)
+      : FDc(CreateDCForBitmap(const_cast<gr32::TCustomBitmap32*>(&Source))) {}
+  ~TBitmapDC() {
+    if (FDc) DeleteDC(FDc);
+  }
+  TBitmapDC(const TBitmapDC&) = delete;
+  TBitmapDC& operator=(const TBitmapDC&) = delete;
+  HDC Handle() const { return FDc; }
+
+ private:
+  HDC FDc;
+};
+
 }  // namespace win

@@ -110,23 +110,6 @@ void Unpremultiply(gr32::TCustomBitmap32& Bmp) {
   }
 }
 
-// A device context reading from a bitmap, deleted with the guard.
-class TReadDC {
- public:
-  // The DC only reads: the bitmap is the source of a transfer.
-  explicit TReadDC(const gr32::TCustomBitmap32& Bitmap)
-      : FDc(win::CreateDCForBitmap(const_cast<gr32::TCustomBitmap32*>(&Bitmap))) {}
-  ~TReadDC() {
-    if (FDc) win::DeleteDC(FDc);
-  }
-  TReadDC(const TReadDC&) = delete;
-  TReadDC& operator=(const TReadDC&) = delete;
-  win::HDC Get() const { return FDc; }
-
- private:
-  win::HDC FDc;
-};
-
 void PutLE16(std::vector<uint8_t>& b, size_t at, uint16_t v) {
   b[at] = uint8_t(v);
   b[at + 1] = uint8_t(v >> 8);
@@ -475,16 +458,16 @@ void TBitmap::Draw(TCanvas& ACanvas, const TRect& Rect) const {
     scratch.ResetAlpha(255);
     source = &scratch;
   }
-  TReadDC src(*source);
-  if (!src.Get()) return;
+  win::TBitmapDC src(*source);
+  if (!src.Handle()) return;
   const int32_t w = Rect.Width(), h = Rect.Height();
   if (Transparent()) {
-    win::TransparentBlt(dst, Rect.Left, Rect.Top, w, h, src.Get(), 0, 0, FWidth, FHeight,
+    win::TransparentBlt(dst, Rect.Left, Rect.Top, w, h, src.Handle(), 0, 0, FWidth, FHeight,
                         win::UINT(ColorToRGB(TransparentColor())) & 0xFFFFFFu);
   } else if (w == FWidth && h == FHeight) {
-    win::BitBlt(dst, Rect.Left, Rect.Top, w, h, src.Get(), 0, 0, rop);
+    win::BitBlt(dst, Rect.Left, Rect.Top, w, h, src.Handle(), 0, 0, rop);
   } else {
-    win::StretchBlt(dst, Rect.Left, Rect.Top, w, h, src.Get(), 0, 0, FWidth, FHeight, rop);
+    win::StretchBlt(dst, Rect.Left, Rect.Top, w, h, src.Handle(), 0, 0, FWidth, FHeight, rop);
   }
 }
 

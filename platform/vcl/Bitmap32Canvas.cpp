@@ -84,41 +84,21 @@ TSize TBitmap32Canvas::TextExtent(const String& Text) { return TextOn(*FBitmap, 
 
 // --- pixels onto device contexts ----------------------------------------------------
 
-namespace {
-
-// A DC that reads the pixels of a bitmap (the source of a transfer).
-class TSourceDC {
- public:
-  explicit TSourceDC(const gr32::TCustomBitmap32& Bitmap)
-      : FDc(win::CreateDCForBitmap(const_cast<gr32::TCustomBitmap32*>(&Bitmap))) {}
-  ~TSourceDC() {
-    if (FDc) win::DeleteDC(FDc);
-  }
-  TSourceDC(const TSourceDC&) = delete;
-  TSourceDC& operator=(const TSourceDC&) = delete;
-  win::HDC Get() const { return FDc; }
-
- private:
-  win::HDC FDc;
-};
-
-}  // namespace
-
 void DrawTo(const gr32::TCustomBitmap32& Src, win::HDC Dc, int32_t X, int32_t Y) {
   if (Src.Empty() || !Dc) return;
-  TSourceDC src(Src);
-  if (src.Get()) win::BitBlt(Dc, X, Y, Src.Width(), Src.Height(), src.Get(), 0, 0, win::SRCCOPY);
+  win::TBitmapDC src(Src);
+  if (src.Handle()) win::BitBlt(Dc, X, Y, Src.Width(), Src.Height(), src.Handle(), 0, 0, win::SRCCOPY);
 }
 
 void DrawTo(const gr32::TCustomBitmap32& Src, win::HDC Dc, const TRect& DstRect, const TRect& SrcRect) {
   if (Src.Empty() || !Dc) return;
-  TSourceDC src(Src);
-  if (!src.Get()) return;
+  win::TBitmapDC src(Src);
+  if (!src.Handle()) return;
   if (DstRect.Width() == SrcRect.Width() && DstRect.Height() == SrcRect.Height())
-    win::BitBlt(Dc, DstRect.Left, DstRect.Top, DstRect.Width(), DstRect.Height(), src.Get(), SrcRect.Left,
+    win::BitBlt(Dc, DstRect.Left, DstRect.Top, DstRect.Width(), DstRect.Height(), src.Handle(), SrcRect.Left,
                 SrcRect.Top, win::SRCCOPY);
   else
-    win::StretchBlt(Dc, DstRect.Left, DstRect.Top, DstRect.Width(), DstRect.Height(), src.Get(), SrcRect.Left,
+    win::StretchBlt(Dc, DstRect.Left, DstRect.Top, DstRect.Width(), DstRect.Height(), src.Handle(), SrcRect.Left,
                     SrcRect.Top, SrcRect.Width(), SrcRect.Height(), win::SRCCOPY);
 }
 

@@ -102,23 +102,6 @@ void PremultiplyInto(const gr32::TCustomBitmap32& Src, gr32::TBitmap32& Dst) {
   }
 }
 
-// A device context reading from a bitmap, deleted with the guard.
-class TSourceDC {
- public:
-  explicit TSourceDC(const gr32::TCustomBitmap32& Bitmap)
-      // The DC only reads from the bitmap: it is the source of the transfer.
-      : FDc(win::CreateDCForBitmap(const_cast<gr32::TCustomBitmap32*>(&Bitmap))) {}
-  ~TSourceDC() {
-    if (FDc) win::DeleteDC(FDc);
-  }
-  TSourceDC(const TSourceDC&) = delete;
-  TSourceDC& operator=(const TSourceDC&) = delete;
-  win::HDC Get() const { return FDc; }
-
- private:
-  win::HDC FDc;
-};
-
 }  // namespace
 
 void DrawBitmap32(TCanvas& ACanvas, const TRect& Rect, const gr32::TCustomBitmap32& Src, TBitmap32DrawKind Kind,
@@ -153,16 +136,16 @@ void DrawBitmap32(TCanvas& ACanvas, const TRect& Rect, const gr32::TCustomBitmap
       break;
   }
 
-  TSourceDC src(*source);
-  if (!src.Get()) return;
+  win::TBitmapDC src(*source);
+  if (!src.Handle()) return;
   const int32_t x = Rect.Left, y = Rect.Top, w = Rect.Width(), h = Rect.Height();
   if (useAlphaBlend) {
     if (w < 0 || h < 0) return;  // AlphaBlend does not mirror
-    win::AlphaBlend(dst, x, y, w, h, src.Get(), 0, 0, sw, sh, blend);
+    win::AlphaBlend(dst, x, y, w, h, src.Handle(), 0, 0, sw, sh, blend);
   } else if (w == sw && h == sh) {
-    win::BitBlt(dst, x, y, w, h, src.Get(), 0, 0, win::SRCCOPY);
+    win::BitBlt(dst, x, y, w, h, src.Handle(), 0, 0, win::SRCCOPY);
   } else {
-    win::StretchBlt(dst, x, y, w, h, src.Get(), 0, 0, sw, sh, win::SRCCOPY);
+    win::StretchBlt(dst, x, y, w, h, src.Handle(), 0, 0, sw, sh, win::SRCCOPY);
   }
 }
 

@@ -311,29 +311,26 @@ bool PngToBitmap32(const vcl::TPngImage& Png, TBitmap32& Dst) {
 namespace {
 
 // A canvas on a device context over a bitmap, for the span of a call.
-class TBitmapDC {
+class TBitmapCanvas {
  public:
-  explicit TBitmapDC(TBitmap32& Bitmap) : FDc(win::CreateDCForBitmap(&Bitmap)) {
-    if (FDc != nullptr) FCanvas.SetHandle(FDc);
+  explicit TBitmapCanvas(TBitmap32& Bitmap) : FDc(&Bitmap) {
+    if (FDc.Handle() != nullptr) FCanvas.SetHandle(FDc.Handle());
   }
-  ~TBitmapDC() {
-    FCanvas.SetHandle(nullptr);
-    if (FDc != nullptr) win::DeleteDC(FDc);
-  }
-  TBitmapDC(const TBitmapDC&) = delete;
-  TBitmapDC& operator=(const TBitmapDC&) = delete;
-  bool Valid() const { return FDc != nullptr; }
+  ~TBitmapCanvas() { FCanvas.SetHandle(nullptr); }
+  TBitmapCanvas(const TBitmapCanvas&) = delete;
+  TBitmapCanvas& operator=(const TBitmapCanvas&) = delete;
+  bool Valid() const { return FDc.Handle() != nullptr; }
   vcl::TCanvas& Canvas() { return FCanvas; }
 
  private:
-  win::HDC FDc;
+  win::TBitmapDC FDc;  // declared first: outlives the canvas on it
   vcl::TCanvas FCanvas;
 };
 
 // Draws Graphic at (X, Y) with a canvas on a device context over Dst.
 void DrawThroughDC(const vcl::TGraphic& Graphic, int32_t X, int32_t Y, TBitmap32& Dst) {
   {
-    TBitmapDC Dc(Dst);
+    TBitmapCanvas Dc(Dst);
     if (!Dc.Valid()) return;
     Dc.Canvas().Draw(X, Y, &Graphic);
   }

@@ -552,21 +552,6 @@ void DrawRoundRectangle(gr32::TBitmap32* Target, const TRect& ARect, TColor ACol
 
 namespace {
 
-// A device context over a gr32 bitmap for the span of a call.
-class TBitmapDC {
- public:
-  explicit TBitmapDC(gr32::TBitmap32& Bitmap) : FDc(win::CreateDCForBitmap(&Bitmap)) {}
-  ~TBitmapDC() {
-    if (FDc != nullptr) win::DeleteDC(FDc);
-  }
-  TBitmapDC(const TBitmapDC&) = delete;
-  TBitmapDC& operator=(const TBitmapDC&) = delete;
-  win::HDC Handle() const { return FDc; }
-
- private:
-  win::HDC FDc;
-};
-
 // The part of R that a device context can draw on (logical coordinates).
 bool VisiblePart(win::HDC Dc, const TRect& R, TRect& Out) {
   win::RECT Clip;
@@ -577,13 +562,13 @@ bool VisiblePart(win::HDC Dc, const TRect& R, TRect& Out) {
 // Copies the pixels of V (logical coordinates of Dc) into Bmp, sized to V.
 bool CopyOut(win::HDC Dc, const TRect& V, gr32::TBitmap32& Bmp) {
   Bmp.SetSize(V.Width(), V.Height());
-  TBitmapDC Mem(Bmp);
+  win::TBitmapDC Mem(&Bmp);
   return Mem.Handle() != nullptr &&
          win::BitBlt(Mem.Handle(), 0, 0, V.Width(), V.Height(), Dc, V.Left, V.Top, win::SRCCOPY) != 0;
 }
 
 void CopyIn(win::HDC Dc, const TRect& V, gr32::TBitmap32& Bmp) {
-  TBitmapDC Mem(Bmp);
+  win::TBitmapDC Mem(&Bmp);
   if (Mem.Handle() != nullptr) win::BitBlt(Dc, V.Left, V.Top, V.Width(), V.Height(), Mem.Handle(), 0, 0, win::SRCCOPY);
 }
 
@@ -634,7 +619,7 @@ void ColorBlend(win::HDC DC, const TRect& ARect, TColor ABlendColor, int32_t ABl
   gr32::TBitmap32 Solid;
   Solid.SetSize(V.Width(), V.Height());
   Solid.Clear(gr32::Color32(ABlendColor));
-  TBitmapDC Mem(Solid);
+  win::TBitmapDC Mem(&Solid);
   win::BLENDFUNCTION Bf;
   Bf.SourceConstantAlpha = uint8_t(ABlendValue);
   win::AlphaBlend(DC, V.Left, V.Top, V.Width(), V.Height(), Mem.Handle(), 0, 0, V.Width(), V.Height(), Bf);
