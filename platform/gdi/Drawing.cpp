@@ -18,23 +18,6 @@ using namespace detail;
 
 namespace {
 
-// What every drawing call starts from.
-struct TDraw {
-  TDCObj* Dc = nullptr;
-  TSurface S;
-  const TRegion* Clip = nullptr;
-  TMapping M;
-  bool Begin(HDC H) {
-    Dc = FindDC(H);
-    if (!Dc) return false;
-    S = SurfaceOf(*Dc);
-    Clip = &Dc->Effective();
-    M = MappingOf(*Dc);
-    return true;
-  }
-  bool Visible() const { return !S.Empty() && !Clip->IsEmpty(); }
-};
-
 // A brush handle, or a system colour index + 1 as the platform allows
 // (FillRect(dc, &r, HBRUSH(COLOR_BTNFACE + 1))).
 TPaint PaintOfBrushHandle(TDCObj& Dc, HBRUSH Brush) {

@@ -20,22 +20,13 @@ using namespace detail;
 
 namespace {
 
-struct TTextDraw {
-  TDCObj* Dc = nullptr;
-  TSurface S;
-  const TRegion* Clip = nullptr;
-  TMapping M;
+struct TTextDraw : TDraw {
   const text::TFontDesc* Font = nullptr;
   bool Begin(HDC H) {
-    Dc = FindDC(H);
-    if (!Dc) return false;
-    S = SurfaceOf(*Dc);
-    Clip = &Dc->Effective();
-    M = MappingOf(*Dc);
+    if (!TDraw::Begin(H)) return false;
     Font = Dc->State.Font ? &Dc->State.Font->Desc : &StockFont(SYSTEM_FONT)->Desc;
     return true;
   }
-  bool Visible() const { return !S.Empty() && !Clip->IsEmpty(); }
 
   void FillBackground(const RECT& R, COLORREF Color) const {
     TPaint p;

@@ -49,6 +49,24 @@ TMapping MappingOf(const TDCObj& Dc);
 // Device origin in bitmap pixels: bitmap = device + (Dx, Dy).
 inline POINT DeviceToBitmap(const TDCObj& Dc) { return Dc.DCOrg; }
 
+// What every drawing call starts from: the DC, its surface, clip and
+// mapping. Begin is false for an invalid handle.
+struct TDraw {
+  TDCObj* Dc = nullptr;
+  TSurface S;
+  const TRegion* Clip = nullptr;
+  TMapping M;
+  bool Begin(HDC H) {
+    Dc = FindDC(H);
+    if (!Dc) return false;
+    S = SurfaceOf(*Dc);
+    Clip = &Dc->Effective();
+    M = MappingOf(*Dc);
+    return true;
+  }
+  bool Visible() const { return !S.Empty() && !Clip->IsEmpty(); }
+};
+
 // How the pixels of a span change.
 struct TPaint {
   enum TKind : uint8_t { Nothing, Solid, Hatch, Pattern, Invert };
