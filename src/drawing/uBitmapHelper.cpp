@@ -178,22 +178,41 @@ void DrawBKImageCross(TBitmap32* Dst, const TBitmap32* Src, const TRect& rc, TCo
   Dst->Changed();
 }
 
+namespace {
+
+// The alpha of each row of a vertical transition: from the larger
+// transparency's alpha to the smaller one's (or back, when fading), in
+// even steps over the rows.
+struct TTransitionRamp {
+  int32_t Lo, Hi, Rows;
+  bool Fading;
+  double Step;
+  TTransitionRamp(int32_t nEndTransparent, int32_t nBeginTransparent, int32_t ARows) : Rows(ARows) {
+    const int32_t Begin = std::clamp(nBeginTransparent, 0, 100);
+    const int32_t End = std::clamp(nEndTransparent, 0, 100);
+    Lo = (100 - std::max(Begin, End)) * 255 / 100;
+    Hi = 255 - std::min(Begin, End) * 255 / 100;
+    Fading = Begin < End;
+    Step = Rows > 0 ? double(Hi - Lo) / Rows : 0;
+  }
+  int32_t First() const { return Fading ? Hi : Lo; }
+  int32_t AlphaOfRow(int32_t Row) const {
+    const int32_t k = int32_t(std::nearbyint(Row * Step));
+    return Fading ? Hi - k : Lo + k;
+  }
+};
+
+}  // namespace
+
 int32_t DrawVerticalTransition(TBitmap32* Dst, const TBitmap32* Src, const TRect& rc, int32_t nEndTransparent,
                                int32_t nBeginTransparent) {
-  const int32_t Begin = std::clamp(nBeginTransparent, 0, 100);
-  const int32_t End = std::clamp(nEndTransparent, 0, 100);
-  const int32_t Lo = (100 - std::max(Begin, End)) * 255 / 100;
-  const int32_t Hi = 255 - std::min(Begin, End) * 255 / 100;
-  const bool Fading = Begin < End;
-  const int32_t Rows = rc.Height();
+  const TTransitionRamp Ramp(nEndTransparent, nBeginTransparent, rc.Height());
   // No rows: nothing to spread the change over, and nothing to draw.
-  if (Rows <= 0 || Dst == nullptr || Src == nullptr) return Fading ? Hi : Lo;
-  const double Step = double(Hi - Lo) / Rows;
-  int32_t Alpha = Fading ? Hi : Lo;
+  if (Ramp.Rows <= 0 || Dst == nullptr || Src == nullptr) return Ramp.First();
+  int32_t Alpha = Ramp.First();
   const int32_t X0 = std::max({rc.Left, 0}), X1 = std::min({rc.Right, Dst->Width(), Src->Width()});
-  for (int32_t c = 0; c < Rows; ++c) {
-    const int32_t k = int32_t(std::nearbyint(c * Step));
-    Alpha = Fading ? Hi - k : Lo + k;
+  for (int32_t c = 0; c < Ramp.Rows; ++c) {
+    Alpha = Ramp.AlphaOfRow(c);
     const int32_t y = rc.Top + c;
     if (y < 0 || y >= Dst->Height() || y >= Src->Height()) continue;
     const TColor32* S = Src->ScanLine(y);
@@ -312,18 +331,10 @@ void DrawBKImageCross(win::HDC dcDes, win::HDC dcSrc, const TRect& rc, TColor Av
 
 int32_t DrawVerticalTransition(win::HDC dcDes, win::HDC dcSrc, const TRect& rc, int32_t nEndTransparent,
                                int32_t nBeginTransparent) {
-  const int32_t Begin = std::clamp(nBeginTransparent, 0, 100);
-  const int32_t End = std::clamp(nEndTransparent, 0, 100);
-  const int32_t Lo = (100 - std::max(Begin, End)) * 255 / 100;
-  const int32_t Hi = 255 - std::min(Begin, End) * 255 / 100;
-  const bool Fading = Begin < End;
-  const int32_t Rows = rc.Height();
-  if (Rows <= 0) return Fading ? Hi : Lo;
-  const double Step = double(Hi - Lo) / Rows;
-  int32_t Alpha = Fading ? Hi : Lo;
-  for (int32_t c = 0; c < Rows; ++c) {
-    const int32_t k = int32_t(std::nearbyint(c * Step));
-    Alpha = Fading ? Hi - k : Lo + k;
+  const TTransitionRamp Ramp(nEndTransparent, nBeginTransparent, rc.Height());
+  int32_t Alpha = Ramp.First();
+  for (int32_t c = 0; c < Ramp.Rows; ++c) {
+    Alpha = Ramp.AlphaOfRow(c);
     if (rc.Width() > 0) BlendBlock(dcDes, dcSrc, rc.Left, rc.Top + c, rc.Width(), 1, Alpha);
   }
   return Alpha;
