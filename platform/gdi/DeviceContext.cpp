@@ -36,6 +36,18 @@ HDC CreateCompatibleDC(HDC) {
   return PublishDC(std::move(dc));
 }
 
+BOOL SetDCOwner(HDC Dc, void* Owner) {
+  detail::TDCObj* dc = detail::FindDC(Dc);
+  if (!dc) return FALSE;
+  dc->Owner = Owner;
+  return TRUE;
+}
+
+void* GetDCOwner(HDC Dc) {
+  detail::TDCObj* dc = detail::FindDC(Dc);
+  return dc ? dc->Owner : nullptr;
+}
+
 HDC CreateDCForBitmap(gr32::TCustomBitmap32* Bitmap, POINT DeviceOrigin, const TRegion* Visible) {
   if (!Bitmap) return nullptr;
   auto dc = std::make_unique<TDCObj>();

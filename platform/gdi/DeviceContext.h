@@ -49,6 +49,10 @@ BOOL DeleteDC(HDC Dc);
 // bottom-up DIB section (whose rows run the other way).
 gr32::TCustomBitmap32* GetDCBitmap(HDC Dc);
 BOOL GetDCOrgEx(HDC Dc, POINT* Origin);
+// A tag the window system puts on the DCs it hands out, so that it can tell
+// which window a DC belongs to; nil for every other DC.
+BOOL SetDCOwner(HDC Dc, void* Owner);
+void* GetDCOwner(HDC Dc);
 
 // --- selected objects ----------------------------------------------------------
 // Returns the object replaced, or 0 when either handle is invalid. A region

@@ -15,6 +15,7 @@ struct TTable {
   // integer; the counter never goes back, so a value is never reused.
   uintptr_t Next = 0x10000;
   size_t StockCount = 0;
+  size_t ForeignCount = 0;  // the window system's objects, not GDI objects
 };
 
 TTable& Table() {
@@ -30,6 +31,7 @@ uintptr_t AddObject(std::unique_ptr<TGdiObject> Object) {
   t.Next += 4;
   Object->Handle = h;
   if (Object->Stock) ++t.StockCount;
+  if (Object->Kind == TKind::Foreign) ++t.ForeignCount;
   t.Objects.emplace(h, std::move(Object));
   return h;
 }
@@ -49,11 +51,29 @@ void RemoveObject(TGdiObject* Object) {
   // Out of the table first: freeing a DC releases (and may free) other objects.
   std::unique_ptr<TGdiObject> doomed = std::move(it->second);
   objects.erase(it);
+  if (doomed->Kind == TKind::Foreign) --Table().ForeignCount;
+}
+
+std::unique_ptr<TGdiObject> DetachObject(TGdiObject* Object) {
+  if (!Object || Object->Stock) return nullptr;
+  auto& objects = Table().Objects;
+  auto it = objects.find(Object->Handle);
+  if (it == objects.end()) return nullptr;
+  std::unique_ptr<TGdiObject> o = std::move(it->second);
+  objects.erase(it);
+  if (o->Kind == TKind::Foreign) --Table().ForeignCount;
+  return o;
+}
+
+void MakeStock(TGdiObject* Object) {
+  if (!Object || Object->Stock) return;
+  Object->Stock = true;
+  ++Table().StockCount;
 }
 
 size_t LiveObjectCount() {
   TTable& t = Table();
-  return t.Objects.size() - t.StockCount;
+  return t.Objects.size() - t.StockCount - t.ForeignCount;
 }
 
 void Hold(TGdiObject* O) {

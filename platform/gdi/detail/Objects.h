@@ -23,7 +23,9 @@
 
 namespace win::detail {
 
-enum class TKind : uint8_t { Pen, Brush, Font, Bitmap, Region, DC };
+// Pen..DC are the device-context layer's own; the window system above keeps
+// its windows, hooks, procedures and menus in the same table (Foreign).
+enum class TKind : uint8_t { Pen, Brush, Font, Bitmap, Region, DC, Foreign };
 
 struct TGdiObject {
   explicit TGdiObject(TKind K) : Kind(K) {}
@@ -101,6 +103,7 @@ struct TDCObj final : TGdiObject {
   ~TDCObj() override;
 
   bool Memory = false;                          // a memory DC (draws on State.Bitmap)
+  void* Owner = nullptr;                        // the window system's tag (WindowFromDC)
   gr32::TCustomBitmap32* External = nullptr;    // CreateDCForBitmap's bitmap (borrowed)
   POINT DCOrg;                                  // bitmap pixel of device (0, 0)
   bool HasVisible = false;
@@ -137,7 +140,12 @@ inline TRegionObj* FindRegion(const void* H) { return Find<TRegionObj>(H, TKind:
 inline TDCObj* FindDC(const void* H) { return Find<TDCObj>(H, TKind::DC); }
 // Removes and frees an object (no checks).
 void RemoveObject(TGdiObject* Object);
+// Removes an object from the table without freeing it: its handle finds
+// nothing from now on; the caller frees it when nothing uses it any more.
+std::unique_ptr<TGdiObject> DetachObject(TGdiObject* Object);
 size_t LiveObjectCount();
+// Turns a live object into a stock one: never freed, not counted.
+void MakeStock(TGdiObject* Object);
 
 template <class H>
 H HandleOf(const TGdiObject* O) {

@@ -1,0 +1,225 @@
+// The compositor: the screen image from the desktop background and the
+// visible, non-minimised top-level windows, bottom to top.
+//
+// Incremental: changes only mark screen areas damaged (DamageScreen);
+// ComposeScreen recomposes the damaged rectangles and nothing else. In each
+// rectangle it starts from the topmost opaque window that covers the whole
+// rectangle, so what such a window hides is neither drawn nor blended.
+// Opaque rows are copied (forcing alpha to 255); windows with a constant
+// alpha blend straight; per-pixel layered windows blend premultiplied.
+// CS_DROPSHADOW windows get a soft shadow to the right and below.
+//
+// Cost: per damaged pixel, one copy or blend per window above the first
+// covering opaque one. A full 1920 x 1080 composition of opaque windows is a
+// row copy per window row; see bench/win/compositor_bench.
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win/Desktop.h"
+#include "platform/win/Paint.h"
+#include "platform/win/detail/Kernel.h"
+
+namespace win {
+
+using namespace detail;
+
+namespace {
+
+constexpr int kShadow = 6;  // the drop shadow's reach, pixels
+
+bool Shows(const TWnd* W) { return W->Visible() && !(W->Style & WS_MINIMIZE) && W->Rect.Width() > 0 && W->Rect.Height() > 0; }
+
+bool HasShadow(const TWnd* W) {
+  return (W->Class->Style & CS_DROPSHADOW) && State().Settings.DropShadow;
+}
+
+// The window's visible part on the screen: its rectangle cut by the reveal
+// of a running AnimateWindow.
+// Screen coordinates -> screen-image pixels (the image starts at the
+// virtual screen's top-left corner, which may be negative).
+RECT ToImage(RECT R) {
+  const RECT& v = State().Root->Rect;
+  R.Offset(-v.Left, -v.Top);
+  return R;
+}
+
+RECT ShownRect(const TWnd* W) {
+  RECT r = ToImage(ScreenRect(W));
+  if (W->HasReveal) {
+    RECT v = W->Reveal;
+    v.Offset(r.Left, r.Top);
+    rtl::IntersectRect(r, r, v);
+  }
+  return r;
+}
+
+bool Opaque(const TWnd* W) {
+  return !W->PerPixel && W->ConstAlpha == 255 && !W->Region && !W->HasReveal && !(W->ExStyle & WS_EX_LAYERED && W->LayeredFlags);
+}
+
+inline uint32_t Blend(uint32_t S, uint32_t D, uint32_t A) {
+  const uint32_t ia = 255 - A;
+  auto ch = [&](int s) { return ((((S >> s) & 0xFF) * A + ((D >> s) & 0xFF) * ia + 127) / 255) << s; };
+  return 0xFF000000u | ch(16) | ch(8) | ch(0);
+}
+
+// Premultiplied S (scaled by the constant alpha C) over opaque D.
+inline uint32_t BlendPremul(uint32_t S, uint32_t D, uint32_t C) {
+  const uint32_t a = ((S >> 24) * C + 127) / 255;
+  const uint32_t ia = 255 - a;
+  auto ch = [&](int s) {
+    const uint32_t sc = (((S >> s) & 0xFF) * C + 127) / 255;
+    return std::min<uint32_t>(255, sc + (((D >> s) & 0xFF) * ia + 127) / 255) << s;
+  };
+  return 0xFF000000u | ch(16) | ch(8) | ch(0);
+}
+
+void DrawShadow(gr32::TBitmap32& Screen, const RECT& Win, const RECT& Area) {
+  // Darkens a band right of and below the window, fading out.
+  RECT band{Win.Left + kShadow, Win.Top + kShadow, Win.Right + kShadow, Win.Bottom + kShadow};
+  RECT r;
+  if (!rtl::IntersectRect(r, band, Area)) return;
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    gr32::TColor32* row = Screen.ScanLine(y);
+    for (int x = r.Left; x < r.Right; ++x) {
+      if (x < Win.Right && y < Win.Bottom) continue;  // under the window itself
+      const int dx = x >= Win.Right ? x - Win.Right + 1 : 0;
+      const int dy = y >= Win.Bottom ? y - Win.Bottom + 1 : 0;
+      const int d = std::max(dx, dy);
+      const uint32_t a = uint32_t(60 * (kShadow + 1 - d) / (kShadow + 1));
+      row[x] = Blend(0xFF000000u, row[x], a);
+    }
+  }
+}
+
+void ComposeWindow(gr32::TBitmap32& Screen, const TWnd* W, const RECT& Area) {
+  const RECT sr = ToImage(ScreenRect(W));
+  RECT r;
+  if (!rtl::IntersectRect(r, ShownRect(W), Area)) return;
+  const bool premul = W->PerPixel && W->Layered;
+  const gr32::TBitmap32* src = premul ? W->Layered.get() : W->Surface.get();
+  if (!src || src->Empty()) return;
+  r.Right = std::min(r.Right, sr.Left + src->Width());
+  r.Bottom = std::min(r.Bottom, sr.Top + src->Height());
+  if (r.IsEmpty()) return;
+  const uint32_t alpha = premul ? W->LayeredAlpha : W->ConstAlpha;
+  const bool keyed = (W->LayeredFlags & 0x1 /*LWA_COLORKEY*/) != 0;
+  const bool plain = !premul && alpha == 255 && !W->Region && !keyed;
+  for (int y = r.Top; y < r.Bottom; ++y) {
+    const int sy = y - sr.Top;
+    const gr32::TColor32* s = src->ScanLine(sy) + (r.Left - sr.Left);
+    gr32::TColor32* d = Screen.ScanLine(y) + r.Left;
+    const int n = r.Width();
+    if (plain) {
+      for (int i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u;
+      continue;
+    }
+    for (int i = 0; i < n; ++i) {
+      if (W->Region && !W->Region->Contains(r.Left - sr.Left + i, sy)) continue;
+      const uint32_t c = s[i];
+      if (keyed && ((c & 0xFFFFFF) == ((W->LayeredKey & 0xFF) << 16 | (W->LayeredKey & 0xFF00) | ((W->LayeredKey >> 16) & 0xFF))))
+        continue;
+      if (premul) d[i] = BlendPremul(c, d[i], alpha);
+      else if (alpha == 255) d[i] = c | 0xFF000000u;
+      else d[i] = Blend(c, d[i], alpha);
+    }
+  }
+}
+
+void DrawOutline(gr32::TBitmap32& Screen, const RECT& O, const RECT& Area) {
+  // A three-pixel grey frame, inverted, as the platform's drag rectangle.
+  RECT clip;
+  if (!rtl::IntersectRect(clip, RECT{O.Left, O.Top, O.Right, O.Bottom}, Area)) return;
+  for (int y = clip.Top; y < clip.Bottom; ++y)
+    for (int x = clip.Left; x < clip.Right; ++x) {
+      const bool edge = x < O.Left + 3 || x >= O.Right - 3 || y < O.Top + 3 || y >= O.Bottom - 3;
+      if (!edge) continue;
+      gr32::TColor32& p = *Screen.PixelPtr(x, y);
+      p = (p ^ 0x00808080u) | 0xFF000000u;
+    }
+}
+
+void ComposeRect(TDesktopState& S, gr32::TBitmap32& Out, const RECT& Area) {
+  // Bottom to top; start at the topmost opaque window covering the area.
+  std::vector<const TWnd*> stack;
+  for (auto it = S.Root->Children.rbegin(); it != S.Root->Children.rend(); ++it)
+    if (Shows(*it)) stack.push_back(*it);
+  size_t first = 0;
+  bool covered = false;
+  for (size_t i = stack.size(); i-- > 0;) {
+    RECT r = ShownRect(stack[i]);
+    RECT x;
+    if (Opaque(stack[i]) && stack[i]->Surface && rtl::IntersectRect(x, r, Area) && x == Area &&
+        stack[i]->Surface->Width() >= stack[i]->Rect.Width() && stack[i]->Surface->Height() >= stack[i]->Rect.Height()) {
+      first = i;
+      covered = true;
+      break;
+    }
+  }
+  if (!covered) Out.FillRect(Area.Left, Area.Top, Area.Right, Area.Bottom, S.Options.Background);
+  for (size_t i = first; i < stack.size(); ++i) {
+    if (HasShadow(stack[i]) && !(covered && i == first)) DrawShadow(Out, ShownRect(stack[i]), Area);
+    ComposeWindow(Out, stack[i], Area);
+  }
+  if (S.HasDragOutline) DrawOutline(Out, ToImage(S.DragOutline), Area);
+}
+
+}  // namespace
+
+namespace detail {
+
+void DamageScreen(const RECT& R) {
+  TDesktopState& s = State();
+  RECT r = R;
+  r.Inflate(kShadow, kShadow);  // a moved window takes its shadow along
+  const RECT screen{0, 0, s.Root->Rect.Width(), s.Root->Rect.Height()};
+  RECT local = r;
+  local.Offset(-s.Root->Rect.Left, -s.Root->Rect.Top);
+  if (!rtl::IntersectRect(local, local, screen)) return;
+  if (!s.ScreenAllDamaged) {
+    TRegion add(local);
+    if (TRegion::Combine(s.ScreenDamage, s.ScreenDamage, add, RGN_OR) == 0 || s.ScreenDamage.Rects().size() > 256) {
+      // Too fragmented to be worth it: the bounding box.
+      s.ScreenDamage.SetRect(s.ScreenDamage.Bounds());
+    }
+  }
+  s.Backend->ScreenDamaged(r);
+}
+
+gr32::TBitmap32& ComposeScreen() {
+  TDesktopState& s = State();
+  const RECT screen = s.Root->Rect;
+  if (!s.Screen) s.Screen = std::make_unique<gr32::TBitmap32>();
+  gr32::TBitmap32& out = *s.Screen;
+  if (out.Width() != screen.Width() || out.Height() != screen.Height()) {
+    out.SetSize(screen.Width(), screen.Height());
+    s.ScreenAllDamaged = true;
+  }
+  if (s.ScreenAllDamaged) {
+    s.ScreenAllDamaged = false;
+    s.ScreenDamage.Clear();
+    ComposeRect(s, out, RECT{0, 0, screen.Width(), screen.Height()});
+    return out;
+  }
+  if (s.ScreenDamage.IsEmpty()) return out;
+  const std::vector<RECT> rects = s.ScreenDamage.Rects();
+  s.ScreenDamage.Clear();
+  for (const RECT& r : rects) ComposeRect(s, out, r);
+  return out;
+}
+
+void ComposeScreenFromScratch(gr32::TBitmap32& Out) {
+  TDesktopState& s = State();
+  const RECT screen = s.Root->Rect;
+  Out.SetSize(screen.Width(), screen.Height());
+  ComposeRect(s, Out, RECT{0, 0, screen.Width(), screen.Height()});
+}
+
+}  // namespace detail
+
+const gr32::TBitmap32& TDesktop::Screenshot() { return ComposeScreen(); }
+
+void TDesktop::ScreenshotFromScratch(gr32::TBitmap32& Out) { ComposeScreenFromScratch(Out); }
+
+}  // namespace win

@@ -1,0 +1,193 @@
+#include "platform/win/Monitor.h"
+
+#include <algorithm>
+
+#include "platform/win/MessageLoop.h"
+#include "platform/win/Window.h"
+#include "platform/win/detail/Kernel.h"
+
+namespace win {
+
+using namespace detail;
+
+namespace {
+
+// Monitor handles are 1-based indexes into the layout, shifted clear of
+// small integers.
+constexpr uintptr_t kMonitorBase = 0x4D000000;
+
+HMONITOR HandleOf(size_t I) { return reinterpret_cast<HMONITOR>(kMonitorBase + I + 1); }
+
+const TMonitorInfo* InfoOf(HMONITOR M) {
+  TDesktopState& s = State();
+  const uintptr_t v = reinterpret_cast<uintptr_t>(M);
+  if (v <= kMonitorBase || v > kMonitorBase + s.Monitors.size()) return nullptr;
+  return &s.Monitors[v - kMonitorBase - 1];
+}
+
+size_t PrimaryIndex() {
+  TDesktopState& s = State();
+  for (size_t i = 0; i < s.Monitors.size(); ++i)
+    if (s.Monitors[i].Primary) return i;
+  return 0;
+}
+
+int64_t Distance2(const RECT& M, const RECT& R) {
+  const int64_t dx = std::max<int64_t>({int64_t(M.Left) - R.Right + 1, 0, int64_t(R.Left) - M.Right + 1});
+  const int64_t dy = std::max<int64_t>({int64_t(M.Top) - R.Bottom + 1, 0, int64_t(R.Top) - M.Bottom + 1});
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+HMONITOR MonitorFromRect(const RECT* R, DWORD Flags) {
+  if (!R) return nullptr;
+  TDesktopState& s = State();
+  size_t best = 0;
+  int64_t bestArea = 0;
+  for (size_t i = 0; i < s.Monitors.size(); ++i) {
+    RECT x;
+    RECT q = *R;
+    if (q.IsEmpty()) q = {R->Left, R->Top, R->Left + 1, R->Top + 1};
+    if (rtl::IntersectRect(x, q, s.Monitors[i].Monitor)) {
+      const int64_t a = int64_t(x.Width()) * x.Height();
+      if (a > bestArea) {
+        bestArea = a;
+        best = i;
+      }
+    }
+  }
+  if (bestArea > 0) return HandleOf(best);
+  if (Flags == MONITOR_DEFAULTTOPRIMARY) return HandleOf(PrimaryIndex());
+  if (Flags == MONITOR_DEFAULTTONEAREST) {
+    int64_t bestD = INT64_MAX;
+    for (size_t i = 0; i < s.Monitors.size(); ++i) {
+      const int64_t d = Distance2(s.Monitors[i].Monitor, *R);
+      if (d < bestD) {
+        bestD = d;
+        best = i;
+      }
+    }
+    return HandleOf(best);
+  }
+  return nullptr;
+}
+
+HMONITOR MonitorFromPoint(POINT P, DWORD Flags) {
+  const RECT r{P.X, P.Y, P.X + 1, P.Y + 1};
+  return MonitorFromRect(&r, Flags);
+}
+
+HMONITOR MonitorFromWindow(HWND Wnd, DWORD Flags) {
+  TWnd* w = FindWnd(Wnd);
+  if (!w) return Flags == MONITOR_DEFAULTTONULL ? nullptr : HandleOf(PrimaryIndex());
+  if (w->Style & WS_MINIMIZE) {
+    // A minimised window is where its restored rectangle is.
+    TWnd* top = TopLevelOf(w);
+    const RECT r = top->HasNormalRect ? top->NormalRect : ScreenRect(top);
+    return MonitorFromRect(&r, Flags);
+  }
+  const RECT r = ScreenRect(w);
+  return MonitorFromRect(&r, Flags);
+}
+
+BOOL GetMonitorInfo(HMONITOR M, MONITORINFO* Info) {
+  const TMonitorInfo* m = InfoOf(M);
+  if (!m || !Info) return FALSE;
+  Info->rcMonitor = m->Monitor;
+  Info->rcWork = m->Work;
+  Info->dwFlags = m->Primary ? MONITORINFOF_PRIMARY : 0;
+  return TRUE;
+}
+
+BOOL EnumDisplayMonitors(HDC, const RECT* Clip, MONITORENUMPROC Fn, LPARAM Param) {
+  if (!Fn) return FALSE;
+  const std::vector<TMonitorInfo> all = State().Monitors;
+  for (size_t i = 0; i < all.size(); ++i) {
+    RECT r = all[i].Monitor;
+    if (Clip && !rtl::IntersectRect(r, r, *Clip)) continue;
+    if (!Fn(HandleOf(i), nullptr, &r, Param)) return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL SystemParametersInfo(UINT Action, UINT Param, void* Pv, UINT WinIni) {
+  TDesktopState& s = State();
+  TSystemSettings& st = s.Settings;
+  auto getBool = [&](bool V) {
+    if (!Pv) return FALSE;
+    *static_cast<BOOL*>(Pv) = V ? TRUE : FALSE;
+    return TRUE;
+  };
+  // The value a SET call gives: Pv as a BOOL (the platform passes it in the pointer).
+  const bool setValue = reinterpret_cast<uintptr_t>(Pv) != 0;
+  bool changed = false;
+  switch (Action) {
+    case SPI_GETWORKAREA: {
+      if (!Pv) return FALSE;
+      *static_cast<RECT*>(Pv) = s.Monitors[PrimaryIndex()].Work;
+      return TRUE;
+    }
+    case SPI_GETDRAGFULLWINDOWS: return getBool(st.DragFullWindows);
+    case SPI_SETDRAGFULLWINDOWS: st.DragFullWindows = Param != 0; changed = true; break;
+    case SPI_GETANIMATION: {
+      auto* a = static_cast<ANIMATIONINFO*>(Pv);
+      if (!a) return FALSE;
+      a->iMinAnimate = st.MinAnimate ? 1 : 0;
+      return TRUE;
+    }
+    case SPI_SETANIMATION: {
+      auto* a = static_cast<ANIMATIONINFO*>(Pv);
+      if (!a) return FALSE;
+      st.MinAnimate = a->iMinAnimate != 0;
+      changed = true;
+      break;
+    }
+    case SPI_GETMENUANIMATION: return getBool(st.MenuAnimation);
+    case SPI_SETMENUANIMATION: st.MenuAnimation = setValue; changed = true; break;
+    case SPI_GETMENUFADE: return getBool(st.MenuFade);
+    case SPI_SETMENUFADE: st.MenuFade = setValue; changed = true; break;
+    case SPI_GETSELECTIONFADE: return getBool(st.SelectionFade);
+    case SPI_SETSELECTIONFADE: st.SelectionFade = setValue; changed = true; break;
+    case SPI_GETDROPSHADOW: return getBool(st.DropShadow);
+    case SPI_SETDROPSHADOW: st.DropShadow = setValue; changed = true; break;
+    case SPI_GETCOMBOBOXANIMATION: return getBool(st.ComboBoxAnimation);
+    case SPI_GETTOOLTIPANIMATION: return getBool(st.TooltipAnimation);
+    case SPI_GETMENUSHOWDELAY:
+      if (!Pv) return FALSE;
+      *static_cast<DWORD*>(Pv) = st.MenuShowDelay;
+      return TRUE;
+    case SPI_GETWHEELSCROLLLINES:
+      if (!Pv) return FALSE;
+      *static_cast<UINT*>(Pv) = st.WheelScrollLines;
+      return TRUE;
+    case SPI_GETMOUSEHOVERTIME:
+      if (!Pv) return FALSE;
+      *static_cast<UINT*>(Pv) = st.MouseHoverTime;
+      return TRUE;
+    case SPI_GETKEYBOARDDELAY:
+      if (!Pv) return FALSE;
+      *static_cast<int*>(Pv) = int(st.KeyboardDelay);
+      return TRUE;
+    case SPI_GETKEYBOARDSPEED:
+      if (!Pv) return FALSE;
+      *static_cast<DWORD*>(Pv) = st.KeyboardSpeed;
+      return TRUE;
+    default: return FALSE;
+  }
+  if (changed && (WinIni & SPIF_SENDCHANGE)) SendMessage(HWND_BROADCAST, WM_SETTINGCHANGE, Action, 0);
+  return TRUE;
+}
+
+std::vector<HWND> TaskbarWindows() {
+  std::vector<HWND> out;
+  for (TWnd* t : State().Root->Children) {
+    if (!t->Visible()) continue;
+    const bool app = t->ExStyle & WS_EX_APPWINDOW;
+    if (!app && ((t->ExStyle & WS_EX_TOOLWINDOW) || t->Owner)) continue;
+    out.push_back(t->Self());
+  }
+  return out;
+}
+
+}  // namespace win
