@@ -295,8 +295,6 @@ BOOL ApplyPos(TWnd* W, WINDOWPOS Pos) {
 BOOL SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int Cx, int Cy, UINT Flags) {
   TWnd* w = FindWnd(Wnd);
   if (!w || !w->Parent || w->NcDestroyed) return FALSE;
-  if ((Flags & SWP_SHOWWINDOW) && w->Visible()) Flags &= ~SWP_SHOWWINDOW;
-  if ((Flags & SWP_HIDEWINDOW) && !w->Visible()) Flags &= ~SWP_HIDEWINDOW;
   if (!(Flags & SWP_NOZORDER) && SameZ(w, InsertAfter)) Flags |= SWP_NOZORDER;
   WINDOWPOS wp{Wnd, InsertAfter, X, Y, Cx, Cy, Flags};
   return ApplyPos(w, wp);
@@ -374,12 +372,7 @@ BOOL EndDeferWindowPos(HDWP Info) {
   for (const WINDOWPOS& wp : go) {
     TWnd* w = FindWnd(wp.hwnd);
     if (!w) continue;
-    UINT f = wp.flags;
-    if ((f & SWP_SHOWWINDOW) && w->Visible()) f &= ~SWP_SHOWWINDOW;
-    if ((f & SWP_HIDEWINDOW) && !w->Visible()) f &= ~SWP_HIDEWINDOW;
-    WINDOWPOS p = wp;
-    p.flags = f;
-    ApplyPos(w, p);
+    ApplyPos(w, wp);
   }
   return TRUE;
 }
