@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <emmintrin.h>
+
 #include "platform/win/Desktop.h"
 #include "platform/win/Paint.h"
 #include "platform/win/detail/Kernel.h"
@@ -54,8 +56,10 @@ RECT ShownRect(const TWnd* W) {
   return r;
 }
 
+// Hides what lies below it: every shown pixel is the window's own, unblended.
 bool Opaque(const TWnd* W) {
-  return !W->PerPixel && W->ConstAlpha == 255 && !W->Region && !W->HasReveal && !(W->ExStyle & WS_EX_LAYERED && W->LayeredFlags);
+  return !W->PerPixel && W->ConstAlpha == 255 && !(W->LayeredFlags & 0x1 /*LWA_COLORKEY*/) && W->Surface &&
+         W->Surface->Width() >= W->Rect.Width() && W->Surface->Height() >= W->Rect.Height();
 }
 
 inline uint32_t Blend(uint32_t S, uint32_t D, uint32_t A) {
@@ -75,11 +79,21 @@ inline uint32_t BlendPremul(uint32_t S, uint32_t D, uint32_t C) {
   return 0xFF000000u | ch(16) | ch(8) | ch(0);
 }
 
-void DrawShadow(gr32::TBitmap32& Screen, const RECT& Win, const RECT& Area) {
+// A row copy that makes every pixel opaque (surfaces may hold any alpha).
+void CopyOpaque(uint32_t* D, const uint32_t* S, int N) {
+  int i = 0;
+  const __m128i a = _mm_set1_epi32(int(0xFF000000u));
+  for (; i + 4 <= N; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(D + i),
+                     _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(S + i)), a));
+  for (; i < N; ++i) D[i] = S[i] | 0xFF000000u;
+}
+
+void DrawShadow(gr32::TBitmap32& Screen, const RECT& Win, const RECT& Clip) {
   // Darkens a band right of and below the window, fading out.
   RECT band{Win.Left + kShadow, Win.Top + kShadow, Win.Right + kShadow, Win.Bottom + kShadow};
   RECT r;
-  if (!rtl::IntersectRect(r, band, Area)) return;
+  if (!rtl::IntersectRect(r, band, Clip)) return;
   for (int y = r.Top; y < r.Bottom; ++y) {
     gr32::TColor32* row = Screen.ScanLine(y);
     for (int x = r.Left; x < r.Right; ++x) {
@@ -93,33 +107,30 @@ void DrawShadow(gr32::TBitmap32& Screen, const RECT& Win, const RECT& Area) {
   }
 }
 
-void ComposeWindow(gr32::TBitmap32& Screen, const TWnd* W, const RECT& Area) {
+// Draws the window's pixels inside R (screen-image pixels, within its shape).
+void ComposeWindow(gr32::TBitmap32& Screen, const TWnd* W, const RECT& R) {
   const RECT sr = ToImage(ScreenRect(W));
-  RECT r;
-  if (!rtl::IntersectRect(r, ShownRect(W), Area)) return;
   const bool premul = W->PerPixel && W->Layered;
   const gr32::TBitmap32* src = premul ? W->Layered.get() : W->Surface.get();
   if (!src || src->Empty()) return;
+  RECT r = R;
   r.Right = std::min(r.Right, sr.Left + src->Width());
   r.Bottom = std::min(r.Bottom, sr.Top + src->Height());
   if (r.IsEmpty()) return;
   const uint32_t alpha = premul ? W->LayeredAlpha : W->ConstAlpha;
   const bool keyed = (W->LayeredFlags & 0x1 /*LWA_COLORKEY*/) != 0;
-  const bool plain = !premul && alpha == 255 && !W->Region && !keyed;
+  const uint32_t key = ((W->LayeredKey & 0xFF) << 16) | (W->LayeredKey & 0xFF00) | ((W->LayeredKey >> 16) & 0xFF);
+  const int n = r.Width();
   for (int y = r.Top; y < r.Bottom; ++y) {
-    const int sy = y - sr.Top;
-    const gr32::TColor32* s = src->ScanLine(sy) + (r.Left - sr.Left);
+    const gr32::TColor32* s = src->ScanLine(y - sr.Top) + (r.Left - sr.Left);
     gr32::TColor32* d = Screen.ScanLine(y) + r.Left;
-    const int n = r.Width();
-    if (plain) {
-      for (int i = 0; i < n; ++i) d[i] = s[i] | 0xFF000000u;
+    if (!premul && alpha == 255 && !keyed) {
+      CopyOpaque(d, s, n);
       continue;
     }
     for (int i = 0; i < n; ++i) {
-      if (W->Region && !W->Region->Contains(r.Left - sr.Left + i, sy)) continue;
       const uint32_t c = s[i];
-      if (keyed && ((c & 0xFFFFFF) == ((W->LayeredKey & 0xFF) << 16 | (W->LayeredKey & 0xFF00) | ((W->LayeredKey >> 16) & 0xFF))))
-        continue;
+      if (keyed && (c & 0xFFFFFF) == key) continue;
       if (premul) d[i] = BlendPremul(c, d[i], alpha);
       else if (alpha == 255) d[i] = c | 0xFF000000u;
       else d[i] = Blend(c, d[i], alpha);
@@ -128,9 +139,9 @@ void ComposeWindow(gr32::TBitmap32& Screen, const TWnd* W, const RECT& Area) {
 }
 
 void DrawOutline(gr32::TBitmap32& Screen, const RECT& O, const RECT& Area) {
-  // A three-pixel grey frame, inverted, as the platform's drag rectangle.
+  // A three-pixel frame, inverted, as the platform's drag rectangle.
   RECT clip;
-  if (!rtl::IntersectRect(clip, RECT{O.Left, O.Top, O.Right, O.Bottom}, Area)) return;
+  if (!rtl::IntersectRect(clip, O, Area)) return;
   for (int y = clip.Top; y < clip.Bottom; ++y)
     for (int x = clip.Left; x < clip.Right; ++x) {
       const bool edge = x < O.Left + 3 || x >= O.Right - 3 || y < O.Top + 3 || y >= O.Bottom - 3;
@@ -140,27 +151,47 @@ void DrawOutline(gr32::TBitmap32& Screen, const RECT& O, const RECT& Area) {
     }
 }
 
+// The window's shape on the screen image: its shown rectangle cut to its
+// window region.
+TRegion ShapeOf(const TWnd* W, const RECT& Area) {
+  RECT r;
+  if (!rtl::IntersectRect(r, ShownRect(W), Area)) return {};
+  TRegion shape(r);
+  if (W->Region) {
+    TRegion g = *W->Region;
+    const RECT sr = ToImage(ScreenRect(W));
+    g.Offset(sr.Left, sr.Top);
+    TRegion::Combine(shape, shape, g, RGN_AND);
+  }
+  return shape;
+}
+
+// Composes Area: from the top down, each window gets the part of its shape
+// that no opaque window above covers; the background fills what no opaque
+// window covers; then everything is drawn bottom to top over those parts
+// only, so each pixel is written about once plus one blend per translucent
+// window over it.
 void ComposeRect(TDesktopState& S, gr32::TBitmap32& Out, const RECT& Area) {
-  // Bottom to top; start at the topmost opaque window covering the area.
-  std::vector<const TWnd*> stack;
+  std::vector<const TWnd*> stack;  // bottom to top
   for (auto it = S.Root->Children.rbegin(); it != S.Root->Children.rend(); ++it)
     if (Shows(*it)) stack.push_back(*it);
-  size_t first = 0;
-  bool covered = false;
+  std::vector<TRegion> visible(stack.size());
+  std::vector<TRegion> open(stack.size());  // not covered from above: where its shadow may fall
+  TRegion covered;
   for (size_t i = stack.size(); i-- > 0;) {
-    RECT r = ShownRect(stack[i]);
-    RECT x;
-    if (Opaque(stack[i]) && stack[i]->Surface && rtl::IntersectRect(x, r, Area) && x == Area &&
-        stack[i]->Surface->Width() >= stack[i]->Rect.Width() && stack[i]->Surface->Height() >= stack[i]->Rect.Height()) {
-      first = i;
-      covered = true;
-      break;
-    }
+    TRegion shape = ShapeOf(stack[i], Area);
+    if (HasShadow(stack[i])) TRegion::Combine(open[i], TRegion(Area), covered, RGN_DIFF);
+    if (shape.IsEmpty()) continue;
+    TRegion::Combine(visible[i], shape, covered, RGN_DIFF);
+    if (Opaque(stack[i])) TRegion::Combine(covered, covered, shape, RGN_OR);
   }
-  if (!covered) Out.FillRect(Area.Left, Area.Top, Area.Right, Area.Bottom, S.Options.Background);
-  for (size_t i = first; i < stack.size(); ++i) {
-    if (HasShadow(stack[i]) && !(covered && i == first)) DrawShadow(Out, ShownRect(stack[i]), Area);
-    ComposeWindow(Out, stack[i], Area);
+  TRegion bg(Area);
+  TRegion::Combine(bg, bg, covered, RGN_DIFF);
+  for (const RECT& r : bg.Rects()) Out.FillRect(r.Left, r.Top, r.Right, r.Bottom, S.Options.Background);
+  for (size_t i = 0; i < stack.size(); ++i) {
+    if (HasShadow(stack[i]))
+      for (const RECT& r : open[i].Rects()) DrawShadow(Out, ShownRect(stack[i]), r);
+    for (const RECT& r : visible[i].Rects()) ComposeWindow(Out, stack[i], r);
   }
   if (S.HasDragOutline) DrawOutline(Out, ToImage(S.DragOutline), Area);
 }

@@ -444,3 +444,51 @@ TEST_F(WinTest, IncrementalCompositionEqualsAFullOne) {
   }
   for (HWND h : wins) DestroyWindow(h);
 }
+
+TEST_F(WinTest, CancelModeEndsAMoveAndCaptionDoubleClickMaximises) {
+  HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 500, 400});
+  D->Pump();
+  D->MouseMove(300, 110);
+  D->MouseDown();
+  D->QueueStep([&] { D->MouseMove(350, 150); });
+  D->QueueStep([&] { SendMessage(w, WM_CANCELMODE, 0, 0); });
+  D->QueueStep([&] { D->MouseMove(360, 160); });
+  D->Pump();
+  EXPECT_EQ(WindowRect(w), (RECT{100, 100, 500, 400}));  // cancelled: back at the start
+  D->MouseUp();
+  D->Pump();
+  // Double click on the caption: maximise, and again: restore.
+  D->AdvanceTime(1000);
+  D->Click(300, 110);
+  D->Click(300, 110);
+  D->Pump();
+  EXPECT_TRUE(IsZoomed(w));
+  D->AdvanceTime(1000);
+  D->Click(300, 10);
+  D->Click(300, 10);
+  D->Pump();
+  EXPECT_FALSE(IsZoomed(w));
+  EXPECT_EQ(WindowRect(w), (RECT{100, 100, 500, 400}));
+  // The close glyph: press and release over it closes the window.
+  D->Click(480, 110);
+  D->Pump();
+  EXPECT_FALSE(IsWindow(w));
+}
+
+TEST_F(WinTest, TheScreenDCReadsTheComposedScreen) {
+  HWND w = Popup({10, 10, 60, 60}, Painter(RGB(0, 200, 0)));
+  D->Pump();
+  HDC screen = GetDC(nullptr);
+  EXPECT_EQ(GetPixel(screen, 30, 30), RGB(0, 200, 0));
+  EXPECT_EQ(GetPixel(screen, 100, 100) & 0xFFFFFF, COLORREF(0x4A3A2B));  // the desktop's colour ($2B3A4A as BGR)
+  ReleaseDC(nullptr, screen);
+  // A frame change recalculates the client area; a plain move does not.
+  TMessageTrace trace(w);
+  SetWindowPos(w, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  EXPECT_FALSE(trace.Contains(WM_NCCALCSIZE));
+  EXPECT_TRUE(trace.Contains(WM_MOVE));
+  EXPECT_FALSE(trace.Contains(WM_SIZE));
+  SetWindowPos(w, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  EXPECT_TRUE(trace.Contains(WM_NCCALCSIZE));
+  DestroyWindow(w);
+}

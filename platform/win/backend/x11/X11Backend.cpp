@@ -10,7 +10,9 @@
 #ifndef RD_HAVE_X11
 
 namespace win {
-std::unique_ptr<TBackend> MakeX11Backend(detail::TDesktopState&) { return nullptr; }
+std::unique_ptr<TBackend> MakeX11Backend(detail::TDesktopState&) {
+  return nullptr;
+}
 }  // namespace win
 
 #else
@@ -66,7 +68,7 @@ uint64_t MonotonicMs() {
 // caller that must know (MIT-SHM attach) compares the count around a sync.
 
 unsigned long gXErrors = 0;
-int gBackends = 0;                           // open backends: the handler is ours while > 0
+int gBackends = 0;  // open backends: the handler is ours while > 0
 XErrorHandler gPreviousHandler = nullptr;
 
 int CountXError(Display* D, XErrorEvent* E) {
@@ -78,59 +80,56 @@ int CountXError(Display* D, XErrorEvent* E) {
   if (verbose) {
     char text[128];
     XGetErrorText(D, E->error_code, text, int(sizeof text));
-    std::fprintf(stderr, "x11: %s (request %d.%d, serial %lu)\n", text, E->request_code, E->minor_code, E->serial);
+    std::fprintf(stderr, "x11: %s (request %d.%d, serial %lu)\n", text, E->request_code, E->minor_code,
+                 E->serial);
   }
   return 0;
 }
 
 // --- keys --------------------------------------------------------------------------
 
+// Keysyms outside the letter, digit, F-key and keypad-digit ranges.
+struct TKeyName {
+  KeySym Sym;
+  WORD Vk;
+};
+// clang-format off
+constexpr TKeyName kKeys[] = {
+    {XK_Left, VK_LEFT},           {XK_KP_Left, VK_LEFT},         {XK_Up, VK_UP},
+    {XK_KP_Up, VK_UP},            {XK_Right, VK_RIGHT},          {XK_KP_Right, VK_RIGHT},
+    {XK_Down, VK_DOWN},           {XK_KP_Down, VK_DOWN},         {XK_Home, VK_HOME},
+    {XK_KP_Home, VK_HOME},        {XK_End, VK_END},              {XK_KP_End, VK_END},
+    {XK_Prior, VK_PRIOR},         {XK_KP_Prior, VK_PRIOR},       {XK_Next, VK_NEXT},
+    {XK_KP_Next, VK_NEXT},        {XK_Insert, VK_INSERT},        {XK_KP_Insert, VK_INSERT},
+    {XK_Delete, VK_DELETE},       {XK_KP_Delete, VK_DELETE},     {XK_Return, VK_RETURN},
+    {XK_KP_Enter, VK_RETURN},     {XK_Escape, VK_ESCAPE},        {XK_Tab, VK_TAB},
+    {XK_ISO_Left_Tab, VK_TAB},    {XK_BackSpace, VK_BACK},       {XK_space, VK_SPACE},
+    {XK_Shift_L, VK_SHIFT},       {XK_Shift_R, VK_SHIFT},        {XK_Control_L, VK_CONTROL},
+    {XK_Control_R, VK_CONTROL},   {XK_Alt_L, VK_MENU},           {XK_Alt_R, VK_MENU},
+    {XK_Meta_L, VK_MENU},         {XK_Meta_R, VK_MENU},          {XK_Caps_Lock, VK_CAPITAL},
+    {XK_Super_L, VK_LWIN},        {XK_Super_R, VK_RWIN},         {XK_Menu, VK_APPS},
+    {XK_Pause, VK_PAUSE},         {XK_Print, VK_SNAPSHOT},       {XK_Num_Lock, VK_NUMLOCK},
+    {XK_Scroll_Lock, VK_SCROLL},  {XK_KP_Multiply, VK_MULTIPLY}, {XK_KP_Add, VK_ADD},
+    {XK_KP_Subtract, VK_SUBTRACT}, {XK_KP_Decimal, VK_DECIMAL},  {XK_KP_Divide, VK_DIVIDE},
+};
+// clang-format on
+
+// The virtual key of a key's keysym; 0 for keys without one (their text
+// still arrives through the input method).
 WORD VkOfKeysym(KeySym K) {
   if (K >= XK_a && K <= XK_z) return WORD('A' + (K - XK_a));
   if (K >= XK_A && K <= XK_Z) return WORD('A' + (K - XK_A));
   if (K >= XK_0 && K <= XK_9) return WORD('0' + (K - XK_0));
   if (K >= XK_F1 && K <= XK_F24) return WORD(VK_F1 + (K - XK_F1));
   if (K >= XK_KP_0 && K <= XK_KP_9) return WORD(VK_NUMPAD0 + (K - XK_KP_0));
-  switch (K) {
-    case XK_Left: case XK_KP_Left: return VK_LEFT;
-    case XK_Up: case XK_KP_Up: return VK_UP;
-    case XK_Right: case XK_KP_Right: return VK_RIGHT;
-    case XK_Down: case XK_KP_Down: return VK_DOWN;
-    case XK_Home: case XK_KP_Home: return VK_HOME;
-    case XK_End: case XK_KP_End: return VK_END;
-    case XK_Prior: case XK_KP_Prior: return VK_PRIOR;
-    case XK_Next: case XK_KP_Next: return VK_NEXT;
-    case XK_Insert: case XK_KP_Insert: return VK_INSERT;
-    case XK_Delete: case XK_KP_Delete: return VK_DELETE;
-    case XK_Return: case XK_KP_Enter: return VK_RETURN;
-    case XK_Escape: return VK_ESCAPE;
-    case XK_Tab: case XK_ISO_Left_Tab: return VK_TAB;
-    case XK_BackSpace: return VK_BACK;
-    case XK_space: return VK_SPACE;
-    case XK_Shift_L: case XK_Shift_R: return VK_SHIFT;
-    case XK_Control_L: case XK_Control_R: return VK_CONTROL;
-    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return VK_MENU;
-    case XK_Caps_Lock: return VK_CAPITAL;
-    case XK_Super_L: return VK_LWIN;
-    case XK_Super_R: return VK_RWIN;
-    case XK_Menu: return VK_APPS;
-    case XK_Pause: return VK_PAUSE;
-    case XK_Print: return VK_SNAPSHOT;
-    case XK_Num_Lock: return VK_NUMLOCK;
-    case XK_Scroll_Lock: return VK_SCROLL;
-    case XK_KP_Multiply: return VK_MULTIPLY;
-    case XK_KP_Add: return VK_ADD;
-    case XK_KP_Subtract: return VK_SUBTRACT;
-    case XK_KP_Decimal: return VK_DECIMAL;
-    case XK_KP_Divide: return VK_DIVIDE;
-    default: return 0;
-  }
+  for (const TKeyName& k : kKeys)
+    if (k.Sym == K) return k.Vk;
+  return 0;
 }
 
 // Whether TranslateMessage makes the key's character itself (so the input
 // method's text for it must not be sent again).
 bool TranslatedByKernel(WORD Vk, bool Ctrl) {
-  return false;
   if (Vk >= 'A' && Vk <= 'Z') return true;
   if (Ctrl) return false;
   return (Vk >= '0' && Vk <= '9') || (Vk >= VK_NUMPAD0 && Vk <= VK_NUMPAD0 + 9) || Vk == VK_SPACE ||
@@ -144,19 +143,36 @@ std::u16string Utf16Of(const char* S, size_t N) {
     const unsigned char c = static_cast<unsigned char>(S[i]);
     uint32_t cp;
     size_t len;
-    if (c < 0x80) { cp = c; len = 1; }
-    else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; len = 2; }
-    else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; len = 3; }
-    else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; len = 4; }
-    else { ++i; continue; }
+    if (c < 0x80) {
+      cp = c;
+      len = 1;
+    } else if ((c & 0xE0) == 0xC0) {
+      cp = c & 0x1F;
+      len = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      cp = c & 0x0F;
+      len = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      cp = c & 0x07;
+      len = 4;
+    } else {
+      ++i;
+      continue;
+    }
     if (i + len > N) break;
     bool ok = true;
     for (size_t k = 1; k < len; ++k) {
       const unsigned char d = static_cast<unsigned char>(S[i + k]);
-      if ((d & 0xC0) != 0x80) { ok = false; break; }
+      if ((d & 0xC0) != 0x80) {
+        ok = false;
+        break;
+      }
       cp = (cp << 6) | (d & 0x3F);
     }
-    if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) { ++i; continue; }
+    if (!ok || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+      ++i;
+      continue;
+    }
     if (cp >= 0x10000) {
       cp -= 0x10000;
       out.push_back(char16_t(0xD800 + (cp >> 10)));
@@ -211,8 +227,14 @@ struct TPixelFormat {
   static void Split(unsigned long Mask, int& Shift, int& Bits) {
     Shift = Bits = 0;
     if (!Mask) return;
-    while (!(Mask & 1)) { Mask >>= 1; ++Shift; }
-    while (Mask & 1) { Mask >>= 1; ++Bits; }
+    while (!(Mask & 1)) {
+      Mask >>= 1;
+      ++Shift;
+    }
+    while (Mask & 1) {
+      Mask >>= 1;
+      ++Bits;
+    }
   }
   void Set(const Visual* V, int Depth) {
     RedMask = V->red_mask;
@@ -238,10 +260,17 @@ struct TPixelFormat {
   }
 };
 
+// Whether the protocol can place a window there (16-bit positions and sizes);
+// one it cannot, or an empty one, stays unmapped.
+bool Fits(const RECT& R) {
+  return R.Left >= SHRT_MIN && R.Top >= SHRT_MIN && R.Left <= SHRT_MAX && R.Top <= SHRT_MAX &&
+         R.Width() > 0 && R.Height() > 0 && R.Width() <= SHRT_MAX && R.Height() <= SHRT_MAX;
+}
+
 constexpr size_t kMaxImageBytes = size_t(256) << 20;  // larger windows are not pushed
-constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
-                            ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask |
-                            FocusChangeMask;
+constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask |
+                            ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                            LeaveWindowMask | FocusChangeMask;
 
 }  // namespace
 
@@ -251,16 +280,16 @@ constexpr long kEventMask = ExposureMask | StructureNotifyMask | KeyPressMask | 
 struct TMirror {
   HWND Wnd = nullptr;
   Window Xid = 0;
-  bool Argb = false;             // made with the ARGB visual
-  RECT Pos;                      // the geometry last sent to the server (screen)
-  bool Mapped = false;           // XMapWindow sent, no XUnmapWindow since
-  bool Viewable = false;         // MapNotify seen, no UnmapNotify since
-  XIC Ic = nullptr;              // the input context (nil: no input method)
-  XImage* Image = nullptr;       // staging image, the window's size (nil until a push)
-  XShmSegmentInfo Shm{};         // valid while ShmAttached
+  bool Argb = false;        // made with the ARGB visual
+  RECT Pos;                 // the geometry last sent to the server (screen)
+  bool Mapped = false;      // XMapWindow sent, no XUnmapWindow since
+  bool Viewable = false;    // MapNotify seen, no UnmapNotify since
+  XIC Ic = nullptr;         // the input context (nil: no input method)
+  XImage* Image = nullptr;  // staging image, the window's size (nil until a push)
+  XShmSegmentInfo Shm{};    // valid while ShmAttached
   bool ShmAttached = false;
-  TRegion Damage;                // window coordinates: pixels to push
-  std::vector<RECT> Shape;       // the window region last applied (window coordinates)
+  TRegion Damage;           // window coordinates: pixels to push
+  std::vector<RECT> Shape;  // the window region last applied (window coordinates)
   bool Shaped = false;
   std::u16string Title;
   bool TitleSet = false;
@@ -281,7 +310,7 @@ struct TX11Backend::TImpl {
   Visual* ArgbVis = nullptr;  // nil: the server has no 32-bit TrueColor visual
   Colormap ArgbCmap = 0;
   TPixelFormat ArgbFormat;
-  GC ArgbGc = nullptr;  // a GC must have its drawable's depth: made with the first ARGB window
+  GC ArgbGc = nullptr;     // a GC must have its drawable's depth: made with the first ARGB window
   bool ShmUsable = false;  // cleared when an attach fails
   bool ShapeExt = false;
   XIM Im = nullptr;
@@ -289,13 +318,13 @@ struct TX11Backend::TImpl {
   uint64_t Start = 0;
   Atom WmProtocols = 0, WmDeleteWindow = 0, MotifHints = 0, NetWmName = 0, Utf8String = 0, NetWmOpacity = 0;
 
-  std::vector<std::unique_ptr<TMirror>> Mirrors;
+  std::vector<std::unique_ptr<TMirror> > Mirrors;
   std::vector<Window> Stacked;    // the stacking last sent, topmost first
   Window FocusWanted = 0;         // the window we last gave the X focus to
   unsigned long FocusSerial = 0;  // the request that did; older FocusIns are stale
   bool MotionPending = false;     // a pointer position not yet given to the desktop
   int MotionX = 0, MotionY = 0;
-  bool Pushed = false;            // pixels sent since the last sync with the server
+  bool Pushed = false;  // pixels sent since the last sync with the server
 
   explicit TImpl(TDesktopState& State) : S(State) {}
   ~TImpl();
@@ -448,7 +477,8 @@ TMirror* TX11Backend::TImpl::Create(TWnd* W, bool Argb) {
   a.override_redirect = popup ? True : False;
   a.bit_gravity = NorthWestGravity;
   a.event_mask = kEventMask;
-  const unsigned long mask = CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect | CWBitGravity | CWEventMask;
+  const unsigned long mask =
+      CWBackPixmap | CWBorderPixel | CWColormap | CWOverrideRedirect | CWBitGravity | CWEventMask;
   const Window x = XCreateWindow(Dpy, RootWin, r.Left, r.Top, unsigned(std::max(1, r.Width())),
                                  unsigned(std::max(1, r.Height())), 0, Argb ? 32 : Depth, InputOutput,
                                  Argb ? ArgbVis : Vis, mask, &a);
@@ -462,7 +492,8 @@ TMirror* TX11Backend::TImpl::Create(TWnd* W, bool Argb) {
   if (!popup) {
     // No decorations: the window draws its own frame.
     long hints[5] = {2 /* MWM_HINTS_DECORATIONS */, 0, 0, 0, 0};
-    XChangeProperty(Dpy, x, MotifHints, MotifHints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(hints), 5);
+    XChangeProperty(Dpy, x, MotifHints, MotifHints, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(hints), 5);
     Atom protocols[1] = {WmDeleteWindow};
     XSetWMProtocols(Dpy, x, protocols, 1);
     XSizeHints sh{};
@@ -484,11 +515,12 @@ TMirror* TX11Backend::TImpl::Create(TWnd* W, bool Argb) {
   XSetClassHint(Dpy, x, &ch);
 
   if (Im) {
-    m->Ic = XCreateIC(Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, x, XNFocusWindow, x,
-                      nullptr);
+    m->Ic = XCreateIC(Im, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow, x,
+                      XNFocusWindow, x, nullptr);
     if (m->Ic) {
       long filter = 0;
-      if (!XGetICValues(m->Ic, XNFilterEvents, &filter, nullptr) && filter) XSelectInput(Dpy, x, kEventMask | filter);
+      if (!XGetICValues(m->Ic, XNFilterEvents, &filter, nullptr) && filter)
+        XSelectInput(Dpy, x, kEventMask | filter);
     }
   }
   Mirrors.push_back(std::move(m));
@@ -499,7 +531,8 @@ void TX11Backend::TImpl::Configure(TMirror* M, TWnd* W) {
   const RECT r = W->Rect;
   if (!(r == M->Pos)) {
     const bool sized = r.Width() != M->Pos.Width() || r.Height() != M->Pos.Height();
-    XMoveResizeWindow(Dpy, M->Xid, r.Left, r.Top, unsigned(std::max(1, r.Width())), unsigned(std::max(1, r.Height())));
+    XMoveResizeWindow(Dpy, M->Xid, r.Left, r.Top, unsigned(std::max(1, r.Width())),
+                      unsigned(std::max(1, r.Height())));
     if (!(W->Style & WS_POPUP)) {
       XSizeHints sh{};
       sh.flags = USPosition | USSize | PPosition | PSize;
@@ -523,9 +556,11 @@ void TX11Backend::TImpl::Configure(TMirror* M, TWnd* W) {
         xr.reserve(rects.size());
         for (const RECT& q : rects) {
           if (q.Left < SHRT_MIN || q.Top < SHRT_MIN || q.Right > SHRT_MAX || q.Bottom > SHRT_MAX) continue;
-          xr.push_back({short(q.Left), short(q.Top), (unsigned short)(q.Width()), (unsigned short)(q.Height())});
+          xr.push_back(
+              {short(q.Left), short(q.Top), (unsigned short)(q.Width()), (unsigned short)(q.Height())});
         }
-        XShapeCombineRectangles(Dpy, M->Xid, ShapeBounding, 0, 0, xr.data(), int(xr.size()), ShapeSet, YXBanded);
+        XShapeCombineRectangles(Dpy, M->Xid, ShapeBounding, 0, 0, xr.data(), int(xr.size()), ShapeSet,
+                                YXBanded);
         M->Shape = rects;
         M->Shaped = true;
       }
@@ -575,7 +610,8 @@ bool TX11Backend::TImpl::EnsureImage(TMirror* M, int W, int H) {
   Visual* v = M->Argb ? ArgbVis : Vis;
   const int depth = M->Argb ? 32 : Depth;
   if (ShmUsable) {
-    XImage* img = XShmCreateImage(Dpy, v, unsigned(depth), ZPixmap, nullptr, &M->Shm, unsigned(W), unsigned(H));
+    XImage* img =
+        XShmCreateImage(Dpy, v, unsigned(depth), ZPixmap, nullptr, &M->Shm, unsigned(W), unsigned(H));
     if (img) {
       M->Shm.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * size_t(H), IPC_CREAT | 0600);
       if (M->Shm.shmid >= 0) {
@@ -626,7 +662,8 @@ void TX11Backend::TImpl::Push(TMirror* M, TWnd* W) {
   const uint32_t alpha = layered ? W->LayeredAlpha : W->ConstAlpha;
   // LWA_COLORKEY: pixels of that colour are holes (ARGB windows only).
   const bool keyed = !layered && (W->LayeredFlags & LWA_COLORKEY);
-  const uint32_t key = ((W->LayeredKey & 0xFF) << 16) | (W->LayeredKey & 0xFF00) | ((W->LayeredKey >> 16) & 0xFF);
+  const uint32_t key =
+      ((W->LayeredKey & 0xFF) << 16) | (W->LayeredKey & 0xFF00) | ((W->LayeredKey >> 16) & 0xFF);
   const TPixelFormat& fmt = M->Argb ? ArgbFormat : Format;
   XImage* img = M->Image;
   if (M->Argb && !ArgbGc) ArgbGc = XCreateGC(Dpy, M->Xid, 0, nullptr);
@@ -683,7 +720,7 @@ void TX11Backend::TImpl::Sync() {
   std::vector<TMirror*> order;  // the shown ones, topmost first
   for (TWnd* w : S.Root->Children) {
     TMirror* m = Find(w->Self());
-    const bool show = w->Visible() && !(w->Style & WS_MINIMIZE) && !w->Destroying;
+    const bool show = w->Visible() && !(w->Style & WS_MINIMIZE) && !w->Destroying && Fits(w->Rect);
     if (!show) {
       if (m && m->Mapped) {
         XUnmapWindow(Dpy, m->Xid);
@@ -692,7 +729,8 @@ void TX11Backend::TImpl::Sync() {
       }
       continue;
     }
-    const bool wantsAlpha = (w->PerPixel && w->Layered) || w->ConstAlpha < 255 || (w->LayeredFlags & LWA_COLORKEY);
+    const bool wantsAlpha =
+        (w->PerPixel && w->Layered) || w->ConstAlpha < 255 || (w->LayeredFlags & LWA_COLORKEY);
     const bool argb = ArgbVis && wantsAlpha;
     if (m && m->Argb != argb) {
       Destroy(m);
@@ -746,7 +784,16 @@ void TX11Backend::TImpl::FlushMotion() {
 }
 
 void TX11Backend::TImpl::Key(XKeyEvent& E, bool Press) {
-  const WORD vk = VkOfKeysym(XLookupKeysym(&E, 0));
+  // The unshifted keysym names the key (Shift+1 is still VK '1'); keypad
+  // keys follow NumLock (KP_1 or KP_End), which Xlib's lookup applies.
+  KeySym base = XLookupKeysym(&E, 0);
+  if (IsKeypadKey(base)) {
+    KeySym looked = NoSymbol;
+    char buf[8];
+    XLookupString(&E, buf, int(sizeof buf), &looked, nullptr);
+    if (looked != NoSymbol) base = looked;
+  }
+  const WORD vk = VkOfKeysym(base);
   if (!Press) {
     if (vk) S.Public->KeyUp(vk);
     return;
@@ -812,13 +859,19 @@ void TX11Backend::TImpl::Handle(XEvent& E) {
       MotionY = E.xbutton.y_root;
       FlushMotion();
       const bool down = E.type == ButtonPress;
-      switch (E.xbutton.button) {
-        case Button1: down ? S.Public->MouseDown(TMouseButton::Left) : S.Public->MouseUp(TMouseButton::Left); break;
-        case Button2: down ? S.Public->MouseDown(TMouseButton::Middle) : S.Public->MouseUp(TMouseButton::Middle); break;
-        case Button3: down ? S.Public->MouseDown(TMouseButton::Right) : S.Public->MouseUp(TMouseButton::Right); break;
-        case Button4: if (down) S.Public->Wheel(WHEEL_DELTA); break;
-        case Button5: if (down) S.Public->Wheel(-WHEEL_DELTA); break;
-        default: break;  // horizontal wheel, extra buttons
+      const unsigned b = E.xbutton.button;
+      if (b == Button4 || b == Button5) {
+        if (down) S.Public->Wheel(b == Button4 ? WHEEL_DELTA : -WHEEL_DELTA);
+        break;
+      }
+      if (b != Button1 && b != Button2 && b != Button3) break;  // horizontal wheel, extra buttons
+      const TMouseButton mb = b == Button1   ? TMouseButton::Left
+                              : b == Button2 ? TMouseButton::Middle
+                                             : TMouseButton::Right;
+      if (down) {
+        S.Public->MouseDown(mb);
+      } else {
+        S.Public->MouseUp(mb);
       }
       break;
     }
@@ -849,7 +902,8 @@ void TX11Backend::TImpl::Handle(XEvent& E) {
       break;
     case Expose:
       if (TMirror* m = FindX(E.xexpose.window)) {
-        TRegion r(RECT{E.xexpose.x, E.xexpose.y, E.xexpose.x + E.xexpose.width, E.xexpose.y + E.xexpose.height});
+        TRegion r(
+            RECT{E.xexpose.x, E.xexpose.y, E.xexpose.x + E.xexpose.width, E.xexpose.y + E.xexpose.height});
         if (TRegion::Combine(m->Damage, m->Damage, r, RGN_OR) == ERROR)
           m->Damage.SetRect({0, 0, m->Pos.Width(), m->Pos.Height()});
       }
@@ -893,7 +947,9 @@ std::unique_ptr<TX11Backend> TX11Backend::Open(TDesktopState& S) {
   return std::unique_ptr<TX11Backend>(new TX11Backend(std::move(impl)));
 }
 
-uint64_t TX11Backend::Now() { return MonotonicMs() - FImpl->Start; }
+uint64_t TX11Backend::Now() {
+  return MonotonicMs() - FImpl->Start;
+}
 
 bool TX11Backend::Wait(uint64_t Deadline) {
   TImpl& x = *FImpl;
@@ -901,7 +957,8 @@ bool TX11Backend::Wait(uint64_t Deadline) {
   if (XEventsQueued(x.Dpy, QueuedAfterFlush) == 0) {
     const uint64_t now = Now();
     int timeout = -1;
-    if (Deadline != UINT64_MAX) timeout = Deadline <= now ? 0 : int(std::min<uint64_t>(Deadline - now, INT_MAX));
+    if (Deadline != UINT64_MAX)
+      timeout = Deadline <= now ? 0 : int(std::min<uint64_t>(Deadline - now, INT_MAX));
     pollfd fds[2] = {{ConnectionNumber(x.Dpy), POLLIN, 0}, {x.Pipe[0], POLLIN, 0}};
     poll(fds, 2, timeout);
     char drain[64];
@@ -918,6 +975,8 @@ void TX11Backend::Wake() {
   [[maybe_unused]] ssize_t n = write(FImpl->Pipe[1], &b, 1);
 }
 
+// The next sync reads visibility, geometry and stacking from the window tree
+// itself (stacking changes come with no call of their own).
 void TX11Backend::WindowShown(HWND) {}
 void TX11Backend::WindowHidden(HWND) {}
 void TX11Backend::WindowMoved(HWND) {}
@@ -951,10 +1010,16 @@ unsigned long TX11Backend::XWindowOf(HWND Wnd) const {
   return m ? m->Xid : 0;
 }
 
-bool TX11Backend::UsesShm() const { return FImpl->ShmUsable; }
-bool TX11Backend::HasArgbVisual() const { return FImpl->ArgbVis != nullptr; }
+bool TX11Backend::UsesShm() const {
+  return FImpl->ShmUsable;
+}
+bool TX11Backend::HasArgbVisual() const {
+  return FImpl->ArgbVis != nullptr;
+}
 
-std::unique_ptr<TBackend> MakeX11Backend(TDesktopState& State) { return TX11Backend::Open(State); }
+std::unique_ptr<TBackend> MakeX11Backend(TDesktopState& State) {
+  return TX11Backend::Open(State);
+}
 
 }  // namespace win
 

@@ -66,7 +66,7 @@ class TX11Backend final : public TBackend {
   void Flush();
   // The X window that mirrors a top-level window; 0 when it has none.
   unsigned long XWindowOf(HWND Wnd) const;
-  bool UsesShm() const;       // pixels go through shared memory
+  bool UsesShm() const;        // pixels go through shared memory
   bool HasArgbVisual() const;  // windows with alpha can be translucent
 
  private:

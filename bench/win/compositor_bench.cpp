@@ -1,0 +1,87 @@
+// Composing a 1920 x 1080 screen of 20 overlapping windows, in full and
+// after one 400 x 300 window moved, beside a memcpy of the screen's bytes.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "platform/gdi/Gdi.h"
+#include "platform/win/Win.h"
+
+using namespace win;
+
+namespace {
+
+LRESULT Solid(HWND h, UINT m, WPARAM wp, LPARAM lp) {
+  if (m == WM_ERASEBKGND) {
+    RECT r;
+    GetClientRect(h, &r);
+    HBRUSH b = CreateSolidBrush(COLORREF(GetWindowLongPtr(h, GWL_USERDATA)));
+    FillRect(reinterpret_cast<HDC>(wp), &r, b);
+    DeleteObject(b);
+    return 1;
+  }
+  return DefWindowProc(h, m, wp, lp);
+}
+
+struct TScene {
+  std::unique_ptr<TDesktop> Desktop = std::make_unique<TDesktop>();
+  std::vector<HWND> Windows;
+  HWND Moving = nullptr;
+
+  explicit TScene(int Layered) {
+    WNDCLASSEXW wc;
+    wc.lpfnWndProc = Solid;
+    wc.lpszClassName = u"Scene";
+    RegisterClassEx(&wc);
+    std::mt19937 rng(7);
+    for (int i = 0; i < 20; ++i) {
+      const int w = 300 + int(rng() % 900), h = 200 + int(rng() % 600);
+      const int x = int(rng() % uint32_t(1920 - w)), y = int(rng() % uint32_t(1080 - h));
+      const DWORD ex = WS_EX_NOACTIVATE | (i < Layered ? WS_EX_LAYERED : 0);
+      HWND hw = CreateWindowEx(ex, u"Scene", u"", WS_POPUP, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
+      SetWindowLongPtr(hw, GWL_USERDATA, LONG_PTR(RGB(rng() % 256, rng() % 256, rng() % 256)));
+      if (i < Layered) SetLayeredWindowAttributes(hw, 0, 160, LWA_ALPHA);
+      ShowWindow(hw, SW_SHOWNA);
+      Windows.push_back(hw);
+    }
+    Moving = CreateWindowEx(WS_EX_NOACTIVATE, u"Scene", u"", WS_POPUP | WS_VISIBLE, 100, 100, 400, 300, nullptr,
+                            nullptr, nullptr, nullptr);
+    Desktop->Pump();
+    Desktop->Screenshot();
+  }
+};
+
+void BM_ScreenMemcpy(benchmark::State& State) {
+  std::vector<uint32_t> a(1920 * 1080, 1), b(1920 * 1080);
+  for (auto _ : State) {
+    std::memcpy(b.data(), a.data(), a.size() * 4);
+    benchmark::DoNotOptimize(b.data());
+  }
+  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(a.size()) * 4);
+}
+BENCHMARK(BM_ScreenMemcpy);
+
+void BM_ComposeFull(benchmark::State& State) {
+  TScene s(int(State.range(0)));
+  gr32::TBitmap32 out;
+  for (auto _ : State) s.Desktop->ScreenshotFromScratch(out);
+  State.SetBytesProcessed(int64_t(State.iterations()) * 1920 * 1080 * 4);
+}
+BENCHMARK(BM_ComposeFull)->Arg(0)->Arg(5);
+
+void BM_ComposeAfterMove(benchmark::State& State) {
+  TScene s(int(State.range(0)));
+  int x = 100;
+  for (auto _ : State) {
+    x = x == 100 ? 140 : 100;
+    SetWindowPos(s.Moving, nullptr, x, 100, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    benchmark::DoNotOptimize(s.Desktop->Screenshot().Bits());
+  }
+}
+BENCHMARK(BM_ComposeAfterMove)->Arg(0)->Arg(5);
+
+}  // namespace
