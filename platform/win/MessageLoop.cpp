@@ -200,6 +200,15 @@ BOOL PeekMessage(MSG* Msg, HWND Filter, UINT Min, UINT Max, UINT RemoveFlags) {
   }
   if (!got) got = TakePaint(s, m, Filter, Min, Max);
   if (!got) got = TakeTimer(s, m, Filter, Min, Max, remove);
+  if (!got && !s.Backend->Virtual() && !s.InBackendPoll) {
+    // A loop that only peeks must still see real input: poll the backend
+    // once (a deadline already passed does not block) and look again.
+    s.InBackendPoll = true;
+    s.Backend->Wait(0);
+    const BOOL again = PeekMessage(Msg, Filter, Min, Max, RemoveFlags);
+    s.InBackendPoll = false;
+    return again;
+  }
   if (!got) return FALSE;
   if (Msg) *Msg = m;
   if (remove) s.LastMessage = m;

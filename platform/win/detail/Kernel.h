@@ -203,6 +203,7 @@ struct TDesktopState {
   int Busy = 0;                      // window procedures on the stack
   std::vector<std::unique_ptr<TGdiObject>> Graveyard;  // destroyed windows, freed by Reap
   MSG LastMessage;                   // GetMessageTime / GetMessagePos
+  bool InBackendPoll = false;        // PeekMessage is polling a real backend
 
   // Timers.
   struct TTimerKey {
