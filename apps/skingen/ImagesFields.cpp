@@ -3,6 +3,8 @@
 // progress bars, the colour slider's thumb, the expand glyphs and the
 // cancel buttons of icon lists.
 
+#include <cmath>
+
 #include "apps/skingen/Glyphs.h"
 #include "apps/skingen/SkinImages.h"
 
@@ -27,28 +29,39 @@ void PaintBorderHot(TBitmap32& Bmp) {
 
 // --- combo box arrow ("RiDuzeDrop_arrow_*") and spin buttons ("RiDuzeSpin_*") -----------
 // The spin buttons are the combo button cut in two: the same plate, the same
-// arrow. Hot and pushed plates are slightly translucent so the field shows
-// through a little.
+// arrow. Hot and pushed plates are light fills in a hot frame. At rest the
+// spin arrows fade a shade lighter from the tip to the arms' ends (ArmInk),
+// which keeps the small pair from reading as one heavy mark.
 
 enum class TFieldLook : uint8_t { Normal, Hot, Pushed };
 
-void PaintFieldButton(TBitmap32& F, TFieldLook Look, TDir Dir, double ArrowY) {
+void PaintFieldButton(TBitmap32& F, TFieldLook Look, TDir Dir, double ArrowY, TColor32 ArmInk = 0) {
   const double w = F.Width(), h = F.Height();
   if (Look != TFieldLook::Normal) {
     const TShape plate = RoundRect(1, 1, w - 1, h - 1, 2);
-    Fill(F, plate, WithAlpha(Look == TFieldLook::Hot ? pal::HotFill : pal::PushFill, 215));
+    Fill(F, plate, Look == TFieldLook::Hot ? pal::HotFill : pal::PushFill);
     FillRing(F, plate, RoundRect(2, 2, w - 2, h - 2, 1), TPaint::Solid(pal::HotLine));
   }
   const TColor32 ink = Look == TFieldLook::Normal ? pal::Ink : Look == TFieldLook::Hot ? RGB(0x1592D6) : RGB(0x0B74AC);
-  Fill(F, Chevron(w / 2, ArrowY, 3.5, 2.25, Dir, 1.5), ink);
+  if (ArmInk == 0) {
+    Fill(F, Chevron(w / 2, ArrowY, 3.5, 2.25, Dir, 1.5), ink);
+    return;
+  }
+  // From the centre of the tip's pixel row to that of the arms' ends, a
+  // little wider so both rows have fully covered pixels.
+  const double sign = Dir == TDir::Up ? 1 : -1;
+  const double tipRow = std::floor(ArrowY - sign) + 0.5, armRow = std::floor(ArrowY + sign) + 0.5;
+  Fill(F, Chevron(w / 2, ArrowY, 3.5, 2.25, Dir, 1.6), TPaint::Vertical(tipRow, ink, armRow, ArmInk));
 }
 
 void PaintDropArrowNormal(TBitmap32& Bmp) { PaintFieldButton(Bmp, TFieldLook::Normal, TDir::Down, 12.25); }
 void PaintDropArrowHot(TBitmap32& Bmp) { PaintFieldButton(Bmp, TFieldLook::Hot, TDir::Down, 12.25); }
-void PaintSpinNormalUp(TBitmap32& Bmp) { PaintFieldButton(Bmp, TFieldLook::Normal, TDir::Up, 6.75); }
+void PaintSpinNormalUp(TBitmap32& Bmp) { PaintFieldButton(Bmp, TFieldLook::Normal, TDir::Up, 6.75, RGB(0x616161)); }
 void PaintSpinHighlightUp(TBitmap32& Bmp) { PaintFieldButton(Bmp, TFieldLook::Hot, TDir::Up, 6.75); }
 void PaintSpinPushedUp(TBitmap32& Bmp) { PaintFieldButton(Bmp, TFieldLook::Pushed, TDir::Up, 6.75); }
-void PaintSpinNormalDown(TBitmap32& Bmp) { PaintFieldButton(Bmp, TFieldLook::Normal, TDir::Down, 5.25); }
+void PaintSpinNormalDown(TBitmap32& Bmp) {
+  PaintFieldButton(Bmp, TFieldLook::Normal, TDir::Down, 5.25, RGB(0x6C6C6C));
+}
 void PaintSpinHighlightDown(TBitmap32& Bmp) { PaintFieldButton(Bmp, TFieldLook::Hot, TDir::Down, 5.25); }
 void PaintSpinPushedDown(TBitmap32& Bmp) { PaintFieldButton(Bmp, TFieldLook::Pushed, TDir::Down, 5.25); }
 

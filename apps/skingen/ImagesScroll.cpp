@@ -42,6 +42,7 @@ void PaintThumb(TBitmap32& Bmp, bool Vertical, TPartLook Look) {
 }
 
 // Arrows: a small solid head; hot and pressed add a soft plate behind it.
+// The hot head's back row is a shade lighter, so it reads raised.
 void PaintArrow(TBitmap32& Bmp, TDir Dir, TPartLook Look) {
   const double w = Bmp.Width(), h = Bmp.Height();
   if (Look != TPartLook::Normal)
@@ -54,7 +55,16 @@ void PaintArrow(TBitmap32& Bmp, TDir Dir, TPartLook Look) {
   const double sign = Dir == TDir::Up || Dir == TDir::Left ? 1 : -1;
   const double base = std::floor((vertical ? cy : cx) + sign * depth / 2 + 0.5);
   const double c = base - sign * depth / 2;
-  Fill(Bmp, Arrowhead(vertical ? cx : c, vertical ? c : cy, 3.5, depth, Dir, 0.3), ink);
+  const TShape head = Arrowhead(vertical ? cx : c, vertical ? c : cy, 3.5, depth, Dir, 0.3);
+  if (Look != TPartLook::Highlight) {
+    Fill(Bmp, head, ink);
+    return;
+  }
+  // From the centre of the back row (lighter) to the centre of the next.
+  const double back = base - sign * 0.5, next = base - sign * 1.5;
+  const TFloatPoint p0 = vertical ? TFloatPoint{cx, back} : TFloatPoint{back, cy};
+  const TFloatPoint p1 = vertical ? TFloatPoint{cx, next} : TFloatPoint{next, cy};
+  Fill(Bmp, head, TPaint::Linear(p0, RGB(0x525252), p1, ink));
 }
 
 void PaintBkg(TBitmap32& B) { PaintTrack(B, true); }

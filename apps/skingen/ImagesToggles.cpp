@@ -70,9 +70,11 @@ void PaintEditBox(TBitmap32& Bmp, TColor32 Border, TColor32 Body, bool Checked) 
 }
 
 void PaintCheckedCheckbox18(TBitmap32& Bmp) { PaintEditBox(Bmp, pal::AccentStrong, pal::AccentStrong, true); }
-void PaintCheckedCheckboxH18(TBitmap32& Bmp) { PaintEditBox(Bmp, RGB(0x2B7DE6), RGB(0x5A9FF5), true); }
+// Hot: the same frame around a lighter fill.
+void PaintCheckedCheckboxH18(TBitmap32& Bmp) { PaintEditBox(Bmp, pal::AccentStrong, RGB(0x5A9FF5), true); }
 void PaintUncheckedCheckbox18(TBitmap32& Bmp) { PaintEditBox(Bmp, RGB(0xB9BDC8), pal::White, false); }
-void PaintUncheckedCheckboxH18(TBitmap32& Bmp) { PaintEditBox(Bmp, RGB(0x9097A6), RGB(0xF7F9FF), false); }
+// Hot: the same frame around the light fill of hot field buttons.
+void PaintUncheckedCheckboxH18(TBitmap32& Bmp) { PaintEditBox(Bmp, RGB(0xB9BDC8), pal::HotFill, false); }
 
 // --- switch ("RiDuzeSwitch_on" / "_off") -------------------------------------------
 // Three frames of 34 x 17: normal, hot, pressed. A pill track with a round

@@ -14,7 +14,9 @@ namespace {
 // Frames normal, hot, pressed. The buttons sit one pixel above the window's
 // top edge on the title bar, so the hot plate is a plain rectangle and the
 // glyphs are white. Minimise, maximise and restore use crisp 1px lines; the
-// close cross is anti-aliased.
+// close cross is anti-aliased. Minimise and maximise lighten or darken
+// whatever title colour is behind them; restore has solid plates of the
+// same looks on the default title colour.
 
 enum class TTitleGlyph : uint8_t { Close, Max, Mini, Restore };
 
@@ -43,11 +45,15 @@ void PaintTitleGlyph(TBitmap32& F, TTitleGlyph G, TColor32 Ink) {
 }
 
 void PaintTitleButton(TBitmap32& Bmp, int FW, TTitleGlyph G) {
-  const bool close = G == TTitleGlyph::Close;
+  const bool close = G == TTitleGlyph::Close, restore = G == TTitleGlyph::Restore;
+  const TColor32 hot = close ? pal::CloseRed : restore ? RGB(0x6FD7FF) : RGB(0xFFFFFF, 64);
+  const TColor32 pressed = close ? RGB(0xE4553A) : restore ? RGB(0x1DB2EB) : RGB(0x00314D, 56);
   MakeStrip(Bmp, 3, FW, 19, false, [&](TBitmap32& F, int i) {
-    if (i == 1) Fill(F, RectShape(0, 0, FW, 19), close ? pal::CloseRed : RGB(0xFFFFFF, 64));
-    if (i == 2) Fill(F, RectShape(0, 0, FW, 19), close ? RGB(0xE4553A) : RGB(0x00314D, 56));
-    PaintTitleGlyph(F, G, i == 2 && !close ? RGB(0xEEF1F2) : pal::White);
+    if (i == 1) Fill(F, RectShape(0, 0, FW, 19), hot);
+    if (i == 2) Fill(F, RectShape(0, 0, FW, 19), pressed);
+    // Pressed glyphs dim a little (the minimise bar less, being thin).
+    const TColor32 pressedInk = G == TTitleGlyph::Mini ? RGB(0xF8F9F9) : RGB(0xEEF1F2);
+    PaintTitleGlyph(F, G, i == 2 && !close ? pressedInk : pal::White);
   });
 }
 
@@ -93,7 +99,7 @@ void PaintMenuBk(TBitmap32& Bmp) {
   Shadow(Bmp, body, RGB(0x000000, 60), 1, 0, 1);
   Erase(Bmp, body);
   Fill(Bmp, body, pal::MenuFill);
-  FillRing(Bmp, body, RoundRect(2, 2, w - 2, h - 3, 3), TPaint::Solid(RGB(0x7E7E7E, 160)));
+  FillRing(Bmp, body, RoundRect(2, 2, w - 2, h - 3, 3), TPaint::Solid(RGB(0x7E7E7E)));
 }
 
 // Opaque: the rounded corners are blended onto the menu's own fill.
@@ -121,15 +127,15 @@ void PaintMenuIconRadio(TBitmap32& Bmp) {
 }
 
 // --- per-pixel-alpha form background ("RiDuzePreview_bkg") -----------------------------
-// A dark, slightly translucent rounded panel with a faint light rim, inside
-// a soft shadow; stretched at the thirds (corners of 20 x 44 kept).
+// A dark rounded panel with a faint light rim, inside a soft shadow;
+// stretched at the thirds (corners of 20 x 44 kept).
 
 void PaintPreviewBkg(TBitmap32& Bmp) {
   const double w = Bmp.Width(), h = Bmp.Height();
   const TShape panel = RoundRect(4, 3, w - 4, h - 5, 8);
   Shadow(Bmp, panel, RGB(0x000000, 90), 2, 0, 1);
   Erase(Bmp, panel);
-  Fill(Bmp, panel, RGB(0x575757, 240));
+  Fill(Bmp, panel, RGB(0x575757));
   FillRing(Bmp, panel, RoundRect(5, 4, w - 5, h - 6, 7), TPaint::Solid(RGB(0xFFFFFF, 36)));
 }
 

@@ -29,6 +29,7 @@ constexpr int kPad = 10;                // inside a card
 constexpr int kGap = 12;                // between cards and between panels
 constexpr int kCell = 6;                // checkerboard square
 constexpr int kLabelH = 15;             // one caption line
+constexpr int kMaxCardSide = 4096;      // larger cards show their image smaller
 
 struct TChecker {
   TColor32 A, B;
@@ -140,7 +141,10 @@ struct TCardLayout {
 
 class TCardPainter {
  public:
-  TCardPainter(const TSheetImage& Img, int Zoom, TBitmap32* Card) : FImg(Img), FBmp(*Img.Bitmap), FCard(Card) {
+  // Shown is the image as drawn: Img's own bitmap, or a shrunk copy of it
+  // (the caption keeps Img's size).
+  TCardPainter(const TSheetImage& Img, const TBitmap32& Shown, int Zoom, const std::string& Note, TBitmap32* Card)
+      : FImg(Img), FBmp(Shown), FCard(Card), FNote(Note) {
     const skin::TSkinImageEntry* s = Img.Entry;
     FFrames = s ? s->CutFrames : 1;
     FStacked = s && s->Stacked;
@@ -153,6 +157,8 @@ class TCardPainter {
     // Judged by the first frame: the resting look of a strip.
     FZoomBoard = LightContent(FBmp, TRect{0, 0, FFW, FFH}) ? kDark : kLight;
   }
+
+  int Zoom() const { return FZoom; }  // of the frame views
 
   TCardLayout Paint() {
     int x = kPad, bottom = 0;
@@ -172,7 +178,7 @@ class TCardPainter {
 
  private:
   void Captions() {
-    FInfo = std::to_string(FBmp.Width()) + " x " + std::to_string(FBmp.Height());
+    FInfo = std::to_string(FImg.Bitmap->Width()) + " x " + std::to_string(FImg.Bitmap->Height());
     if (const skin::TSkinImageEntry* s = FImg.Entry) {
       FInfo += std::string("   ") + ModeName(s->DrawMode);
       if (s->CutFrames > 1)
@@ -182,6 +188,7 @@ class TCardPainter {
     } else {
       FInfo += "   (not in the default set)";
     }
+    if (!FNote.empty()) FInfo += "   " + FNote;
     if (FCard) {
       Label(*FCard, kPad, kPad, FImg.Id, kText, true);
       Label(*FCard, kPad, kPad + kLabelH, FInfo, kTextDim);
@@ -295,55 +302,109 @@ class TCardPainter {
   }
 
   const TSheetImage& FImg;
-  const TBitmap32& FBmp;
+  const TBitmap32& FBmp;  // as drawn
   TBitmap32* FCard;  // nil while measuring
   int FFrames = 1, FFW = 0, FFH = 0, FZoom = 1;
   bool FStacked = false;
   TChecker FZoomBoard = kLight;
+  std::string FNote;  // how the card was made to fit, if it was
   std::string FInfo;
   int FRight = 0;  // right edge of the panel being laid out
 };
 
+// Every Factor-th pixel of Src in both directions (at least one).
+void Shrink(const TBitmap32& Src, int Factor, TBitmap32& Dst) {
+  Dst.SetSize(std::max(1, (Src.Width() + Factor - 1) / Factor), std::max(1, (Src.Height() + Factor - 1) / Factor));
+  Dst.SetDrawMode(Src.DrawMode());
+  for (int y = 0; y < Dst.Height(); ++y)
+    for (int x = 0; x < Dst.Width(); ++x) Dst.SetPixel(x, y, Src.Pixel(x * Factor, y * Factor));
+}
+
+// A card as it goes on the sheet: the image itself, or, when its card would
+// be larger than kMaxCardSide, with a smaller zoom and then a shrunk copy.
+struct TFittedCard {
+  const TSheetImage* Img = nullptr;
+  std::unique_ptr<TBitmap32> Small;  // the shrunk copy shown, if any
+  int Zoom = 0;
+  std::string Note;
+  TCardLayout L;
+
+  const TBitmap32& Shown() const { return Small ? *Small : *Img->Bitmap; }
+};
+
+TFittedCard FitCard(const TSheetImage& Img, int Zoom) {
+  TFittedCard c;
+  c.Img = &Img;
+  c.Zoom = Zoom;
+  int factor = 1;
+  for (;;) {
+    TCardPainter painter(Img, c.Shown(), c.Zoom, c.Note, nullptr);
+    c.L = painter.Paint();
+    if (c.L.Width <= kMaxCardSide && c.L.Height <= kMaxCardSide) return c;
+    if (painter.Zoom() > 1) {
+      c.Zoom = painter.Zoom() - 1;
+    } else {
+      factor *= 2;
+      c.Small = std::make_unique<TBitmap32>();
+      Shrink(*Img.Bitmap, factor, *c.Small);
+    }
+    c.Note = (factor > 1 ? "shown at 1/" + std::to_string(factor) : "zoom " + std::to_string(c.Zoom)) +
+             " to fit the sheet";
+  }
+}
+
 }  // namespace
 
-void RenderContactSheet(const std::vector<TSheetImage>& Images, const TSheetOptions& Options, TBitmap32& Sheet) {
-  // Measure every card, then pack them into rows.
+int RenderContactSheet(const std::vector<TSheetImage>& Images, const TSheetOptions& Options, TBitmap32& Sheet) {
+  // Measure every card, then pack them into rows while the sheet stays a
+  // bitmap that can be made.
   struct TPlaced {
-    const TSheetImage* Img;
-    TCardLayout L;
+    TFittedCard Card;
     int X, Y;
   };
   std::vector<TPlaced> placed;
-  const int top = kGap + (Options.Title.empty() ? 0 : 28);
-  int x = kGap, y = top, rowH = 0, width = Options.Width;
+  const int wrap = std::clamp(Options.Width, 1, gr32::kMaxBitmapSide);
+  const int top = kGap + 28;
+  int x = kGap, y = top, rowH = 0, width = wrap;
   for (const TSheetImage& img : Images) {
-    const TCardLayout l = TCardPainter(img, Options.Zoom, nullptr).Paint();
-    if (x > kGap && x + l.Width + kGap > Options.Width) {
-      x = kGap;
-      y += rowH + kGap;
-      rowH = 0;
+    TFittedCard card = FitCard(img, Options.Zoom);
+    int cx = x, cy = y, cRowH = rowH;
+    if (cx > kGap && cx + card.L.Width + kGap > wrap) {
+      cx = kGap;
+      cy += rowH + kGap;
+      cRowH = 0;
     }
-    placed.push_back({&img, l, x, y});
-    x += l.Width + kGap;
-    rowH = std::max(rowH, l.Height);
-    width = std::max(width, x);
+    const int newWidth = std::max(width, cx + card.L.Width + kGap);
+    const int newHeight = cy + std::max(cRowH, card.L.Height) + kGap;
+    if (!gr32::IsValidBitmapSize(newWidth, newHeight)) break;
+    const TCardLayout l = card.L;
+    placed.push_back({std::move(card), cx, cy});
+    x = cx + l.Width + kGap;
+    y = cy;
+    rowH = std::max(cRowH, l.Height);
+    width = newWidth;
   }
+  const int leftOut = int(Images.size() - placed.size());
   Sheet.SetSize(width, y + rowH + kGap);
   Sheet.Clear(kSheetBack);
-  if (!Options.Title.empty()) {
+  std::string title = Options.Title;
+  if (leftOut > 0) title += "   (" + std::to_string(leftOut) + " more left out: the sheet is full)";
+  if (!title.empty()) {
     text::TBitmap32Text t(Sheet);
     t.SetFont(Font(true, -16));
-    t.RenderText(kGap, kGap - 2, rtl::UTF8ToString(Options.Title), 0, kText);
+    t.RenderText(kGap, kGap - 2, rtl::UTF8ToString(title), 0, kText);
   }
   for (const TPlaced& p : placed) {
+    const TFittedCard& c = p.Card;
     TBitmap32 card;
-    card.SetSize(p.L.Width, p.L.Height);
+    card.SetSize(c.L.Width, c.L.Height);
     card.Clear(kCardBack);
-    TCardPainter(*p.Img, Options.Zoom, &card).Paint();
-    card.FrameRectS(0, 0, p.L.Width, p.L.Height, kCardLine);
+    TCardPainter(*c.Img, c.Shown(), c.Zoom, c.Note, &card).Paint();
+    card.FrameRectS(0, 0, c.L.Width, c.L.Height, kCardLine);
     for (int cy = 0; cy < card.Height(); ++cy)
       std::copy(card.ScanLine(cy), card.ScanLine(cy) + card.Width(), Sheet.ScanLine(p.Y + cy) + p.X);
   }
+  return leftOut;
 }
 
 }  // namespace skinview

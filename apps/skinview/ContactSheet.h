@@ -19,7 +19,11 @@ struct TSheetOptions {
   std::string Title;     // drawn at the top
 };
 
-// Cards wider than Width get a row of their own.
-void RenderContactSheet(const std::vector<TSheetImage>& Images, const TSheetOptions& Options, gr32::TBitmap32& Sheet);
+// Cards wider than Width get a row of their own. A card that would be
+// larger than 4096 pixels either way gets a smaller zoom, then shows its
+// image shrunk (its caption says so). Cards that would make the sheet
+// larger than a bitmap may be are left out, and the title says how many;
+// returns that number.
+int RenderContactSheet(const std::vector<TSheetImage>& Images, const TSheetOptions& Options, gr32::TBitmap32& Sheet);
 
 }  // namespace skinview

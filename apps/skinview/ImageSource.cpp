@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "apps/ToolSupport.h"
 #include "platform/codecs/Png.h"
 #include "src/resources/uRiDuzeResManager.h"
 #include "platform/rtl/String.h"
@@ -50,29 +51,39 @@ bool MatchesPattern(const std::string& Id, const std::string& Pattern) {
   return Glob(("*" + Pattern + "*").c_str(), Id.c_str());
 }
 
-std::vector<TSheetImage> LoadFolder(const std::string& Folder, const std::string& Pattern) {
+std::vector<TSheetImage> LoadFolder(const std::string& Folder, const std::string& Pattern, int& Failures) {
   std::vector<TSheetImage> out;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(Folder, ec)) {
+  std::filesystem::directory_iterator it(Folder, ec);
+  if (ec) throw tool::EFailed(Folder, "cannot read the folder: " + ec.message());
+  for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    const std::filesystem::directory_entry& entry = *it;
     const std::filesystem::path& path = entry.path();
     std::string ext = path.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), Lower);
-    if (ext != ".png" || !entry.is_regular_file()) continue;
+    std::error_code typeEc;
+    if (ext != ".png" || !entry.is_regular_file(typeEc)) continue;
     const std::string id = path.stem().string();
     if (!MatchesPattern(id, Pattern)) continue;
     TSheetImage img;
     img.Id = id;
     img.Bitmap = std::make_unique<gr32::TBitmap32>();
     try {
-      gr32::LoadPngFromFile(rtl::UTF8ToString(path.string()), *img.Bitmap);
+      const std::string file = path.string();
+      const std::string data = tool::ReadFile(file, tool::kMaxImageFile);
+      tool::ForFile(file, [&] {
+        gr32::LoadPng(reinterpret_cast<const uint8_t*>(data.data()), data.size(), *img.Bitmap);
+      });
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "skinview: %s: %s\n", path.string().c_str(), e.what());
+      // One bad file leaves the rest of the sheet standing.
+      std::fprintf(stderr, "skinview: %s\n", e.what());
+      ++Failures;
       continue;
     }
     img.Entry = skin::FindSkinImage(id);
     out.push_back(std::move(img));
   }
-  if (ec) std::fprintf(stderr, "skinview: cannot read folder %s\n", Folder.c_str());
+  if (ec) throw tool::EFailed(Folder, "cannot read the folder: " + ec.message());
   std::sort(out.begin(), out.end(), [](const TSheetImage& a, const TSheetImage& b) {
     const int ia = TableIndex(a.Id), ib = TableIndex(b.Id);
     return ia != ib ? ia < ib : a.Id < b.Id;

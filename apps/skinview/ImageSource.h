@@ -22,9 +22,10 @@ struct TSheetImage {
 bool MatchesPattern(const std::string& Id, const std::string& Pattern);
 
 // The PNG files of Folder whose ID matches, in the default set's order
-// first, then the rest by name. Unreadable files are reported on stderr and
-// left out.
-std::vector<TSheetImage> LoadFolder(const std::string& Folder, const std::string& Pattern);
+// first, then the rest by name. Unreadable files (and files larger than
+// tool::kMaxImageFile) are reported on stderr, counted in Failures and left
+// out; a folder that cannot be read raises tool::EFailed.
+std::vector<TSheetImage> LoadFolder(const std::string& Folder, const std::string& Pattern, int& Failures);
 
 // Every image of the library's image store whose ID matches, in store
 // order (the default set first, then whatever was added).

@@ -129,7 +129,7 @@ inline void Touch(uint64_t* Bits, int32_t a, int32_t b) {
 }
 
 struct TRowRef {
-  int32_t* Cells;
+  uint32_t* Cells;  // area deltas, wrapping (see RasterCells.h)
   uint64_t* Bits;
   int32_t* Min;
   int32_t* Max;
@@ -140,15 +140,15 @@ struct TRowRef {
 // bottom in pixels (inside the cell range). Shares are the exact areas;
 // the running share is quantised so the integers add up to exactly D.
 inline void AccumulateRow(const TRowRef& R, float xa, float xb, int32_t D) {
-  int32_t* Row = R.Cells;
+  uint32_t* Row = R.Cells;
   const float lo = std::min(xa, xb), hi = std::max(xa, xb);
   const int32_t x0i = int32_t(lo);  // lo >= 0
   const int32_t x1i = CeilPositive(hi);
   if (x1i <= x0i + 1) {
     const float xmf = 0.5f * (xa + xb) - float(x0i);
     const int32_t t = Round(float(D) * xmf);
-    Row[x0i] += D - t;
-    Row[x0i + 1] += t;
+    Row[x0i] += uint32_t(D - t);
+    Row[x0i + 1] += uint32_t(t);
     Touch(R.Bits, x0i, x0i + 1);
     *R.Min = std::min(*R.Min, x0i);
     *R.Max = std::max(*R.Max, x0i + 1);
@@ -162,26 +162,26 @@ inline void AccumulateRow(const TRowRef& R, float xa, float xb, int32_t D) {
   const float am = 0.5f * s * x1f * x1f;
   // Running shares: a0 at x0i, a1 + (k-1)*s at x0i+k, 1 - am at x1i-1, 1 at x1i.
   int32_t prev = Round(Df * a0);
-  Row[x0i] += prev;
+  Row[x0i] += uint32_t(prev);
   const int32_t n = x1i - x0i;
   if (n > 2) {
     const float a1 = s * (1.5f - x0f);
     for (int32_t k = 1; k <= n - 2; ++k) {
       const int32_t q = Round(Df * (a1 + float(k - 1) * s));
-      Row[x0i + k] += q - prev;
+      Row[x0i + k] += uint32_t(q - prev);
       prev = q;
     }
   }
   const int32_t qm = Round(Df * (1.0f - am));
-  Row[x1i - 1] += qm - prev;
-  Row[x1i] += D - qm;
+  Row[x1i - 1] += uint32_t(qm - prev);
+  Row[x1i] += uint32_t(D - qm);
   Touch(R.Bits, x0i, x1i);
   *R.Min = std::min(*R.Min, x0i);
   *R.Max = std::max(*R.Max, x1i);
 }
 
 struct TBand {
-  int32_t* Cells;
+  uint32_t* Cells;
   uint64_t* Bits;
   int32_t* RowMin;
   int32_t* RowMax;
@@ -207,8 +207,8 @@ inline void RasterizeEdge(const TEdge& E, int32_t BandY0, int32_t BandY1, const 
       const int32_t D = (rowEnd - y) * 512 * E.Dir;
       const int32_t t = Round(float(D) * frac);
       const TRowRef R = Band.Row(row - BandY0);
-      R.Cells[x0i] += D - t;
-      R.Cells[x0i + 1] += t;
+      R.Cells[x0i] += uint32_t(D - t);
+      R.Cells[x0i + 1] += uint32_t(t);
       Touch(R.Bits, x0i, x0i + 1);
       *R.Min = std::min(*R.Min, x0i);
       *R.Max = std::max(*R.Max, x0i + 1);
@@ -264,11 +264,11 @@ void SweepRow(const TRowRef& R, int32_t Words, int32_t VisibleCols, int32_t Y, i
     while (bits) {
       const int32_t x = (w << 6) + __builtin_ctzll(bits);
       bits &= bits - 1;
-      const int32_t d = R.Cells[x];
+      const uint32_t d = R.Cells[x];
       R.Cells[x] = 0;
       if (x >= VisibleCols) continue;  // right of the clip: only cleared
       if (groupLen > 0 && x == groupStart + groupLen) {
-        sum += uint32_t(d);
+        sum += d;
         Buf[groupLen++] = Coverage(sum);
         continue;
       }
@@ -280,7 +280,7 @@ void SweepRow(const TRowRef& R, int32_t Words, int32_t VisibleCols, int32_t Y, i
         const uint8_t c = Coverage(sum);
         if (c) Sink.Run(Y, X0 + next, x - next, c);
       }
-      sum += uint32_t(d);
+      sum += d;
       groupStart = x;
       groupLen = 1;
       Buf[0] = Coverage(sum);

@@ -17,8 +17,10 @@
 // 1/(256*512) pixel, and each edge piece puts its exact total (dy * 512)
 // into its cells by quantising the running share, not each share, so a
 // row of a closed polygon sums to exactly zero and the sweep can stop at
-// the last touched cell. Sums wrap in 32 bits: even-odd stays exact, a
-// non-zero winding would need 16384 overlapping layers to wrap.
+// the last touched cell. Cells and sums are unsigned and wrap in 32 bits
+// (a cell under thousands of overlapping edges does; the row's sums still
+// come out right): even-odd stays exact, a non-zero winding would need
+// 16384 overlapping layers to wrap.
 //
 // Cells live in bands of rows (at most kBandCells cells) so the memory per
 // call stays small whatever the output size; edges are bucketed by the band
@@ -74,7 +76,7 @@ struct TRasterScratch {
   std::vector<TEdge> Sorted;
   std::vector<int32_t> BandStart;
   std::vector<int32_t> Active;
-  std::vector<int32_t> Cells;     // band rows x stride area deltas
+  std::vector<uint32_t> Cells;    // band rows x stride area deltas, wrapping
   std::vector<uint64_t> Touched;  // band rows x words: one bit per touched cell
   std::vector<int32_t> RowMin, RowMax;
   std::vector<uint8_t> Coverage;

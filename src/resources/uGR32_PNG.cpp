@@ -21,6 +21,13 @@ bool ApplyTransparencyRules(TBitmap32& Bmp, const TPngInfo& Info) {
   const size_t n = size_t(Bmp.Width()) * size_t(Bmp.Height());
   const TPngTransparency mode = Info.Transparency();
   if (mode == TPngTransparency::Partial && Info.HasAlphaChannel()) return true;  // alpha as decoded
+  if (mode == TPngTransparency::Bit && Info.ColorType == gr32::TPngColorType::Palette) {
+    // Every entry with alpha 0 is transparent, not only the first one; the
+    // codec's alpha is already 0 or 255 per entry.
+    for (size_t i = 0; i < n; ++i)
+      p[i] = gr32::AlphaComponent(p[i]) == 0 ? (p[i] & 0x00FFFFFFu) : (p[i] | 0xFF000000u);
+    return true;
+  }
   if (mode == TPngTransparency::Bit) {
     const gr32::TColor32 key = Info.TransparentColor() | 0xFF000000u;
     for (size_t i = 0; i < n; ++i) {

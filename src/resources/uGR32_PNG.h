@@ -1,9 +1,10 @@
 #pragma once
 // PNG files to and from skin bitmaps, with the library's transparency rules:
 // colours always come from an opaque decode; alpha comes only from an alpha
-// channel (colour types 4 and 6) or from a single transparent colour (palette
-// entry or colour key), which makes exactly the pixels of that colour
-// transparent. Partial transparency of a paletted image is ignored (opaque).
+// channel (colour types 4 and 6), from the palette entries whose alpha is 0
+// (their pixels transparent, all others opaque), or from a grey or RGB colour
+// key, which makes exactly the pixels of that colour transparent. Partial
+// transparency of a paletted image is ignored (opaque).
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/rtl/Stream.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/vcl/PersistRegistry.h"
+
 namespace riduze {
 
 using gr32::TBitmap32;
@@ -154,6 +156,23 @@ void FixPixelFormat(TBitmap32* Bitmap) {
     }
   }
   Bitmap->Changed();
+}
+
+// --- Registration ----------------------------------------------------------------------
+
+void RegisterRiDuzeImageListClasses() {
+  static const bool done = [] {
+    vcl::RegisterClass<TRiDuzeImageList>(u"TRiDuzeImageList");
+    vcl::RegisterProps<TRiDuzeImageList>(u"TRiDuzeImageList", u"TComponent")
+        .Collection(u"Bitmaps", &TRiDuzeImageList::Bitmaps)
+        .Boolean(u"AutoCacheMode", &TRiDuzeImageList::AutoCacheMode, &TRiDuzeImageList::SetAutoCacheMode, true);
+    vcl::RegisterProps<TRiDuzeBitmapItem>(u"TRiDuzeBitmapItem", u"TCollectionItem")
+        .String(u"ResID", &TRiDuzeBitmapItem::ResID, &TRiDuzeBitmapItem::SetResID)
+        .Class(u"Bitmap", [](TRiDuzeBitmapItem& i) { return i.Bitmap(); })
+        .String(u"Description", &TRiDuzeBitmapItem::Description, &TRiDuzeBitmapItem::SetDescription);
+    return true;
+  }();
+  (void)done;
 }
 
 }  // namespace riduze

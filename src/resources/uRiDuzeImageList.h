@@ -126,7 +126,7 @@ class TRiDuzeImageList : public vcl::TComponent {
 void FixPixelFormat(gr32::TBitmap32* Bitmap);
 
 // Registers the list's classes and streamed properties with the component
-// stream (done once, at start-up).
+// stream (idempotent).
 void RegisterRiDuzeImageListClasses();
 
 }  // namespace riduze

@@ -70,6 +70,8 @@ class TRiDuzeSvgImageList : public vcl::TComponent {
   bool FAutoRefresh = false;
 };
 
+// Registers the list's classes (with the SVG brush its items hold) and their
+// streamed properties with the component stream (idempotent).
 void RegisterRiDuzeSvgImageListClasses();
 
 }  // namespace riduze

@@ -195,6 +195,30 @@ TEST(StrokeDifferential, RoundStrokesAreTheDistanceToTheLine) {
   }
 }
 
+TEST(StrokeGeometry, ThousandsOfLayersOverTheSamePixels) {
+  // 20,000 cubic segments back and forth along one line, stroked 4 wide: the
+  // turns are bevelled flat, so the stroke is exactly the rectangle
+  // [4, 20) x [10, 14), but the cells on its ends collect 20,000 full edge
+  // deltas each, far more than a cell's 32-bit sum holds. The sums wrap and
+  // the wrap must cancel: every pixel is exactly covered or exactly not.
+  TFlattenedPath Path;
+  Path.MoveTo(4, 12);
+  for (int i = 0; i < 20000; ++i) {
+    if (i % 2 == 0)
+      Path.CurveTo({8, 12}, {14, 12}, {20, 12});
+    else
+      Path.CurveTo({14, 12}, {8, 12}, {4, 12});
+  }
+  Path.EndPath();
+  ASSERT_EQ(Path.Path().size(), 1u);
+  const std::vector<uint8_t> M = Mask(BuildPolyline(Path.Path()[0], false, 4, jsMiter, esButt), pfWinding, 24, 24);
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const bool inside = x >= 4 && x < 20 && y >= 10 && y < 14;
+      EXPECT_EQ(M[size_t(y) * 24 + x], inside ? 255 : 0) << x << ", " << y;
+    }
+}
+
 TEST(StrokeGolden, JoinsAndCaps) {
   // Rows: miter, bevel, round joins; columns: butt, square, round caps.
   TBitmap32 B;

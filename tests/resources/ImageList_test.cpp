@@ -224,6 +224,26 @@ TEST(Png, TransparencyRules) {
   EXPECT_THROW(LoadPNGintoBitmap32(&dst, u"/no/such/file.png"), rtl::EFOpenError);
 }
 
+TEST(Png, EveryPaletteEntryWithAlphaZeroIsTransparent) {
+  // Entries 0 and 2 are transparent, entry 3 has the colour of entry 0 but is
+  // opaque: the file's per-entry alpha decides, not the colour.
+  gr32::TBitmap32 src;
+  src.SetSize(4, 1);
+  const gr32::TColor32 px[] = {0x00FF0000, 0xFF00FF00, 0x000000FF, 0xFFFF0000};
+  for (int x = 0; x < 4; ++x) src.SetPixel(x, 0, px[x]);
+  gr32::TPngWriteOptions pal;
+  pal.ColorType = gr32::TPngColorType::Palette;
+  pal.Palette = {px[0], px[1], px[2], px[3]};
+  const String file = rtl::UTF8ToString(TempDir() + "/two-transparent.png");
+  gr32::SavePngToFile(src, file, pal);
+
+  gr32::TBitmap32 dst;
+  bool used = false;
+  LoadPNGintoBitmap32(&dst, file, used);
+  EXPECT_TRUE(used);
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(dst.Pixel(x, 0), px[x]) << x;
+}
+
 TEST(PngSaving, ConvertsToThePngFormsTheFlagsAskFor) {
   gr32::TBitmap32 src;
   src.SetSize(3, 2);

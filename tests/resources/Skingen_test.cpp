@@ -74,6 +74,39 @@ TEST(Skingen, CommittedSkinHoldsExactlyTheDefaultSet) {
   }
 }
 
+TEST(Skingen, ListedColoursAreDrawn) {
+  // Each listed colour appears among the image's fully opaque pixels (each
+  // channel within 3); an "opaque" image has no pixel that is not.
+  constexpr int kTolerance = 3;
+  auto near = [](gr32::TColor32 A, gr32::TColor32 B) {
+    for (int shift = 0; shift < 24; shift += 8)
+      if (std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)) > kTolerance) return false;
+    return true;
+  };
+  for (const skin::TSkinImageEntry& entry : skin::kDefaultSkin) {
+    SCOPED_TRACE(entry.Id);
+    gr32::TBitmap32 bmp;
+    gr32::LoadPngFromFile(rtl::UTF8ToString((SkinDir() / (std::string(entry.Id) + ".png")).string()), bmp);
+    const size_t n = size_t(bmp.Width()) * size_t(bmp.Height());
+    size_t notSolid = 0;
+    bool found[2] = {entry.Colors[0] == 0, entry.Colors[1] == 0};
+    for (size_t i = 0; i < n; ++i) {
+      const gr32::TColor32 c = bmp.Bits()[i];
+      if (gr32::AlphaComponent(c) != 255) {
+        ++notSolid;
+        continue;
+      }
+      for (int k = 0; k < 2; ++k) found[k] = found[k] || near(c, entry.Colors[k]);
+    }
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_TRUE(found[k]) << "no solid pixel near " << std::hex << entry.Colors[k];
+    }
+    if (entry.Character == skin::TPixelCharacter::Opaque) {
+      EXPECT_EQ(notSolid, 0u);
+    }
+  }
+}
+
 TEST(Skingen, GeneratorRedrawsTheCommittedSkin) {
   const fs::path exe = BinaryDir() / "apps" / "skingen" / "skingen";
   if (!fs::exists(exe)) GTEST_SKIP() << "skingen is not built: " << exe;
