@@ -207,23 +207,19 @@ void TDesktop::MouseMove(int X, int Y) {
   Inject(*FState, e);
 }
 
-void TDesktop::MouseDown(TMouseButton Button) {
-  SetAsyncKey(*FState, VkOfButton(Button), true);
+namespace {
+void InjectButton(TDesktopState& S, TMouseButton Button, bool Down) {
+  SetAsyncKey(S, VkOfButton(Button), Down);
   TInputEvent e;
-  e.Kind = TInputEvent::TKind::ButtonDown;
-  e.Pos = FState->CursorPos;
+  e.Kind = Down ? TInputEvent::TKind::ButtonDown : TInputEvent::TKind::ButtonUp;
+  e.Pos = S.CursorPos;
   e.Button = int(Button);
-  Inject(*FState, e);
+  Inject(S, e);
 }
+}  // namespace
 
-void TDesktop::MouseUp(TMouseButton Button) {
-  SetAsyncKey(*FState, VkOfButton(Button), false);
-  TInputEvent e;
-  e.Kind = TInputEvent::TKind::ButtonUp;
-  e.Pos = FState->CursorPos;
-  e.Button = int(Button);
-  Inject(*FState, e);
-}
+void TDesktop::MouseDown(TMouseButton Button) { InjectButton(*FState, Button, true); }
+void TDesktop::MouseUp(TMouseButton Button) { InjectButton(*FState, Button, false); }
 
 void TDesktop::Click(int X, int Y, TMouseButton Button) {
   MouseMove(X, Y);
@@ -239,21 +235,18 @@ void TDesktop::Wheel(int Delta) {
   Inject(*FState, e);
 }
 
-void TDesktop::KeyDown(WORD VirtualKey) {
-  SetAsyncKey(*FState, VirtualKey, true);
+namespace {
+void InjectKey(TDesktopState& S, WORD VirtualKey, bool Down) {
+  SetAsyncKey(S, VirtualKey, Down);
   TInputEvent e;
-  e.Kind = TInputEvent::TKind::KeyDown;
+  e.Kind = Down ? TInputEvent::TKind::KeyDown : TInputEvent::TKind::KeyUp;
   e.Value = VirtualKey;
-  Inject(*FState, e);
+  Inject(S, e);
 }
+}  // namespace
 
-void TDesktop::KeyUp(WORD VirtualKey) {
-  SetAsyncKey(*FState, VirtualKey, false);
-  TInputEvent e;
-  e.Kind = TInputEvent::TKind::KeyUp;
-  e.Value = VirtualKey;
-  Inject(*FState, e);
-}
+void TDesktop::KeyDown(WORD VirtualKey) { InjectKey(*FState, VirtualKey, true); }
+void TDesktop::KeyUp(WORD VirtualKey) { InjectKey(*FState, VirtualKey, false); }
 
 void TDesktop::KeyPress(WORD VirtualKey) {
   KeyDown(VirtualKey);
