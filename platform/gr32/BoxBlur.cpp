@@ -108,6 +108,49 @@ TDiv16 FindDiv16(uint32_t N) {
 }
 
 #if RD_GR32_SSE2
+// Group (2 or 4) rows into one array, column by column: Out[x*Group + k] =
+// Line[k][x]; four columns of four rows are one 4x4 transpose.
+void Interleave(TColor32* const* Line, int32_t Group, int32_t W, TColor32* Out) {
+  int32_t x = 0;
+  if (Group == 4) {
+    for (; x + 4 <= W; x += 4) {
+      const __m128i R0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[0] + x));
+      const __m128i R1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[1] + x));
+      const __m128i R2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[2] + x));
+      const __m128i R3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[3] + x));
+      const __m128i T0 = _mm_unpacklo_epi32(R0, R1), T1 = _mm_unpackhi_epi32(R0, R1);
+      const __m128i T2 = _mm_unpacklo_epi32(R2, R3), T3 = _mm_unpackhi_epi32(R2, R3);
+      __m128i* O = reinterpret_cast<__m128i*>(Out + size_t(x) * 4);
+      _mm_storeu_si128(O, _mm_unpacklo_epi64(T0, T2));
+      _mm_storeu_si128(O + 1, _mm_unpackhi_epi64(T0, T2));
+      _mm_storeu_si128(O + 2, _mm_unpacklo_epi64(T1, T3));
+      _mm_storeu_si128(O + 3, _mm_unpackhi_epi64(T1, T3));
+    }
+  }
+  for (; x < W; ++x)
+    for (int32_t k = 0; k < Group; ++k) Out[size_t(x) * size_t(Group) + size_t(k)] = Line[k][x];
+}
+
+// The inverse of Interleave for the first Rows rows.
+void Deinterleave(const TColor32* In, int32_t Group, int32_t W, TColor32* const* Line, int32_t Rows) {
+  int32_t x = 0;
+  if (Group == 4 && Rows == 4) {
+    for (; x + 4 <= W; x += 4) {
+      const __m128i* I = reinterpret_cast<const __m128i*>(In + size_t(x) * 4);
+      const __m128i C0 = _mm_loadu_si128(I), C1 = _mm_loadu_si128(I + 1);
+      const __m128i C2 = _mm_loadu_si128(I + 2), C3 = _mm_loadu_si128(I + 3);
+      const __m128i T0 = _mm_unpacklo_epi32(C0, C1), T1 = _mm_unpackhi_epi32(C0, C1);
+      const __m128i T2 = _mm_unpacklo_epi32(C2, C3), T3 = _mm_unpackhi_epi32(C2, C3);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[0] + x), _mm_unpacklo_epi64(T0, T2));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[1] + x), _mm_unpackhi_epi64(T0, T2));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[2] + x), _mm_unpacklo_epi64(T1, T3));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[3] + x), _mm_unpackhi_epi64(T1, T3));
+    }
+  }
+  for (; x < W; ++x)
+    for (int32_t k = 0; k < Rows; ++k) Line[k][x] = In[size_t(x) * size_t(Group) + size_t(k)];
+}
+
 // Row passes, two rows side by side in one register (four 16-bit lanes per
 // pixel). Src holds the rows' pixels interleaved (row a, row b, ...) and
 // stays unchanged; Dst receives them interleaved the same way.
@@ -134,7 +177,7 @@ void RowPassSse2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, const
 // One column pass in place over the whole picture, two pixels per step.
 // Ring keeps the original rows y - R .. y (slot y mod (R + 1)).
 void ColumnPassSse2(TColor32* Bits, int32_t W, int32_t H, int64_t R, const TDiv16& D, uint16_t* Sums,
-                    TColor32* Ring) {
+                    TColor32* Ring, bool Avx2) {
   const __m128i Z = _mm_setzero_si128();
   const __m128i M = _mm_set1_epi16(int16_t(D.M));
   const __m128i Sh = _mm_cvtsi32_si128(D.Shift);
@@ -157,6 +200,9 @@ void ColumnPassSse2(TColor32* Bits, int32_t W, int32_t H, int64_t R, const TDiv1
     const TColor32* Out = Leaving == y ? Own : Ring + size_t(Leaving % Slots) * Stride;
     TColor32* Save = Ring + size_t(y % Slots) * Stride;
     int32_t x = 0;
+#if RD_GR32_X86
+    if (Avx2) x = BoxColumnRowAvx2(Own, In, Out, Save, Sums, W, D.M, D.Shift);
+#endif
     for (; x + 2 <= W; x += 2) {
       __m128i* SP = reinterpret_cast<__m128i*>(Sums + size_t(x) * 4);
       __m128i S = _mm_loadu_si128(SP);
@@ -188,6 +234,32 @@ void ColumnPassSse2(TColor32* Bits, int32_t W, int32_t H, int64_t R, const TDiv1
 
 }  // namespace
 
+void MeanGrey(TColor32* P, size_t Count) {
+  size_t i = 0;
+#if RD_GR32_SSE2
+  if (SimdLevel() != TSimdLevel::Scalar) {
+    // floor(t / 3) = (t * 21846) >> 16 for every t <= 765 (the high 16-bit
+    // half of each lane is 0 and stays 0).
+    const __m128i Byte = _mm_set1_epi32(0xFF), Third = _mm_set1_epi32(21846);
+    const __m128i Alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    for (; i + 4 <= Count; i += 4) {
+      __m128i* Q = reinterpret_cast<__m128i*>(P + i);
+      const __m128i C = _mm_loadu_si128(Q);
+      const __m128i T = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(C, Byte), _mm_and_si128(_mm_srli_epi32(C, 8), Byte)),
+                                      _mm_and_si128(_mm_srli_epi32(C, 16), Byte));
+      const __m128i G = _mm_mulhi_epu16(T, Third);
+      const __m128i Grey = _mm_or_si128(_mm_or_si128(G, _mm_slli_epi32(G, 8)), _mm_slli_epi32(G, 16));
+      _mm_storeu_si128(Q, _mm_or_si128(_mm_and_si128(C, Alpha), Grey));
+    }
+  }
+#endif
+  for (; i < Count; ++i) {
+    const TColor32 C = P[i];
+    const uint32_t G = (((C >> 16) & 0xFF) + ((C >> 8) & 0xFF) + (C & 0xFF)) / 3;
+    P[i] = (C & 0xFF000000u) | (G << 16) | (G << 8) | G;
+  }
+}
+
 void BoxBlur(TCustomBitmap32& Bmp, int32_t Radius, int32_t RowPasses, int32_t ColumnPasses) {
   if (Bmp.Empty() || Radius <= 0) return;
   const int32_t W = Bmp.Width(), H = Bmp.Height();
@@ -201,31 +273,33 @@ void BoxBlur(TCustomBitmap32& Bmp, int32_t Radius, int32_t RowPasses, int32_t Co
     return;
   }
 #if RD_GR32_SSE2
-  // Rows, two at a time, interleaved into scratch so one register holds a
-  // pixel of each; a lone last row pairs with itself.
+  // Rows, four (AVX2) or two at a time, interleaved into scratch so one
+  // register holds a pixel of each; the last rows may pair with copies of
+  // themselves.
   if (RowPasses > 0) {
-    std::vector<TColor32> A(size_t(W) * 2), B(size_t(W) * 2);
-    for (int32_t y = 0; y < H; y += 2) {
-      TColor32* La = Bits + size_t(y) * size_t(W);
-      TColor32* Lb = y + 1 < H ? La + W : La;
-      for (int32_t x = 0; x < W; ++x) {
-        A[2 * size_t(x)] = La[x];
-        A[2 * size_t(x) + 1] = Lb[x];
-      }
+    const int32_t Group = Level == TSimdLevel::Avx2 ? 4 : 2;
+    std::vector<TColor32> A(size_t(W) * size_t(Group)), B(A.size());
+    for (int32_t y = 0; y < H; y += Group) {
+      TColor32* Line[4];
+      for (int32_t k = 0; k < Group; ++k) Line[k] = Bits + size_t(std::min(y + k, H - 1)) * size_t(W);
+      Interleave(Line, Group, W, A.data());
       for (int32_t k = 0; k < RowPasses; ++k) {
-        RowPassSse2(A.data(), B.data(), W, R, D);
+#if RD_GR32_X86
+        if (Group == 4)
+          BoxRowPass4Avx2(A.data(), B.data(), W, R, D.M, D.Shift);
+        else
+#endif
+          RowPassSse2(A.data(), B.data(), W, R, D);
         A.swap(B);
       }
-      for (int32_t x = 0; x < W; ++x) {
-        La[x] = A[2 * size_t(x)];
-        if (Lb != La) Lb[x] = A[2 * size_t(x) + 1];
-      }
+      Deinterleave(A.data(), Group, W, Line, std::min(Group, H - y));
     }
   }
   if (ColumnPasses > 0) {
     std::vector<uint16_t> Sums(size_t(W) * 4 + 8);
     std::vector<TColor32> Ring(size_t(W) * size_t(R + 1));
-    for (int32_t k = 0; k < ColumnPasses; ++k) ColumnPassSse2(Bits, W, H, R, D, Sums.data(), Ring.data());
+    const bool Avx2 = Level == TSimdLevel::Avx2;
+    for (int32_t k = 0; k < ColumnPasses; ++k) ColumnPassSse2(Bits, W, H, R, D, Sums.data(), Ring.data(), Avx2);
   }
 #endif
   Bmp.Changed();

@@ -16,6 +16,7 @@
 // (bench/lib/drawing_bench.cpp, 1920x1080, 2 row and 3 column passes plus
 // the toolkit's grey step): see KwBoxBlur in src/foundation/uKwComm.h.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/gr32/Bitmap32.h"
@@ -25,5 +26,8 @@ namespace gr32 {
 // RowPasses row passes, then ColumnPasses column passes; nothing for an
 // empty bitmap or Radius <= 0.
 void BoxBlur(TCustomBitmap32& Bmp, int32_t Radius, int32_t RowPasses, int32_t ColumnPasses);
+
+// Every pixel's R, G and B replaced by (R + G + B) div 3; alpha kept.
+void MeanGrey(TColor32* P, size_t Count);
 
 }  // namespace gr32

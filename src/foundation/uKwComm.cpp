@@ -327,14 +327,7 @@ void Bmp32ToJpg(const gr32::TBitmap32* Bmp, const String& FileName) {
 void KwBoxBlur(gr32::TBitmap32* Bmp, int32_t radius, int32_t rep) {
   if (Bmp == nullptr || Bmp->Empty() || radius <= 0) return;
   gr32::BoxBlur(*Bmp, radius, rep, rep + 1);
-  gr32::TColor32* Bits = Bmp->Bits();
-  // Grey.
-  const size_t N = size_t(Bmp->Width()) * size_t(Bmp->Height());
-  for (size_t i = 0; i < N; ++i) {
-    const gr32::TColor32 C = Bits[i];
-    const uint32_t G = (((C >> 16) & 0xFF) + ((C >> 8) & 0xFF) + (C & 0xFF)) / 3;
-    Bits[i] = (C & 0xFF000000u) | (G << 16) | (G << 8) | G;
-  }
+  gr32::MeanGrey(Bmp->Bits(), size_t(Bmp->Width()) * size_t(Bmp->Height()));
   Bmp->Changed();
 }
 

@@ -204,6 +204,21 @@ TEST_P(FastPaths, BoxBlurMatchesDefinition) {
     }
 }
 
+TEST_P(FastPaths, MeanGreyMatchesDefinition) {
+  std::mt19937 Rng(41);
+  for (int N = 0; N <= 33; ++N) {
+    std::vector<TColor32> P(static_cast<size_t>(N));
+    for (auto& C : P) C = TColor32(Rng());
+    if (N == 33) P[32] = 0x12FFFFFFu;  // the largest sum
+    std::vector<TColor32> Out = P;
+    MeanGrey(Out.data(), Out.size());
+    for (int i = 0; i < N; ++i) {
+      const uint32_t G = (RedComponent(P[i]) + GreenComponent(P[i]) + BlueComponent(P[i])) / 3;
+      ASSERT_EQ(Out[i], Gray32(uint8_t(G), AlphaComponent(P[i]))) << N << "/" << i;
+    }
+  }
+}
+
 TEST_P(FastPaths, BoxBlurWithoutRadiusOrPixelsDoesNothing) {
   TBitmap32 B;
   BoxBlur(B, 3, 2, 3);

@@ -33,4 +33,17 @@ void LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, c
 // ShiftByteHSL over whole groups of eight; returns how many pixels it did.
 size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32_t dL);
 
+// One column pass of BoxBlur (16-bit sums, see BoxBlur.cpp) over pixels
+// [0, Count) of one row: Own is the row (original on entry, blurred on
+// return), In the row entering the window, Out the one leaving it, Save the
+// ring slot receiving Own's original. Sums holds four 16-bit lanes per
+// pixel. Returns how many leading pixels it did (a multiple of four).
+int BoxColumnRowAvx2(TColor32* Own, const TColor32* In, const TColor32* Out, TColor32* Save, uint16_t* Sums,
+                     int Count, uint16_t M, int Shift);
+
+// One row pass of BoxBlur over four rows at once: Src holds their pixels
+// interleaved (column i of rows a, b, c, d at Src[4i .. 4i+3]), Dst receives
+// them the same way; W columns, radius R, sums as above.
+void BoxRowPass4Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift);
+
 }  // namespace gr32::detail
