@@ -21,13 +21,26 @@ void LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, cons
                                            8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
   const __m256i W256 = _mm256_set1_epi16(256);
   const __m128i Zero = _mm_setzero_si128(), NU = _mm_set1_epi32(int32_t(NonUniform));
+  const __m128i One = _mm_set1_epi32(1);
   int i = 0;
   for (; i + 4 <= N; i += 4) {
     const __m128i I0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(X0 + i));
     const __m128i I1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(X1 + i));
     const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i*>(WX + i));
-    const __m128i P0 = _mm_i32gather_epi32(Base, I0, 4);
-    const __m128i P1 = _mm_i32gather_epi32(Base, I1, 4);
+    __m128i P0, P1;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_sub_epi32(I1, I0), One)) == 0xFFFF) {
+      // Neighbouring taps (everywhere but at the clamped edges): one 8-byte
+      // load per column holds both, cheaper than two gathers.
+      const __m128i Q0 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i])),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i + 1])));
+      const __m128i Q1 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i + 2])),
+                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i + 3])));
+      P0 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(Q0), _mm_castsi128_ps(Q1), _MM_SHUFFLE(2, 0, 2, 0)));
+      P1 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(Q0), _mm_castsi128_ps(Q1), _MM_SHUFFLE(3, 1, 3, 1)));
+    } else {
+      P0 = _mm_i32gather_epi32(Base, I0, 4);
+      P1 = _mm_i32gather_epi32(Base, I1, 4);
+    }
     const __m256i W16 = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(W), SpreadW);
     const __m256i Mix = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(P0), _mm256_sub_epi16(W256, W16)),
                                          _mm256_mullo_epi16(_mm256_cvtepu8_epi16(P1), W16));
