@@ -115,21 +115,43 @@ void BlendLine8(const TColor32* Src, TColor32* Dst, int Count, uint8_t M) {
   const __m256i M32 = _mm256_set1_epi32(M), M16 = _mm256_set1_epi16(M);
   const __m256i AlphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
   int i = 0;
-  // No tests for wholly transparent or opaque source groups: on pictures
-  // whose alpha changes every few pixels their mispredictions cost more than
-  // the blend they save. Opaque targets (back buffers) are the common case
+  // One group of eight. Opaque targets (back buffers) are the common case
   // and cheap to detect.
-  for (; i + 8 <= Count; i += 8) {
-    const __m256i S = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + i));
-    __m256i* Q = reinterpret_cast<__m256i*>(Dst + i);
+  auto Group = [&](int k, __m256i S) {
+    __m256i* Q = reinterpret_cast<__m256i*>(Dst + k);
     const __m256i D = _mm256_loadu_si256(Q);
     if (_mm256_testc_si256(D, AlphaMask)) {
       _mm256_storeu_si256(Q, OverOpaque8<WithMaster>(S, D, M16));
-      continue;
+      return;
     }
     int General;
     _mm256_storeu_si256(Q, Over8<WithMaster>(S, D, M32, General));
+  };
+  // Blocks of 32 whose sources are all transparent are skipped and (without
+  // master alpha) all opaque ones copied: skin pictures have large such
+  // areas. The test is per 32 pixels, not per 8, so that on pictures whose
+  // alpha changes every few pixels it is nearly always false and costs no
+  // mispredictions.
+  for (; i + 32 <= Count; i += 32) {
+    const __m256i* P = reinterpret_cast<const __m256i*>(Src + i);
+    const __m256i S0 = _mm256_loadu_si256(P), S1 = _mm256_loadu_si256(P + 1);
+    const __m256i S2 = _mm256_loadu_si256(P + 2), S3 = _mm256_loadu_si256(P + 3);
+    const __m256i Or = _mm256_or_si256(_mm256_or_si256(S0, S1), _mm256_or_si256(S2, S3));
+    if (_mm256_testz_si256(Or, AlphaMask)) continue;
+    if (!WithMaster && _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(S0, S1), _mm256_and_si256(S2, S3)), AlphaMask)) {
+      __m256i* Q = reinterpret_cast<__m256i*>(Dst + i);
+      _mm256_storeu_si256(Q, S0);
+      _mm256_storeu_si256(Q + 1, S1);
+      _mm256_storeu_si256(Q + 2, S2);
+      _mm256_storeu_si256(Q + 3, S3);
+      continue;
+    }
+    Group(i, S0);
+    Group(i + 8, S1);
+    Group(i + 16, S2);
+    Group(i + 24, S3);
   }
+  for (; i + 8 <= Count; i += 8) Group(i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + i)));
   for (; i < Count; ++i) Dst[i] = OverA(Src[i], WithMaster ? ScaleAlpha(Src[i] >> 24, M) : Src[i] >> 24, Dst[i]);
 }
 
