@@ -29,11 +29,12 @@ inline TColor32 MergeOver(TColor32 F, TColor32 B) { return BlendOver(F, B); }
 // Spans -----------------------------------------------------------------
 // Src[i] over Dst[i] for Count pixels, source alpha scaled by Master.
 // Cost (bench/gr32/bitmap32_bench.cpp, 1920x1080 mixed-alpha source, share
-// of memcpy of the same bytes in the same run, CPU time): AVX2 takes eight
-// pixels per step without branches on the source; onto an opaque target
-// about 0.34x (master 255) and 0.29x (master 128), read two frames and
-// write one; onto a mixed-alpha target about 0.08x, the restoring copy
-// included, where the exact over of a translucent source on a translucent
+// of memcpy of the same bytes in the same run, CPU time, on a shared and
+// busy machine, so +-30% from run to run): AVX2 takes eight pixels per step
+// (blocks of 32 wholly transparent or opaque sources skipped or copied);
+// onto an opaque target 0.29-0.40x (master 255) and 0.24-0.29x (master
+// 128), reading two frames and writing one; onto a mixed-alpha target
+// 0.08-0.11x, the restoring copy included, where the exact over of a translucent source on a translucent
 // target costs an integer-corrected single-precision division per channel.
 // SSE2 takes four pixels per step, the plain loop one.
 void BlendLine(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master = 255);

@@ -14,7 +14,7 @@
 // 4 rows (2) side by side; a column pass keeps only a ring of R + 1 original
 // rows, no copy of the picture. Larger radii take the scalar loop. Measured
 // (bench/lib/drawing_bench.cpp, 1920x1080, 2 row and 3 column passes plus
-// MeanGrey, as KwBoxBlur does): about 0.045x memcpy of the same bytes in
+// MeanGrey, as KwBoxBlur does): 0.045-0.08x memcpy of the same bytes in
 // the same run (CPU time), for radius 1 and 8 alike. Every pass is its own
 // sweep over the picture and costs about one cycle per pixel in vector
 // arithmetic; the profile splits 37% column passes, 26% row passes, 12%

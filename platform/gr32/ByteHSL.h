@@ -11,7 +11,7 @@
 // divisions done in single precision, exact because every quotient's
 // denominator is at most 510 (a non-integer quotient lies at least 1/510
 // from the next integer; single precision errs by under 2e-5 here). Measured
-// (bench/lib/drawing_bench.cpp ApplyHSL, 1920x1080): about 0.04-0.06x
+// (bench/lib/drawing_bench.cpp ApplyHSL, 1920x1080): 0.04-0.08x
 // memcpy of the same bytes in the same run (CPU time); the profile is all
 // arithmetic (about a hundred vector operations and three divisions per
 // eight pixels), not memory.
