@@ -49,14 +49,33 @@ function(rd_bench_folder)
   endforeach()
 endfunction()
 
-# One fuzzer per *_fuzz.cpp file.
+# One fuzzer per *_fuzz.cpp file. With RD_FUZZ (clang) a libFuzzer program;
+# otherwise (the test builds, g++) the same target linked with a plain main
+# (fuzz/ReplayMain.cpp) as <name>_replay, and a CTest case that feeds it the
+# inputs kept beside it: regressions/<name>/ when that folder exists, else
+# regressions/ itself when the folder holds only this target.
 function(rd_fuzz_folder)
   cmake_parse_arguments(F "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+  list(LENGTH srcs count)
   foreach(src ${srcs})
     get_filename_component(n ${src} NAME_WE)
-    add_executable(${n} ${src})
-    target_link_libraries(${n} PRIVATE ${F_DEPS})
-    target_link_options(${n} PRIVATE -fsanitize=fuzzer)
+    if(RD_FUZZ)
+      add_executable(${n} ${src})
+      target_link_libraries(${n} PRIVATE ${F_DEPS})
+      target_link_options(${n} PRIVATE -fsanitize=fuzzer)
+      continue()
+    endif()
+    add_executable(${n}_replay ${src} ${PROJECT_SOURCE_DIR}/fuzz/ReplayMain.cpp)
+    target_link_libraries(${n}_replay PRIVATE ${F_DEPS})
+    set(dir "")
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/regressions/${n})
+      set(dir ${CMAKE_CURRENT_SOURCE_DIR}/regressions/${n})
+    elseif(count EQUAL 1 AND IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/regressions)
+      set(dir ${CMAKE_CURRENT_SOURCE_DIR}/regressions)
+    endif()
+    # Without kept inputs the case still runs the target once on empty input.
+    add_test(NAME fuzz_regressions.${n} COMMAND ${n}_replay ${dir})
+    set_tests_properties(fuzz_regressions.${n} PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()

@@ -4,7 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <random>
+#include <vector>
 
 #include "platform/text/DrawText.h"
 #include "platform/text/FontRegistry.h"
@@ -44,6 +46,18 @@ const TBitmap32& Photo() {
   }();
   return *P;
 }
+
+// The ceiling for any full-frame pass: a copy of the same full-HD bytes.
+void BM_Memcpy(benchmark::State& state) {
+  std::vector<gr32::TColor32> A(size_t(1920) * 1080, 0xFF102030u), B(A.size());
+  for (auto _ : state) {
+    std::memcpy(B.data(), A.data(), A.size() * sizeof(gr32::TColor32));
+    benchmark::DoNotOptimize(B.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(state.iterations() * 1920 * 1080 * 4);
+}
+BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
 void BM_NineBlock(benchmark::State& state) {
   TBitmap32 Dst;

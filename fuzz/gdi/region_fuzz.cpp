@@ -7,7 +7,8 @@
 // The input is a list of commands: one opcode byte, then its operands
 // (coordinates mostly small so that the reference check runs, sometimes
 // any 32-bit value). Inputs that once failed or ran for seconds are kept
-// in fuzz/gdi/regressions/: run the target on that folder after changes.
+// in fuzz/gdi/regressions/; every test build replays them (CTest case
+// fuzz_regressions.region_fuzz).
 
 #include <cstdint>
 #include <cstdlib>

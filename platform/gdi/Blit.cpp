@@ -24,24 +24,12 @@ namespace {
 
 constexpr uint32_t Rop3Of(DWORD Rop) { return (Rop >> 16) & 0xFF; }
 
-// Every channel times M / 255, rounded to nearest (exact, as MulDiv255),
-// two channels at a time.
-inline TColor32 MulPixel(TColor32 P, uint32_t M) {
-  uint32_t rb = (P & 0x00FF00FFu) * M + 0x00800080u;
-  uint32_t ag = ((P >> 8) & 0x00FF00FFu) * M + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  return rb | (ag << 8);
-}
+// Every channel times M / 255, rounded to nearest.
+inline TColor32 MulPixel(TColor32 P, uint32_t M) { return gr32::LerpRGB(P, 0, M) | (gr32::Div255((P >> 24) * M) << 24); }
 
 // S * C / 255 + D * (255 - C) / 255 on every channel, rounded to nearest.
 inline TColor32 LerpPixel(TColor32 S, TColor32 D, uint32_t C) {
-  const uint32_t iC = 255 - C;
-  uint32_t rb = (S & 0x00FF00FFu) * C + (D & 0x00FF00FFu) * iC + 0x00800080u;
-  uint32_t ag = ((S >> 8) & 0x00FF00FFu) * C + ((D >> 8) & 0x00FF00FFu) * iC + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  ag = ((ag + ((ag >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  return rb | (ag << 8);
+  return gr32::LerpRGB(S, D, C) | (gr32::LerpChannel(S >> 24, D >> 24, C) << 24);
 }
 constexpr bool UsesSource(uint32_t R) { return ((R >> 2) & 0x33) != (R & 0x33); }
 constexpr bool UsesPattern(uint32_t R) { return ((R >> 4) & 0x0F) != (R & 0x0F); }

@@ -11,7 +11,9 @@
 #include <cstring>
 #include <cwchar>
 
+#include "platform/gr32/SimdLevel.h"
 #include "platform/gr32/detail/BlendCore.h"
+#include "platform/gr32/detail/SimdSpans.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -56,28 +58,31 @@ inline bool AllTransparent(__m128i P) {
 const __m128i kAlphaMask = _mm_set1_epi32(int32_t(0xFF000000u));
 
 // Four sources over four opaque targets; Master scales the source alphas.
+// Four sources over four targets of any alpha, branch-free. Every lane gets
+// the plain blend (exact where the target is opaque, and for source alpha 0
+// or 255), then lanes with a transparent target take the source colour and
+// lanes with a transparent source keep the target. Lanes where both alphas
+// lie strictly between 0 and 255 are flagged in General (bit k for pixel k)
+// for the exact scalar over.
 template <bool WithMaster>
-inline __m128i BlendOpaque4(__m128i S, __m128i D, __m128i Master) {
+inline __m128i Over4(__m128i S, __m128i D, __m128i M32, int& General) {
   const __m128i Z = _mm_setzero_si128();
-  const __m128i SL = _mm_unpacklo_epi8(S, Z), SH = _mm_unpackhi_epi8(S, Z);
-  __m128i AL = SpreadAlpha(SL), AH = SpreadAlpha(SH);
-  if constexpr (WithMaster) {
-    AL = Div255x8(_mm_mullo_epi16(AL, Master));
-    AH = Div255x8(_mm_mullo_epi16(AH, Master));
-  }
-  const __m128i RL = Lerp(SL, _mm_unpacklo_epi8(D, Z), AL);
-  const __m128i RH = Lerp(SH, _mm_unpackhi_epi8(D, Z), AH);
-  return _mm_or_si128(_mm_packus_epi16(RL, RH), kAlphaMask);
-}
-
-template <bool WithMaster>
-inline void Blend4(const TColor32* Src, TColor32* Dst, __m128i S, __m128i Master, uint8_t M) {
-  const __m128i D = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Dst));
-  if (AllOpaque(D)) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst), BlendOpaque4<WithMaster>(S, D, Master));
-    return;
-  }
-  for (int k = 0; k < 4; ++k) Dst[k] = OverA(Src[k], WithMaster ? ScaleAlpha(Src[k] >> 24, M) : Src[k] >> 24, Dst[k]);
+  const __m128i Full = _mm_set1_epi32(255);
+  __m128i Sa = _mm_srli_epi32(S, 24);
+  if constexpr (WithMaster) Sa = Div255x8(_mm_mullo_epi16(Sa, M32));  // high halves stay 0
+  const __m128i Da = _mm_srli_epi32(D, 24);
+  const __m128i A2 = _mm_or_si128(Sa, _mm_slli_epi32(Sa, 16));
+  const __m128i RL = Lerp(_mm_unpacklo_epi8(S, Z), _mm_unpacklo_epi8(D, Z), _mm_unpacklo_epi32(A2, A2));
+  const __m128i RH = Lerp(_mm_unpackhi_epi8(S, Z), _mm_unpackhi_epi8(D, Z), _mm_unpackhi_epi32(A2, A2));
+  __m128i R = _mm_or_si128(_mm_packus_epi16(RL, RH), kAlphaMask);
+  const __m128i Sa0 = _mm_cmpeq_epi32(Sa, Z), Da0 = _mm_cmpeq_epi32(Da, Z);
+  const __m128i Easy = _mm_or_si128(_mm_or_si128(Sa0, Da0),
+                                    _mm_or_si128(_mm_cmpeq_epi32(Sa, Full), _mm_cmpeq_epi32(Da, Full)));
+  const __m128i Recoloured = _mm_or_si128(_mm_andnot_si128(kAlphaMask, S), _mm_slli_epi32(Sa, 24));
+  R = _mm_or_si128(_mm_and_si128(Da0, Recoloured), _mm_andnot_si128(Da0, R));
+  R = _mm_or_si128(_mm_and_si128(Sa0, D), _mm_andnot_si128(Sa0, R));
+  General = ~_mm_movemask_ps(_mm_castsi128_ps(Easy)) & 0xF;
+  return R;
 }
 
 // Sixteen pixels at a time: a block of wholly transparent sources is
@@ -86,7 +91,20 @@ inline void Blend4(const TColor32* Src, TColor32* Dst, __m128i S, __m128i Master
 // every few pixels, and still catches the large uniform areas of real images.
 template <bool WithMaster>
 void BlendLineSse2(const TColor32* Src, TColor32* Dst, int Count, uint8_t M) {
-  const __m128i Master = _mm_set1_epi16(M);
+  const __m128i M32 = _mm_set1_epi32(M);
+  auto Group = [&](int i, __m128i S) {
+    __m128i* Q = reinterpret_cast<__m128i*>(Dst + i);
+    const __m128i D = _mm_loadu_si128(Q);
+    int General;
+    _mm_storeu_si128(Q, Over4<WithMaster>(S, D, M32, General));
+    if (General == 0) return;
+    alignas(16) TColor32 Old[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(Old), D);
+    for (int k = 0; k < 4; ++k)
+      if (General & (1 << k))
+        Dst[i + k] = OverTranslucent(Src[i + k], WithMaster ? ScaleAlpha(Src[i + k] >> 24, M) : Src[i + k] >> 24,
+                                     Old[k], Old[k] >> 24);
+  };
   int i = 0;
   for (; i + 16 <= Count; i += 16) {
     const __m128i* P = reinterpret_cast<const __m128i*>(Src + i);
@@ -102,13 +120,12 @@ void BlendLineSse2(const TColor32* Src, TColor32* Dst, int Count, uint8_t M) {
       _mm_storeu_si128(Q + 3, S3);
       continue;
     }
-    Blend4<WithMaster>(Src + i, Dst + i, S0, Master, M);
-    Blend4<WithMaster>(Src + i + 4, Dst + i + 4, S1, Master, M);
-    Blend4<WithMaster>(Src + i + 8, Dst + i + 8, S2, Master, M);
-    Blend4<WithMaster>(Src + i + 12, Dst + i + 12, S3, Master, M);
+    Group(i, S0);
+    Group(i + 4, S1);
+    Group(i + 8, S2);
+    Group(i + 12, S3);
   }
-  for (; i + 4 <= Count; i += 4)
-    Blend4<WithMaster>(Src + i, Dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + i)), Master, M);
+  for (; i + 4 <= Count; i += 4) Group(i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(Src + i)));
   for (; i < Count; ++i) Dst[i] = OverA(Src[i], WithMaster ? ScaleAlpha(Src[i] >> 24, M) : Src[i] >> 24, Dst[i]);
 }
 
@@ -117,18 +134,28 @@ void BlendLineSse2(const TColor32* Src, TColor32* Dst, int Count, uint8_t M) {
 
 void BlendLine(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master) {
   if (Master == 0) return;
+  switch (SimdLevel()) {
+#if RD_GR32_X86
+    case TSimdLevel::Avx2:
+      BlendLineAvx2(Src, Dst, Count, Master);
+      return;
+#endif
 #if RD_GR32_SSE2
-  if (Master == 255)
-    BlendLineSse2<false>(Src, Dst, Count, 255);
-  else
-    BlendLineSse2<true>(Src, Dst, Count, Master);
-#else
+    case TSimdLevel::Sse2:
+      if (Master == 255)
+        BlendLineSse2<false>(Src, Dst, Count, 255);
+      else
+        BlendLineSse2<true>(Src, Dst, Count, Master);
+      return;
+#endif
+    default:
+      break;
+  }
   if (Master == 255) {
     for (int i = 0; i < Count; ++i) Dst[i] = Over(Src[i], Dst[i]);
   } else {
     for (int i = 0; i < Count; ++i) Dst[i] = OverA(Src[i], ScaleAlpha(Src[i] >> 24, Master), Dst[i]);
   }
-#endif
 }
 
 void BlendColorLine(TColor32 Color, TColor32* Dst, int Count) {

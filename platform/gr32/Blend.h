@@ -28,6 +28,15 @@ inline TColor32 MergeOver(TColor32 F, TColor32 B) { return BlendOver(F, B); }
 
 // Spans -----------------------------------------------------------------
 // Src[i] over Dst[i] for Count pixels, source alpha scaled by Master.
+// Cost (bench/gr32/bitmap32_bench.cpp, 1920x1080 mixed-alpha source, share
+// of memcpy of the same bytes in the same run, CPU time, on a shared and
+// busy machine, so +-30% from run to run): AVX2 takes eight pixels per step
+// (blocks of 32 wholly transparent or opaque sources skipped or copied);
+// onto an opaque target 0.29-0.40x (master 255) and 0.24-0.29x (master
+// 128), reading two frames and writing one; onto a mixed-alpha target
+// 0.08-0.11x, the restoring copy included, where the exact over of a translucent source on a translucent
+// target costs an integer-corrected single-precision division per channel.
+// SSE2 takes four pixels per step, the plain loop one.
 void BlendLine(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master = 255);
 // One colour over Count pixels.
 void BlendColorLine(TColor32 Color, TColor32* Dst, int Count);
@@ -39,10 +48,33 @@ void CopyLineKeyed(const TColor32* Src, TColor32* Dst, int Count, TColor32 Key);
 // Count pixels set to Value (a copy, no blending).
 void FillLine(TColor32* Dst, size_t Count, TColor32 Value);
 
+// The shared pixel arithmetic: every x/255 in the library rounds here.
+
+// round(x / 255) for 0 <= x <= 65535 (exact; 255 is odd, so no halves).
+constexpr uint32_t Div255(uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// $00BBGGRR <-> $00RRGGBB: the byte swap between a window-system colour
+// (COLORREF, TColor) and the RGB of a TColor32; the top byte is dropped.
+constexpr uint32_t SwapRedBlue(uint32_t C) { return ((C >> 16) & 0xFFu) | (C & 0xFF00u) | ((C & 0xFFu) << 16); }
+
 // a*b/255 rounded to nearest, exact for all byte inputs.
-constexpr uint8_t MulDiv255(uint32_t a, uint32_t b) {
-  const uint32_t t = a * b + 128;
-  return uint8_t((t + (t >> 8)) >> 8);
+constexpr uint8_t MulDiv255(uint32_t a, uint32_t b) { return uint8_t(Div255(a * b)); }
+
+// The plain constant-alpha mix of two channels: round((S*A + D*(255-A))/255).
+constexpr uint32_t LerpChannel(uint32_t S, uint32_t D, uint32_t A) { return Div255(S * A + D * (255 - A)); }
+
+// LerpChannel on R, G and B at once (two channels per 32-bit word); the
+// result's alpha byte is 0.
+constexpr TColor32 LerpRGB(TColor32 S, TColor32 D, uint32_t A) {
+  const uint32_t IA = 255 - A;
+  uint32_t RB = (S & 0x00FF00FFu) * A + (D & 0x00FF00FFu) * IA + 0x00800080u;
+  RB = ((RB + ((RB >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+  uint32_t G = ((S >> 8) & 0xFFu) * A + ((D >> 8) & 0xFFu) * IA + 0x80u;
+  G = ((G + (G >> 8)) >> 8) & 0xFFu;
+  return RB | (G << 8);
 }
 
 }  // namespace gr32

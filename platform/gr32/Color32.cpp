@@ -2,6 +2,8 @@
 
 #include <iterator>
 
+#include "platform/gr32/Blend.h"
+
 namespace gr32 {
 
 namespace {
@@ -57,12 +59,11 @@ TColor ColorToRGB(TColor C) {
 }
 
 TColor32 Color32(TColor WinColor) {
-  const uint32_t V = uint32_t(ColorToRGB(WinColor));
-  return 0xFF000000u | ((V & 0xFFu) << 16) | (V & 0xFF00u) | ((V >> 16) & 0xFFu);
+  return 0xFF000000u | SwapRedBlue(uint32_t(ColorToRGB(WinColor)));
 }
 
 TColor WinColor(TColor32 C) {
-  return TColor(((C >> 16) & 0xFFu) | (C & 0xFF00u) | ((C & 0xFFu) << 16));
+  return TColor(SwapRedBlue(C));
 }
 
 }  // namespace gr32

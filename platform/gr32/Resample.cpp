@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "platform/gr32/Blend.h"
+#include "platform/gr32/SimdLevel.h"
 #include "platform/gr32/detail/BlendCore.h"
+#include "platform/gr32/detail/SimdSpans.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,6 +38,20 @@ int32_t* ScratchInts(int Slot, size_t Count) { return Grow(gScratch.Ints[Slot], 
 
 // --- nearest ----------------------------------------------------------------
 
+// Out[i] = S[XMap[i]]: a plain indexed load per pixel (about one cycle per
+// pixel; the AVX2 gather instruction is no faster on common cores).
+void GatherRow(const TColor32* S, const int32_t* XMap, TColor32* Out, int N) {
+  int i = 0;
+  for (; i + 4 <= N; i += 4) {
+    const TColor32 A = S[XMap[i]], B = S[XMap[i + 1]], C = S[XMap[i + 2]], D = S[XMap[i + 3]];
+    Out[i] = A;
+    Out[i + 1] = B;
+    Out[i + 2] = C;
+    Out[i + 3] = D;
+  }
+  for (; i < N; ++i) Out[i] = S[XMap[i]];
+}
+
 void StretchNearest(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip, const TCustomBitmap32& Src,
                     const TRect& SrcRect, const TRowCombine& C) {
   const int64_t DW = DstRect.Width(), DH = DstRect.Height();
@@ -46,17 +62,27 @@ void StretchNearest(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Cli
     const int64_t I = Clip.Left + i - DstRect.Left;
     XMap[i] = SrcRect.Left + int32_t(((2 * I + 1) * SW) / (2 * DW));
   }
-  TColor32* Row = ScratchRow(1, size_t(N));
+  // Copying: each source row is gathered straight into its first target
+  // row, and the rows that repeat it copy that row (still in cache).
+  // Otherwise the gathered row is combined into every target row it covers.
+  const bool Copy = C.Op == TRowCombine::Copy;
+  TColor32* Row = Copy ? nullptr : ScratchRow(1, size_t(N));
+  const TColor32* Last = nullptr;
   int32_t LastSY = -1;
   for (int32_t Y = Clip.Top; Y < Clip.Bottom; ++Y) {
     const int64_t J = Y - DstRect.Top;
     const int32_t SY = SrcRect.Top + int32_t(((2 * J + 1) * SH) / (2 * DH));
-    if (SY != LastSY) {
-      const TColor32* S = Src.ScanLine(SY);
-      for (int i = 0; i < N; ++i) Row[i] = S[XMap[i]];
-      LastSY = SY;
+    TColor32* D = Dst.PixelPtr(Clip.Left, Y);
+    if (Copy && SY == LastSY) {
+      std::memcpy(D, Last, size_t(N) * sizeof(TColor32));
+      continue;
     }
-    CombineRow(C, Row, Dst.PixelPtr(Clip.Left, Y), N);
+    if (SY != LastSY) {
+      GatherRow(Src.ScanLine(SY), XMap, Copy ? D : Row, N);
+      LastSY = SY;
+      Last = D;
+    }
+    if (!Copy) CombineRow(C, Row, D, N);
   }
 }
 
@@ -143,18 +169,29 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
   Rows[1].H = H + N;
   Rows[0].U = U;
   Rows[1].U = U + N;
+  const TSimdLevel Level = SimdLevel();
+  const bool Avx2 = Level == TSimdLevel::Avx2;
+  // Copying writes straight into the target; otherwise a finished row is
+  // combined into it.
+  const bool Copy = C.Op == TRowCombine::Copy;
   // The source row Y in one of the two slots, computing it if needed but
   // never evicting the slot Keep.
   auto RowFor = [&](int32_t Y, const TLinearRow* Keep) -> const TLinearRow& {
     for (auto& R : Rows)
       if (R.SrcY == Y) return R;
     TLinearRow& R = (&Rows[0] == Keep) ? Rows[1] : Rows[0];
-    LinearRow(Src.ScanLine(Y), X0, X1, WX, N, R);
+#if RD_GR32_X86
+    if (Avx2)
+      LinearRowAvx2(Src.ScanLine(Y), X0, X1, WX, N, R.H, R.U, kNonUniform);
+    else
+#endif
+      LinearRow(Src.ScanLine(Y), X0, X1, WX, N, R);
     R.SrcY = Y;
     return R;
   };
-  TColor32* Row = ScratchRow(1, size_t(N));
+  TColor32* Scratch = Copy ? nullptr : ScratchRow(1, size_t(N));
   for (int32_t Y = Clip.Top; Y < Clip.Bottom; ++Y) {
+    TColor32* Row = Copy ? Dst.PixelPtr(Clip.Left, Y) : Scratch;
     int32_t Y0, Y1, WY;
     LinearTaps(DstRect.Height(), SrcRect.Height(), Y - DstRect.Top, 1, SrcRect.Top, &Y0, &Y1, &WY);
     const TLinearRow& R0 = RowFor(Y0, nullptr);
@@ -163,6 +200,23 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
     const TColor32* S0 = Src.ScanLine(Y0);
     const TColor32* S1 = Src.ScanLine(Y1);
     int i = 0;
+#if RD_GR32_X86
+    if (Avx2) {
+      struct TCtx {
+        const TLinearRow *R0, *R1;
+        const TColor32 *S0, *S1;
+        const int32_t *X0, *X1, *WX;
+        uint64_t W0, W1;
+        int32_t WY;
+      } Ctx{&R0, &R1, S0, S1, X0, X1, WX, W0, W1, WY};
+      auto Pixel = [](const void* P, int k) {
+        const TCtx& T = *static_cast<const TCtx*>(P);
+        return LinearPixel(*T.R0, *T.R1, T.S0, T.S1, T.X0, T.X1, T.WX, k, T.W0, T.W1, T.WY);
+      };
+      LinearMixAvx2(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, Pixel, &Ctx);
+      i = N;
+    }
+#endif
 #if RD_GR32_SSE2
     // Four pixels at a time where each shares one alpha among its taps. Exact: with
     // H = 256*hi + lo, (H0*W0 + H1*W1 + 32768) >> 16 equals
@@ -178,7 +232,7 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
                                       _mm_mullo_epi16(_mm_and_si128(H1, Lo8), VW1));
       return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(P, _mm_srli_epi16(Q, 8)), C128), 8);
     };
-    for (; i + 4 <= N; i += 4) {
+    for (; Level != TSimdLevel::Scalar && i + 4 <= N; i += 4) {
       const __m128i U0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(R0.U + i));
       __m128i Ok = _mm_cmplt_epi32(U0, _mm_add_epi32(Max, One));
       if (W1 != 0) Ok = _mm_and_si128(Ok, _mm_cmpeq_epi32(U0, _mm_loadu_si128(reinterpret_cast<const __m128i*>(R1.U + i))));
@@ -196,7 +250,7 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
     }
 #endif
     for (; i < N; ++i) Row[i] = LinearPixel(R0, R1, S0, S1, X0, X1, WX, i, W0, W1, WY);
-    CombineRow(C, Row, Dst.PixelPtr(Clip.Left, Y), N);
+    if (!Copy) CombineRow(C, Row, Dst.PixelPtr(Clip.Left, Y), N);
   }
 }
 

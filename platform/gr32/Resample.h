@@ -10,6 +10,18 @@
 //            clamped to SrcRect (no bleeding from outside it); 8-bit weights.
 //   draft    a box filter (the mean of the source pixels each destination
 //            pixel covers) when neither side grows, linear otherwise.
+// Cost (bench/gr32/bitmap32_bench.cpp, 800x600 onto 1920x1080, share of
+// memcpy of the target's bytes in the same run, CPU time):
+//   nearest  a copy gathers each source row once into its first target row
+//            and copies it into the rows that repeat it: 0.6-0.8x; blended
+//            0.2-0.55x (the blend span; opaque source blocks are copied).
+//   linear   AVX2 horizontal pass (gathers) once per source row, vertical
+//            pass eight pixels per step where a pixel's taps share one
+//            alpha: opaque 0.13-0.19x (56% horizontal pass, 33% vertical).
+//            Pixels whose taps' alphas differ take the alpha-weighted
+//            Bilinear one at a time (three divisions in double precision):
+//            a picture with alpha changing every few pixels runs at
+//            0.013-0.017x, bound by that path.
 // Filters weight colours by alpha (as if premultiplied), so transparent
 // pixels lend no colour: Rc = round(sum(w*a*c) / sum(w*a)),
 // Ra = round(sum(w*a) / sum(w)), halves up; where every tap has the same

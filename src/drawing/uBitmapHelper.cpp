@@ -8,6 +8,7 @@
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/TextOutput.h"
+#include "platform/gr32/Blend.h"
 #include "platform/vcl/Bitmap.h"
 
 namespace riduze {
@@ -18,14 +19,8 @@ namespace {
 
 uint8_t ClampByte(int64_t V) { return uint8_t(std::clamp<int64_t>(V, 0, 255)); }
 
-// Constant-alpha blend of one opaque channel pair, rounded to nearest.
-inline uint32_t BlendChannel(uint32_t S, uint32_t D, uint32_t A) { return (S * A + D * (255 - A) + 127) / 255; }
-
-// The target keeps its alpha.
-inline TColor32 BlendConst(TColor32 S, TColor32 D, uint32_t A) {
-  return (D & 0xFF000000u) | (BlendChannel((S >> 16) & 0xFF, (D >> 16) & 0xFF, A) << 16) |
-         (BlendChannel((S >> 8) & 0xFF, (D >> 8) & 0xFF, A) << 8) | BlendChannel(S & 0xFF, D & 0xFF, A);
-}
+// Constant-alpha blend; the target keeps its alpha.
+inline TColor32 BlendConst(TColor32 S, TColor32 D, uint32_t A) { return (D & 0xFF000000u) | LerpRGB(S, D, A); }
 
 // The shift of MakeHSBColor on bytes; s and b already on the -255..255 scale.
 inline void ShiftHSB(uint8_t& R, uint8_t& G, uint8_t& B, int32_t h, int32_t s, int32_t b) {
@@ -320,13 +315,39 @@ void FillSolidRect(win::HDC DC, int32_t x, int32_t y, int32_t cx, int32_t cy, wi
 void DrawBKImageCross(win::HDC dcDes, win::HDC dcSrc, const TRect& rc, TColor AverageColor) {
   if (rc.IsEmpty()) return;
   FillSolidRect(dcDes, rc.Left, rc.Top, rc.Width(), rc.Height(), win::COLORREF(ColorToRGB(AverageColor)));
-  const int32_t n = std::min(rc.Width(), rc.Height());
+  // The square of both contexts is copied into memory, faded there and
+  // copied back: four block transfers instead of a blend call per pixel.
+  // The result is that of a constant-alpha AlphaBlend of each pixel: source
+  // pixels outside the source bitmap (left at both fill values by the two
+  // reads) leave the target alone, and the clip applies on the way back.
+  const int32_t W = rc.Width(), H = rc.Height();
+  TBitmap32 S, S2, D;
+  S.SetSize(W, H);
+  S2.SetSize(W, H);
+  D.SetSize(W, H);
+  S2.Clear(0xFFFFFFFFu);
+  {
+    const win::TBitmapDC SDc(&S), S2Dc(&S2), DDc(&D);
+    win::BitBlt(SDc.Handle(), 0, 0, W, H, dcSrc, rc.Left, rc.Top, win::SRCCOPY);
+    win::BitBlt(S2Dc.Handle(), 0, 0, W, H, dcSrc, rc.Left, rc.Top, win::SRCCOPY);
+    win::BitBlt(DDc.Handle(), 0, 0, W, H, dcDes, rc.Left, rc.Top, win::SRCCOPY);
+  }
+  const int32_t n = std::min(W, H);
   const double Step = 255.0 / n;
-  for (int32_t d = 0; d < rc.Height(); ++d)
-    for (int32_t b = 0; b < rc.Width(); ++b) {
+  for (int32_t d = 0; d < H; ++d) {
+    const TColor32* SR = S.ScanLine(d);
+    const TColor32* SR2 = S2.ScanLine(d);
+    TColor32* DR = D.ScanLine(d);
+    for (int32_t b = 0; b < W; ++b) {
+      if (SR[b] != SR2[b]) continue;
       const double Dist = std::min(std::sqrt(double(b) * b + double(d) * d), double(n - 1));
-      BlendBlock(dcDes, dcSrc, rc.Left + b, rc.Top + d, 1, 1, 255 - int32_t(std::nearbyint(Dist * Step)));
+      const uint32_t A = uint32_t(std::clamp(255 - int32_t(std::nearbyint(Dist * Step)), 0, 255));
+      if (A == 255) DR[b] = SR[b];
+      else if (A != 0) DR[b] = LerpRGB(SR[b], DR[b], A) | (LerpChannel(SR[b] >> 24, DR[b] >> 24, A) << 24);
     }
+  }
+  const win::TBitmapDC DDc(&D);
+  win::BitBlt(dcDes, rc.Left, rc.Top, W, H, DDc.Handle(), 0, 0, win::SRCCOPY);
 }
 
 int32_t DrawVerticalTransition(win::HDC dcDes, win::HDC dcSrc, const TRect& rc, int32_t nEndTransparent,

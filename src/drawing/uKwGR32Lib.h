@@ -73,6 +73,10 @@ void DrawBitmapCapInsets(gr32::TBitmap32* SrcBitmap, gr32::TBitmap32* DestBitmap
 // Nine blocks at the thirds of the source (each third at least 1 pixel).
 // A source as wide as the destination is three horizontal bands (middle one
 // stretched vertically); one as high, three vertical bands; both, the latter.
+// Cost: nine Draw calls (stretches through the nearest or linear span,
+// corners through the blend span). Measured (bench/lib/drawing_bench.cpp,
+// 68x27 button frame into 1000x600): 0.45-1.0x (Blend false: edges tiled)
+// and 1.4-1.9x (Blend true) memcpy of the target's bytes in the same run.
 void StretchBitmap(gr32::TBitmap32* Src, gr32::TBitmap32* Dst, bool Blend);
 
 // --- Tiles, cover and fill types ---------------------------------------------------
@@ -148,6 +152,8 @@ void TransformImage(gr32::TBitmap32* Dst, gr32::TBitmap32* Src, const gr32::TAff
 // Every pixel that is not fully transparent is moved in byte HSL: hue + dH
 // wrapping around 256, saturation + dS (dS <= 0: scaled by (100 + dS)%),
 // lightness + dL, both clamped to 0..255; alpha kept.
+// Cost: gr32::ShiftByteHSL (see platform/gr32/ByteHSL.h), 0.04-0.08x
+// memcpy of the same bytes on a full-HD picture.
 void ApplyHSL(gr32::TBitmap32* Bmp, int32_t dH, int32_t dS, int32_t dL);
 // Every pixel that is neither fully transparent nor near-white (R, G and B
 // all above 240) becomes its luminance times the mask colour; alpha kept.

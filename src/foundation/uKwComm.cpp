@@ -13,6 +13,8 @@
 #include "platform/codecs/Jpeg.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gr32/Blend.h"
+#include "platform/gr32/BoxBlur.h"
 #include "platform/gr32/Paths.h"
 #include "platform/gr32/Polygons.h"
 #include "platform/rtl/FileStream.h"
@@ -322,126 +324,10 @@ void Bmp32ToJpg(const gr32::TBitmap32* Bmp, const String& FileName) {
 
 // --- Effects on bitmaps ----------------------------------------------------------------
 
-namespace {
-
-// floor(Sum / N) for the window sums of the blur, with a multiply instead of
-// a divide: for N < 2^16 and Sum < 2^24 (255 * N), (Sum * M) >> 40 with
-// M = floor(2^40 / N) + 1 is exact, since the error Sum / 2^40 < 2^-16 < 1/N
-// never carries the quotient past the next integer.
-class TWindowDivider {
- public:
-  explicit TWindowDivider(uint64_t N) : FN(N), FM(N < 65536 ? (uint64_t(1) << 40) / N + 1 : 0) {}
-  uint32_t operator()(uint64_t Sum) const { return uint32_t(FM != 0 ? (Sum * FM) >> 40 : Sum / FN); }
-
- private:
-  uint64_t FN;
-  uint64_t FM;
-};
-
-// One box pass along a line of Count pixels Stride apart, Src to Dst (alpha
-// copied). Positions past either end count as the end pixel.
-void BoxLine(const gr32::TColor32* Src, gr32::TColor32* Dst, int32_t Count, size_t Stride, int64_t Radius,
-             const TWindowDivider& Div) {
-  auto At = [&](int64_t i) { return Src[size_t(std::clamp<int64_t>(i, 0, Count - 1)) * Stride]; };
-  uint64_t SR = 0, SG = 0, SB = 0;
-  auto Add = [&](gr32::TColor32 C, uint64_t K) {
-    SR += K * ((C >> 16) & 0xFF);
-    SG += K * ((C >> 8) & 0xFF);
-    SB += K * (C & 0xFF);
-  };
-  // The first window: Radius copies of the first pixel, the pixels that
-  // exist, and copies of the last for what reaches past it.
-  Add(Src[0], uint64_t(Radius));
-  const int64_t Inside = std::min<int64_t>(Radius, Count - 1);
-  for (int64_t k = 0; k <= Inside; ++k) Add(Src[size_t(k) * Stride], 1);
-  if (Radius > Count - 1) Add(Src[size_t(Count - 1) * Stride], uint64_t(Radius - (Count - 1)));
-  for (int32_t i = 0; i < Count; ++i) {
-    const gr32::TColor32 Own = Src[size_t(i) * Stride];
-    Dst[size_t(i) * Stride] = (Own & 0xFF000000u) | (Div(SR) << 16) | (Div(SG) << 8) | Div(SB);
-    const gr32::TColor32 In = At(int64_t(i) + Radius + 1), Out = At(int64_t(i) - Radius);
-    SR += (In >> 16) & 0xFF;
-    SG += (In >> 8) & 0xFF;
-    SB += In & 0xFF;
-    SR -= (Out >> 16) & 0xFF;
-    SG -= (Out >> 8) & 0xFF;
-    SB -= Out & 0xFF;
-  }
-}
-
-// One vertical box pass over the whole bitmap, Src to Dst, walking rows so
-// that memory is read in order: one running sum per column and channel.
-void BoxColumns(const gr32::TColor32* Src, gr32::TColor32* Dst, int32_t W, int32_t H, int64_t Radius,
-                const TWindowDivider& Div, std::vector<uint64_t>& Sums) {
-  Sums.assign(size_t(W) * 3, 0);
-  auto Row = [&](int64_t y) { return Src + size_t(std::clamp<int64_t>(y, 0, H - 1)) * size_t(W); };
-  auto AddRow = [&](const gr32::TColor32* R, uint64_t K) {
-    for (int32_t x = 0; x < W; ++x) {
-      Sums[size_t(x) * 3] += K * ((R[x] >> 16) & 0xFF);
-      Sums[size_t(x) * 3 + 1] += K * ((R[x] >> 8) & 0xFF);
-      Sums[size_t(x) * 3 + 2] += K * (R[x] & 0xFF);
-    }
-  };
-  AddRow(Row(0), uint64_t(Radius));
-  const int64_t Inside = std::min<int64_t>(Radius, H - 1);
-  for (int64_t k = 0; k <= Inside; ++k) AddRow(Row(k), 1);
-  if (Radius > H - 1) AddRow(Row(H - 1), uint64_t(Radius - (H - 1)));
-  for (int32_t y = 0; y < H; ++y) {
-    const gr32::TColor32* Own = Src + size_t(y) * size_t(W);
-    gr32::TColor32* D = Dst + size_t(y) * size_t(W);
-    const gr32::TColor32* In = Row(int64_t(y) + Radius + 1);
-    const gr32::TColor32* Out = Row(int64_t(y) - Radius);
-    uint64_t* S = Sums.data();
-    for (int32_t x = 0; x < W; ++x, S += 3) {
-      D[x] = (Own[x] & 0xFF000000u) | (Div(S[0]) << 16) | (Div(S[1]) << 8) | Div(S[2]);
-      // In first: the sum holds Out, so it never goes below zero.
-      S[0] = S[0] + ((In[x] >> 16) & 0xFF) - ((Out[x] >> 16) & 0xFF);
-      S[1] = S[1] + ((In[x] >> 8) & 0xFF) - ((Out[x] >> 8) & 0xFF);
-      S[2] = S[2] + (In[x] & 0xFF) - (Out[x] & 0xFF);
-    }
-  }
-}
-
-// Constant-alpha blend of one channel, rounded to nearest.
-inline uint32_t BlendChannel(uint32_t S, uint32_t D, uint32_t A) { return (S * A + D * (255 - A) + 127) / 255; }
-
-}  // namespace
-
 void KwBoxBlur(gr32::TBitmap32* Bmp, int32_t radius, int32_t rep) {
   if (Bmp == nullptr || Bmp->Empty() || radius <= 0) return;
-  const int32_t W = Bmp->Width(), H = Bmp->Height();
-  const int64_t R = radius;
-  const TWindowDivider Div(uint64_t(2 * R + 1));
-  gr32::TColor32* Bits = Bmp->Bits();
-  // Rows: ping-pong between the row and a scratch row.
-  if (rep > 0) {
-    std::vector<gr32::TColor32> A(static_cast<size_t>(W)), B(static_cast<size_t>(W));
-    for (int32_t y = 0; y < H; ++y) {
-      gr32::TColor32* Line = Bmp->ScanLine(y);
-      std::copy_n(Line, W, A.data());
-      for (int32_t k = 0; k < rep; ++k) {
-        BoxLine(A.data(), B.data(), W, 1, R, Div);
-        A.swap(B);
-      }
-      std::copy_n(A.data(), W, Line);
-    }
-  }
-  // Columns, rep + 1 times; any number of rows works, one included.
-  {
-    const size_t N = size_t(W) * size_t(H);
-    std::vector<gr32::TColor32> Tmp(Bits, Bits + N);
-    std::vector<uint64_t> Sums;
-    for (int32_t k = 0; k <= rep; ++k) {
-      BoxColumns(Tmp.data(), Bits, W, H, R, Div, Sums);
-      if (k < rep) std::copy_n(Bits, N, Tmp.data());
-    }
-  }
-  // Grey.
-  const size_t N = size_t(W) * size_t(H);
-  for (size_t i = 0; i < N; ++i) {
-    const gr32::TColor32 C = Bits[i];
-    const uint32_t G = (((C >> 16) & 0xFF) + ((C >> 8) & 0xFF) + (C & 0xFF)) / 3;
-    Bits[i] = (C & 0xFF000000u) | (G << 16) | (G << 8) | G;
-  }
+  gr32::BoxBlur(*Bmp, radius, rep, rep + 1);
+  gr32::MeanGrey(Bmp->Bits(), size_t(Bmp->Width()) * size_t(Bmp->Height()));
   Bmp->Changed();
 }
 
@@ -530,13 +416,11 @@ void ColorBlend(gr32::TBitmap32* Target, const TRect& ARect, TColor ABlendColor,
   if (!rtl::IntersectRect(R, ARect, Target->BoundsRect())) return;
   const uint32_t A = uint8_t(ABlendValue);
   const gr32::TColor32 C = gr32::Color32(ABlendColor);
-  const uint32_t CR = (C >> 16) & 0xFF, CG = (C >> 8) & 0xFF, CB = C & 0xFF;
   for (int32_t y = R.Top; y < R.Bottom; ++y) {
     gr32::TColor32* P = Target->PixelPtr(R.Left, y);
     for (int32_t x = 0; x < R.Width(); ++x) {
       const gr32::TColor32 D = P[x];
-      P[x] = (D & 0xFF000000u) | (BlendChannel(CR, (D >> 16) & 0xFF, A) << 16) |
-             (BlendChannel(CG, (D >> 8) & 0xFF, A) << 8) | BlendChannel(CB, D & 0xFF, A);
+      P[x] = (D & 0xFF000000u) | gr32::LerpRGB(C, D, A);
     }
   }
   Target->Changed();

@@ -132,6 +132,37 @@ TEST_F(EffectTextTest, OnePixelHighRectangle) {
   B.SetSize(60, 20);
   B.Clear(0xFF000000);
   DrawEffectText(&B, Font, {0, 8, 60, 9}, u"Thin", text::DT_SINGLELINE | text::DT_VCENTER, 0, 0xFFFFFF, 1, false);
+  ASSERT_EQ(B.Width(), 60);
+  ASSERT_EQ(B.Height(), 20);
+  int Glowing = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 60; ++x) {
+      const TColor32 P = B.Pixel(x, y);
+      ASSERT_EQ(P >> 24, 255u) << x << "," << y;
+      if (y != 8) {
+        ASSERT_EQ(P, 0xFF000000u) << "outside the rectangle at " << x << "," << y;
+      }
+      if (y == 8 && P != 0xFF000000u) {
+        // The glow is white: only ever lighter grey.
+        EXPECT_TRUE(gr32::RedComponent(P) == gr32::GreenComponent(P) && gr32::GreenComponent(P) == gr32::BlueComponent(P))
+            << std::hex << P;
+        ++Glowing;
+      }
+    }
+  EXPECT_GT(Glowing, 0);
+  // A rectangle reaching past every edge: text laid out wholly above the
+  // bitmap leaves it as it was; text partly inside glows inside only.
+  B.Clear(0xFF000000);
   DrawEffectText(&B, Font, {-30, -30, 200, 200}, u"Clipped", 0, 0, 0x00FFFF, 1, false);
-  SUCCEED();
+  for (int k = 0; k < 60 * 20; ++k) ASSERT_EQ(B.Bits()[k], 0xFF000000u) << k;
+  DrawEffectText(&B, Font, {-12, -5, 200, 200}, u"Clipped", 0, 0, 0x00FFFF, 1, false);
+  ASSERT_EQ(B.Width(), 60);
+  ASSERT_EQ(B.Height(), 20);
+  int Changed = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 60; ++x) {
+      ASSERT_EQ(B.Pixel(x, y) >> 24, 255u) << x << "," << y;
+      Changed += B.Pixel(x, y) != 0xFF000000u;
+    }
+  EXPECT_GT(Changed, 0);
 }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "src/drawing/uKwGR32Lib.h"
 #include "src/foundation/uKwComm.h"
@@ -369,7 +371,10 @@ TEST(GR32Rects, RoundingAndCorners) {
 }
 
 // A thousand random sizes, insets, offsets and counts, small enough to be
-// quick: nothing reads or writes outside a bitmap (the sanitizers watch).
+// quick: nothing reads or writes outside a bitmap (the sanitizers watch),
+// no call changes its source or the target's size, opaque pictures drawn
+// onto an opaque target leave it opaque, and the cut and resized pieces
+// have the documented sizes.
 TEST(DrawingGeometry, RandomInputsStayInBounds) {
   std::mt19937 Rng(2024);
   auto R = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Rng); };
@@ -378,24 +383,57 @@ TEST(DrawingGeometry, RandomInputsStayInBounds) {
     FillCoded(Src, R(0, 12), R(0, 12));
     Src.SetDrawMode(R(0, 1) ? gr32::dmBlend : gr32::dmOpaque);
     Dst.SetSize(R(0, 30), R(0, 30));
+    Dst.Clear(0xFF204060u);
+    const int DW = Dst.Width(), DH = Dst.Height();
+    const std::vector<TColor32> SrcBefore(Src.Bits(), Src.Bits() + Src.Width() * Src.Height());
+    const std::string Where = "round " + std::to_string(i);
+    auto ExpectSizeAndSource = [&](const char* Call) {
+      ASSERT_EQ(Dst.Width(), DW) << Where << " " << Call;
+      ASSERT_EQ(Dst.Height(), DH) << Where << " " << Call;
+      ASSERT_EQ(std::vector<TColor32>(Src.Bits(), Src.Bits() + Src.Width() * Src.Height()), SrcBefore)
+          << Where << " " << Call;
+    };
+    auto ExpectOpaque = [&](const char* Call) {
+      for (int k = 0; k < DW * DH; ++k) ASSERT_EQ(Dst.Bits()[k] >> 24, 255u) << Where << " " << Call << " pixel " << k;
+    };
     const TRect Insets{R(-5, 15), R(-5, 15), R(-5, 15), R(-5, 15)};
     DrawBitmapCapInsets(&Src, &Dst, Insets, R(0, 1) != 0);
+    ExpectSizeAndSource("DrawBitmapCapInsets");
     StretchBitmap(&Src, &Dst, R(0, 1) != 0);
+    ExpectSizeAndSource("StretchBitmap");
     TileBitmap(&Src, &Dst, R(-40, 40), R(-40, 40));
+    ExpectSizeAndSource("TileBitmap");
     TileBitmap(&Src, &Dst, TRect{R(-5, 15), R(-5, 15), R(-5, 15), R(-5, 15)},
                TRect{R(-40, 40), R(-40, 40), R(-40, 40), R(-40, 40)});
-    AutoStretchBitmap(&Src, &Dst, false, float(R(-3, 3)) / 2, R(0, 1) != 0);
+    ExpectSizeAndSource("TileBitmap rect");
     DrawImage(&Src, &Dst, TKwPngFillType(R(0, 5)));
+    ExpectSizeAndSource("DrawImage");
+    ExpectOpaque("drawing opaque pictures");
+    AutoStretchBitmap(&Src, &Dst, false, float(R(-3, 3)) / 2, R(0, 1) != 0);
+    ExpectSizeAndSource("AutoStretchBitmap");
     TRiDuzeImage Img;
     FillCoded(Img, Src.Width(), Src.Height());
+    const int SW = Img.Width(), SH = Img.Height();
     TDynRiDuzeImage Pieces;
     SpliteImg(&Img, R(-1, 15), Pieces);
     SpliteVertImg(&Img, R(-1, 15), Pieces);
     SpliteHorz3Img(&Img, R(-2, 8), Pieces);
     FreeDynImg(Pieces);
-    std::unique_ptr<TRiDuzeImage> A(ResizeHorzImg(&Img, R(-2, 40), R(-2, 8)));
-    std::unique_ptr<TRiDuzeImage> B(ResizeVertImg(&Img, R(-2, 40)));
-    std::unique_ptr<TRiDuzeImage> C(SpliteImgCenterPart(&Img, R(-2, 14), R(-2, 14)));
+    const int HW = R(-2, 40), VH = R(-2, 40), CH = R(-2, 14), CW = R(-2, 14);
+    std::unique_ptr<TRiDuzeImage> A(ResizeHorzImg(&Img, HW, R(-2, 8)));
+    std::unique_ptr<TRiDuzeImage> B(ResizeVertImg(&Img, VH));
+    std::unique_ptr<TRiDuzeImage> C(SpliteImgCenterPart(&Img, CH, CW));
+    if (SW > 0 && SH > 0) {
+      ASSERT_TRUE(A && B && C) << Where;
+      EXPECT_EQ(A->Width(), HW > 0 ? HW : 0) << Where;
+      EXPECT_EQ(A->Height(), HW > 0 ? SH : 0) << Where;
+      EXPECT_EQ(B->Width(), VH > 0 ? SW : 0) << Where;
+      EXPECT_EQ(B->Height(), VH > 0 ? VH : 0) << Where;
+      const bool Full = CH <= 0 || CH > SH || CW <= 0 || CW > SW;
+      EXPECT_EQ(C->Width(), Full ? SW : CW) << Where;
+      EXPECT_EQ(C->Height(), Full ? SH : CH) << Where;
+    }
     CropBitmap32(&Src, &Dst, R(-20, 20), R(-20, 20));
+    ExpectSizeAndSource("CropBitmap32");
   }
 }

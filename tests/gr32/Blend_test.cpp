@@ -10,6 +10,7 @@
 
 #include "platform/gr32/Blend.h"
 #include "platform/gr32/detail/BlendCore.h"
+#include "tests/gr32/SimdLevels.h"
 
 namespace gr32 {
 namespace {
@@ -156,14 +157,20 @@ TEST(Blend, RandomAgainstDoubleReference) {
 }
 
 // The spans agree with the single-pixel operator for every length (the
-// vector loops work in groups of four with tails), onto mixed and onto
-// wholly opaque targets, for every master alpha and coverage class.
-TEST(Blend, SpansMatchSinglePixel) {
+// vector loops work in groups of four, eight and sixteen with tails), onto
+// mixed and onto wholly opaque targets, for every master alpha and coverage
+// class, on every vector path this machine has.
+class BlendSpans : public testing::TestWithParam<TSimdLevel> {};
+
+INSTANTIATE_TEST_SUITE_P(Levels, BlendSpans, testing::ValuesIn(AvailableSimdLevels()), SimdLevelName);
+
+TEST_P(BlendSpans, MatchSinglePixel) {
+  const TSimdLevelScope Level(GetParam());
   std::mt19937 Rng(3);
   auto RandomPixel = [&](uint32_t Kind) {
     return Kind == 0 ? Rng() & 0x00FFFFFF : Kind == 1 ? Rng() | 0xFF000000u : Rng();
   };
-  for (int Count = 0; Count < 40; ++Count)
+  for (int Count = 0; Count < 48; ++Count)
     for (bool OpaqueTarget : {false, true})
       for (int Round = 0; Round < 4; ++Round) {
         std::vector<TColor32> Src(Count), Dst(Count);

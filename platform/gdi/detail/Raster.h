@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/gdi/detail/Objects.h"
+#include "platform/gr32/Blend.h"
 #include "platform/gr32/Color32.h"
 
 namespace win::detail {
@@ -26,10 +27,8 @@ struct TSurface {
 };
 TSurface SurfaceOf(TDCObj& Dc);
 
-constexpr TColor32 OpaqueColor(COLORREF C) {
-  return 0xFF000000u | ((C & 0xFFu) << 16) | (C & 0xFF00u) | ((C >> 16) & 0xFFu);
-}
-constexpr COLORREF RgbOf(TColor32 C) { return ((C >> 16) & 0xFFu) | (C & 0xFF00u) | ((C & 0xFFu) << 16); }
+constexpr TColor32 OpaqueColor(COLORREF C) { return 0xFF000000u | gr32::SwapRedBlue(C); }
+constexpr COLORREF RgbOf(TColor32 C) { return gr32::SwapRedBlue(C); }
 
 // Coordinates are mapped in 64 bits and clamped to this range, far outside
 // any bitmap, so nothing overflows later.
@@ -129,12 +128,7 @@ inline TColor32 MixRop3(uint32_t Rop3, TColor32 P, TColor32 S, TColor32 D) {
 inline TColor32 MixCoverage(TColor32 Color, TColor32 D, uint32_t Coverage) {
   if (Coverage == 0) return D;
   if (Coverage >= 255) return Color | 0xFF000000u;
-  const uint32_t inv = 255 - Coverage;
-  auto ch = [&](int shift) {
-    const uint32_t c = ((Color >> shift) & 0xFF) * Coverage + ((D >> shift) & 0xFF) * inv;
-    return ((c + 128 + ((c + 128) >> 8)) >> 8) << shift;  // c / 255 rounded
-  };
-  return 0xFF000000u | ch(16) | ch(8) | ch(0);
+  return 0xFF000000u | gr32::LerpRGB(Color, D, Coverage);
 }
 
 }  // namespace win::detail

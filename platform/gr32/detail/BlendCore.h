@@ -10,26 +10,15 @@
 
 #include <cstdint>
 
+#include "platform/gr32/Blend.h"
 #include "platform/gr32/Color32.h"
 
 namespace gr32::detail {
 
-// round(x / 255) for 0 <= x <= 65535.
-constexpr uint32_t Div255(uint32_t x) {
-  x += 128;
-  return (x + (x >> 8)) >> 8;
-}
+using gr32::Div255;
 
-// F over an opaque B, source alpha Sa (0..255): the plain blend. Two
-// channels per 32-bit word, each 16-bit lane below 65536.
-inline TColor32 OverOpaque(TColor32 F, uint32_t Sa, TColor32 B) {
-  const uint32_t Ia = 255 - Sa;
-  uint32_t rb = (F & 0x00FF00FFu) * Sa + (B & 0x00FF00FFu) * Ia + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  uint32_t g = ((F >> 8) & 0xFFu) * Sa + ((B >> 8) & 0xFFu) * Ia + 0x80u;
-  g = ((g + (g >> 8)) >> 8) & 0xFFu;
-  return 0xFF000000u | rb | (g << 8);
-}
+// F over an opaque B, source alpha Sa (0..255): the plain blend.
+inline TColor32 OverOpaque(TColor32 F, uint32_t Sa, TColor32 B) { return 0xFF000000u | LerpRGB(F, B, Sa); }
 
 // F over B when 0 < Sa < 255 and 0 < Da < 255: the general case. With
 // Wf = 255*Sa and Wb = Da*(255-Sa):

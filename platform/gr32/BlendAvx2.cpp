@@ -1,0 +1,170 @@
+// The blend span eight pixels at a time. Compiled into every build with a
+// per-function target attribute and called only after the run-time check in
+// SimdLevel.cpp; the headers above the pragma keep their default target, so
+// no inline function shared with other files is built for AVX2.
+//
+// Cost (1920x1080 mixed-alpha source, see bench/gr32/bitmap32_bench.cpp):
+// onto an opaque target about 1.3 cycles per pixel; a target pixel whose
+// alpha lies strictly between 0 and 255 under a translucent source adds one
+// exact scalar over (a double division).
+
+#include <immintrin.h>
+
+#include "platform/gr32/detail/BlendCore.h"
+#include "platform/gr32/detail/SimdSpans.h"
+
+#if RD_GR32_X86
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace gr32::detail {
+
+namespace {
+
+// round(x / 255) in 16-bit lanes, x <= 65025: ((x + 127) * 0x8081) >> 23,
+// equal to Div255 for every such x (checked exhaustively in the tests
+// through the spans).
+inline __m256i Div255x16(__m256i X) {
+  return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(X, _mm256_set1_epi16(127)), _mm256_set1_epi16(-32639)), 7);
+}
+
+inline __m256i Lerp(__m256i S16, __m256i D16, __m256i A) {
+  const __m256i IA = _mm256_sub_epi16(_mm256_set1_epi16(255), A);
+  return Div255x16(_mm256_add_epi16(_mm256_mullo_epi16(S16, A), _mm256_mullo_epi16(D16, IA)));
+}
+
+// Eight sources over eight opaque targets: the plain blend. Each pixel's
+// alpha is spread over its four 16-bit lanes by one byte shuffle per half.
+template <bool WithMaster>
+inline __m256i OverOpaque8(__m256i S, __m256i D, __m256i M16) {
+  const __m256i Z = _mm256_setzero_si256();
+  const __m256i SpreadLo = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1,  //
+                                            3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+  const __m256i SpreadHi = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1,  //
+                                            11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+  __m256i AL = _mm256_shuffle_epi8(S, SpreadLo), AH = _mm256_shuffle_epi8(S, SpreadHi);
+  if constexpr (WithMaster) {
+    AL = Div255x16(_mm256_mullo_epi16(AL, M16));
+    AH = Div255x16(_mm256_mullo_epi16(AH, M16));
+  }
+  const __m256i RL = Lerp(_mm256_unpacklo_epi8(S, Z), _mm256_unpacklo_epi8(D, Z), AL);
+  const __m256i RH = Lerp(_mm256_unpackhi_epi8(S, Z), _mm256_unpackhi_epi8(D, Z), AH);
+  return _mm256_or_si256(_mm256_packus_epi16(RL, RH), _mm256_set1_epi32(int32_t(0xFF000000u)));
+}
+
+// The exact over (OverTranslucent in BlendCore.h) in every lane, for lanes
+// with 0 < Sa < 255 and 0 < Da < 255 (others give garbage). With
+// Wf = 255*Sa, Wb = Da*(255-Sa), Den = Wf + Wb, each channel is
+// q = floor((2N + Den) / (2 Den)) for N = Fc*Wf + Bc*Wb < 2^24: estimated in
+// single precision through the approximate reciprocal (off by at most one),
+// then corrected in integers until (2q-1)*Den <= 2N < (2q+1)*Den.
+inline __m256i OverGeneral8(__m256i S, __m256i D, __m256i Sa) {
+  const __m256i Byte = _mm256_set1_epi32(0xFF);
+  const __m256i One = _mm256_set1_epi32(1);
+  const __m256i Da = _mm256_srli_epi32(D, 24);
+  const __m256i Wf = _mm256_sub_epi32(_mm256_slli_epi32(Sa, 8), Sa);
+  const __m256i Wb = _mm256_mullo_epi32(Da, _mm256_sub_epi32(Byte, Sa));
+  const __m256i Den = _mm256_max_epi32(_mm256_add_epi32(Wf, Wb), One);
+  const __m256i Den2 = _mm256_add_epi32(Den, Den);
+  const __m256 Rcp = _mm256_rcp_ps(_mm256_cvtepi32_ps(Den));
+  const __m256 Half = _mm256_set1_ps(0.5f);
+  __m256i X = _mm256_add_epi32(Den, _mm256_set1_epi32(128));
+  __m256i R = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(X, _mm256_srli_epi32(X, 8)), 8), 24);
+  for (int Sh = 0; Sh < 24; Sh += 8) {
+    const __m256i Fc = _mm256_and_si256(_mm256_srli_epi32(S, Sh), Byte);
+    const __m256i Bc = _mm256_and_si256(_mm256_srli_epi32(D, Sh), Byte);
+    const __m256i N = _mm256_add_epi32(_mm256_mullo_epi32(Fc, Wf), _mm256_mullo_epi32(Bc, Wb));
+    const __m256i N2 = _mm256_add_epi32(N, N);
+    __m256i Q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(N), Rcp), Half));
+    // Upper = (2q+1)*Den, lower = (2q-1)*Den = Upper - 2 Den.
+    const __m256i Upper = _mm256_mullo_epi32(_mm256_add_epi32(_mm256_add_epi32(Q, Q), One), Den);
+    const __m256i TooSmall = _mm256_cmpgt_epi32(_mm256_add_epi32(N2, One), Upper);  // 2N >= Upper
+    const __m256i TooLarge = _mm256_cmpgt_epi32(_mm256_sub_epi32(Upper, Den2), N2);  // Lower > 2N
+    Q = _mm256_add_epi32(_mm256_sub_epi32(Q, TooSmall), TooLarge);
+    R = _mm256_or_si256(R, _mm256_slli_epi32(Q, Sh));
+  }
+  return R;
+}
+
+// Eight sources over eight targets; the lane rules of Over4 in Blend.cpp.
+template <bool WithMaster>
+inline __m256i Over8(__m256i S, __m256i D, __m256i M32, int& General) {
+  const __m256i Z = _mm256_setzero_si256();
+  const __m256i Full = _mm256_set1_epi32(255);
+  const __m256i AlphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
+  __m256i Sa = _mm256_srli_epi32(S, 24);
+  if constexpr (WithMaster) Sa = Div255x16(_mm256_mullo_epi16(Sa, M32));
+  const __m256i Da = _mm256_srli_epi32(D, 24);
+  const __m256i A2 = _mm256_or_si256(Sa, _mm256_slli_epi32(Sa, 16));
+  const __m256i RL = Lerp(_mm256_unpacklo_epi8(S, Z), _mm256_unpacklo_epi8(D, Z), _mm256_unpacklo_epi32(A2, A2));
+  const __m256i RH = Lerp(_mm256_unpackhi_epi8(S, Z), _mm256_unpackhi_epi8(D, Z), _mm256_unpackhi_epi32(A2, A2));
+  __m256i R = _mm256_or_si256(_mm256_packus_epi16(RL, RH), AlphaMask);
+  const __m256i Sa0 = _mm256_cmpeq_epi32(Sa, Z), Da0 = _mm256_cmpeq_epi32(Da, Z);
+  const __m256i Easy = _mm256_or_si256(_mm256_or_si256(Sa0, Da0),
+                                       _mm256_or_si256(_mm256_cmpeq_epi32(Sa, Full), _mm256_cmpeq_epi32(Da, Full)));
+  const __m256i Recoloured = _mm256_or_si256(_mm256_andnot_si256(AlphaMask, S), _mm256_slli_epi32(Sa, 24));
+  R = _mm256_blendv_epi8(R, Recoloured, Da0);
+  R = _mm256_blendv_epi8(R, D, Sa0);
+  General = ~_mm256_movemask_ps(_mm256_castsi256_ps(Easy)) & 0xFF;
+  if (General != 0) R = _mm256_blendv_epi8(OverGeneral8(S, D, Sa), R, Easy);
+  return R;
+}
+
+template <bool WithMaster>
+void BlendLine8(const TColor32* Src, TColor32* Dst, int Count, uint8_t M) {
+  const __m256i M32 = _mm256_set1_epi32(M), M16 = _mm256_set1_epi16(M);
+  const __m256i AlphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
+  int i = 0;
+  // One group of eight. Opaque targets (back buffers) are the common case
+  // and cheap to detect.
+  auto Group = [&](int k, __m256i S) {
+    __m256i* Q = reinterpret_cast<__m256i*>(Dst + k);
+    const __m256i D = _mm256_loadu_si256(Q);
+    if (_mm256_testc_si256(D, AlphaMask)) {
+      _mm256_storeu_si256(Q, OverOpaque8<WithMaster>(S, D, M16));
+      return;
+    }
+    int General;
+    _mm256_storeu_si256(Q, Over8<WithMaster>(S, D, M32, General));
+  };
+  // Blocks of 32 whose sources are all transparent are skipped and (without
+  // master alpha) all opaque ones copied: skin pictures have large such
+  // areas. The test is per 32 pixels, not per 8, so that on pictures whose
+  // alpha changes every few pixels it is nearly always false and costs no
+  // mispredictions.
+  for (; i + 32 <= Count; i += 32) {
+    const __m256i* P = reinterpret_cast<const __m256i*>(Src + i);
+    const __m256i S0 = _mm256_loadu_si256(P), S1 = _mm256_loadu_si256(P + 1);
+    const __m256i S2 = _mm256_loadu_si256(P + 2), S3 = _mm256_loadu_si256(P + 3);
+    const __m256i Or = _mm256_or_si256(_mm256_or_si256(S0, S1), _mm256_or_si256(S2, S3));
+    if (_mm256_testz_si256(Or, AlphaMask)) continue;
+    if (!WithMaster && _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(S0, S1), _mm256_and_si256(S2, S3)), AlphaMask)) {
+      __m256i* Q = reinterpret_cast<__m256i*>(Dst + i);
+      _mm256_storeu_si256(Q, S0);
+      _mm256_storeu_si256(Q + 1, S1);
+      _mm256_storeu_si256(Q + 2, S2);
+      _mm256_storeu_si256(Q + 3, S3);
+      continue;
+    }
+    Group(i, S0);
+    Group(i + 8, S1);
+    Group(i + 16, S2);
+    Group(i + 24, S3);
+  }
+  for (; i + 8 <= Count; i += 8) Group(i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + i)));
+  for (; i < Count; ++i) Dst[i] = OverA(Src[i], WithMaster ? ScaleAlpha(Src[i] >> 24, M) : Src[i] >> 24, Dst[i]);
+}
+
+}  // namespace
+
+void BlendLineAvx2(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master) {
+  if (Master == 255)
+    BlendLine8<false>(Src, Dst, Count, 255);
+  else
+    BlendLine8<true>(Src, Dst, Count, Master);
+}
+
+}  // namespace gr32::detail
+
+#pragma GCC pop_options
+#endif

@@ -1,0 +1,308 @@
+#include "platform/gr32/BoxBlur.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/gr32/SimdLevel.h"
+#include "platform/gr32/detail/SimdSpans.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define RD_GR32_SSE2 1
+#endif
+
+namespace gr32 {
+
+using namespace detail;
+
+namespace {
+
+// --- the plain loops (any radius) --------------------------------------------
+
+// floor(Sum / N) with a multiply instead of a divide: for N < 2^16 and
+// Sum < 2^24 (255 * N), (Sum * M) >> 40 with M = floor(2^40 / N) + 1 is
+// exact, since the error Sum / 2^40 < 2^-16 < 1/N never carries the
+// quotient past the next integer.
+class TWindowDivider {
+ public:
+  explicit TWindowDivider(uint64_t N) : FN(N), FM(N < 65536 ? (uint64_t(1) << 40) / N + 1 : 0) {}
+  uint32_t operator()(uint64_t Sum) const { return uint32_t(FM != 0 ? (Sum * FM) >> 40 : Sum / FN); }
+
+ private:
+  uint64_t FN;
+  uint64_t FM;
+};
+
+// One pass along a line of Count pixels Stride apart, Src to Dst.
+void BoxLine(const TColor32* Src, TColor32* Dst, int32_t Count, size_t Stride, int64_t Radius,
+             const TWindowDivider& Div) {
+  auto At = [&](int64_t i) { return Src[size_t(std::clamp<int64_t>(i, 0, Count - 1)) * Stride]; };
+  uint64_t SR = 0, SG = 0, SB = 0;
+  auto Add = [&](TColor32 C, uint64_t K) {
+    SR += K * ((C >> 16) & 0xFF);
+    SG += K * ((C >> 8) & 0xFF);
+    SB += K * (C & 0xFF);
+  };
+  Add(Src[0], uint64_t(Radius));
+  const int64_t Inside = std::min<int64_t>(Radius, Count - 1);
+  for (int64_t k = 0; k <= Inside; ++k) Add(Src[size_t(k) * Stride], 1);
+  if (Radius > Count - 1) Add(Src[size_t(Count - 1) * Stride], uint64_t(Radius - (Count - 1)));
+  for (int32_t i = 0; i < Count; ++i) {
+    const TColor32 Own = Src[size_t(i) * Stride];
+    Dst[size_t(i) * Stride] = (Own & 0xFF000000u) | (Div(SR) << 16) | (Div(SG) << 8) | Div(SB);
+    const TColor32 In = At(int64_t(i) + Radius + 1), Out = At(int64_t(i) - Radius);
+    SR += (In >> 16) & 0xFF;
+    SG += (In >> 8) & 0xFF;
+    SB += In & 0xFF;
+    SR -= (Out >> 16) & 0xFF;
+    SG -= (Out >> 8) & 0xFF;
+    SB -= Out & 0xFF;
+  }
+}
+
+void PlainBlur(TColor32* Bits, int32_t W, int32_t H, int64_t R, int32_t RowPasses, int32_t ColumnPasses) {
+  const TWindowDivider Div(uint64_t(2 * R + 1));
+  std::vector<TColor32> A(size_t(std::max(W, H))), B(A.size());
+  for (int32_t y = 0; y < H && RowPasses > 0; ++y) {
+    TColor32* Line = Bits + size_t(y) * size_t(W);
+    std::copy_n(Line, W, A.data());
+    for (int32_t k = 0; k < RowPasses; ++k) {
+      BoxLine(A.data(), B.data(), W, 1, R, Div);
+      A.swap(B);
+    }
+    std::copy_n(A.data(), W, Line);
+  }
+  for (int32_t x = 0; x < W && ColumnPasses > 0; ++x) {
+    for (int32_t y = 0; y < H; ++y) A[size_t(y)] = Bits[size_t(y) * size_t(W) + size_t(x)];
+    for (int32_t k = 0; k < ColumnPasses; ++k) {
+      BoxLine(A.data(), B.data(), H, 1, R, Div);
+      A.swap(B);
+    }
+    for (int32_t y = 0; y < H; ++y) Bits[size_t(y) * size_t(W) + size_t(x)] = A[size_t(y)];
+  }
+}
+
+// --- 16-bit lanes --------------------------------------------------------------
+
+// floor(x / N) = mulhi(x, M) >> Shift for every x in 0..255*N, when such a
+// pair exists (found and checked here; it does for 2R + 1 <= 127 and for
+// many larger N).
+struct TDiv16 {
+  uint16_t M = 0;
+  int Shift = 0;
+  bool Ok = false;
+};
+
+TDiv16 FindDiv16(uint32_t N) {
+  TDiv16 D;
+  if (N < 2 || 255 * N > 65535) return D;
+  for (int S = 0; S < 16; ++S) {
+    const uint64_t M = ((uint64_t(1) << (16 + S)) + N - 1) / N;
+    if (M >= 65536) break;
+    bool Ok = true;
+    for (uint32_t x = 0; x <= 255 * N && Ok; ++x) Ok = ((x * M) >> (16 + S)) == x / N;
+    if (Ok) return {uint16_t(M), S, true};
+  }
+  return D;
+}
+
+#if RD_GR32_SSE2
+// Group (2 or 4) rows into one array, column by column: Out[x*Group + k] =
+// Line[k][x]; four columns of four rows are one 4x4 transpose.
+void Interleave(TColor32* const* Line, int32_t Group, int32_t W, TColor32* Out) {
+  int32_t x = 0;
+  if (Group == 4) {
+    for (; x + 4 <= W; x += 4) {
+      const __m128i R0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[0] + x));
+      const __m128i R1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[1] + x));
+      const __m128i R2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[2] + x));
+      const __m128i R3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[3] + x));
+      const __m128i T0 = _mm_unpacklo_epi32(R0, R1), T1 = _mm_unpackhi_epi32(R0, R1);
+      const __m128i T2 = _mm_unpacklo_epi32(R2, R3), T3 = _mm_unpackhi_epi32(R2, R3);
+      __m128i* O = reinterpret_cast<__m128i*>(Out + size_t(x) * 4);
+      _mm_storeu_si128(O, _mm_unpacklo_epi64(T0, T2));
+      _mm_storeu_si128(O + 1, _mm_unpackhi_epi64(T0, T2));
+      _mm_storeu_si128(O + 2, _mm_unpacklo_epi64(T1, T3));
+      _mm_storeu_si128(O + 3, _mm_unpackhi_epi64(T1, T3));
+    }
+  }
+  for (; x < W; ++x)
+    for (int32_t k = 0; k < Group; ++k) Out[size_t(x) * size_t(Group) + size_t(k)] = Line[k][x];
+}
+
+// The inverse of Interleave for the first Rows rows.
+void Deinterleave(const TColor32* In, int32_t Group, int32_t W, TColor32* const* Line, int32_t Rows) {
+  int32_t x = 0;
+  if (Group == 4 && Rows == 4) {
+    for (; x + 4 <= W; x += 4) {
+      const __m128i* I = reinterpret_cast<const __m128i*>(In + size_t(x) * 4);
+      const __m128i C0 = _mm_loadu_si128(I), C1 = _mm_loadu_si128(I + 1);
+      const __m128i C2 = _mm_loadu_si128(I + 2), C3 = _mm_loadu_si128(I + 3);
+      const __m128i T0 = _mm_unpacklo_epi32(C0, C1), T1 = _mm_unpackhi_epi32(C0, C1);
+      const __m128i T2 = _mm_unpacklo_epi32(C2, C3), T3 = _mm_unpackhi_epi32(C2, C3);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[0] + x), _mm_unpacklo_epi64(T0, T2));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[1] + x), _mm_unpackhi_epi64(T0, T2));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[2] + x), _mm_unpacklo_epi64(T1, T3));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[3] + x), _mm_unpackhi_epi64(T1, T3));
+    }
+  }
+  for (; x < W; ++x)
+    for (int32_t k = 0; k < Rows; ++k) Line[k][x] = In[size_t(x) * size_t(Group) + size_t(k)];
+}
+
+// Row passes, two rows side by side in one register (four 16-bit lanes per
+// pixel). Src holds the rows' pixels interleaved (row a, row b, ...) and
+// stays unchanged; Dst receives them interleaved the same way.
+void RowPassSse2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, const TDiv16& D) {
+  const __m128i Z = _mm_setzero_si128();
+  const __m128i M = _mm_set1_epi16(int16_t(D.M));
+  const __m128i Sh = _mm_cvtsi32_si128(D.Shift);
+  const __m128i KeepAlpha = _mm_set1_epi32(int32_t(0xFF000000u));
+  auto Px = [&](int64_t i) {
+    i = std::clamp<int64_t>(i, 0, W - 1);
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Src + 2 * i)), Z);
+  };
+  __m128i S = Z;
+  for (int64_t k = -R; k <= R; ++k) S = _mm_add_epi16(S, Px(k));
+  for (int32_t i = 0; i < W; ++i) {
+    const __m128i Q = _mm_srl_epi16(_mm_mulhi_epu16(S, M), Sh);
+    const __m128i Own = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Src + 2 * i));
+    const __m128i Out = _mm_or_si128(_mm_and_si128(Own, KeepAlpha), _mm_andnot_si128(KeepAlpha, _mm_packus_epi16(Q, Z)));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(Dst + 2 * i), Out);
+    S = _mm_sub_epi16(_mm_add_epi16(S, Px(int64_t(i) + R + 1)), Px(int64_t(i) - R));
+  }
+}
+
+// One column pass in place over the whole picture, two pixels per step.
+// Ring keeps the original rows y - R .. y (slot y mod (R + 1)).
+void ColumnPassSse2(TColor32* Bits, int32_t W, int32_t H, int64_t R, const TDiv16& D, uint16_t* Sums,
+                    TColor32* Ring, bool Avx2) {
+  const __m128i Z = _mm_setzero_si128();
+  const __m128i M = _mm_set1_epi16(int16_t(D.M));
+  const __m128i Sh = _mm_cvtsi32_si128(D.Shift);
+  const __m128i KeepAlpha = _mm_set1_epi32(int32_t(0xFF000000u));
+  const size_t Stride = size_t(W);
+  auto Row = [&](int64_t y) { return Bits + size_t(std::clamp<int64_t>(y, 0, H - 1)) * Stride; };
+  std::memset(Sums, 0, size_t(W) * 4 * sizeof(uint16_t));
+  for (int64_t k = -R; k <= R; ++k) {
+    const TColor32* P = Row(k);
+    for (int32_t x = 0; x < W; ++x)
+      for (int c = 0; c < 4; ++c) Sums[size_t(x) * 4 + size_t(c)] += uint16_t((P[x] >> (8 * c)) & 0xFF);
+  }
+  const int64_t Slots = R + 1;
+  for (int32_t y = 0; y < H; ++y) {
+    TColor32* Own = Bits + size_t(y) * Stride;
+    const TColor32* In = Row(int64_t(y) + R + 1);
+    // The row leaving the window: this very row at the top (not saved
+    // yet), otherwise an original kept in the ring.
+    const int64_t Leaving = std::max<int64_t>(int64_t(y) - R, 0);
+    const TColor32* Out = Leaving == y ? Own : Ring + size_t(Leaving % Slots) * Stride;
+    TColor32* Save = Ring + size_t(y % Slots) * Stride;
+    int32_t x = 0;
+#if RD_GR32_X86
+    if (Avx2) x = BoxColumnRowAvx2(Own, In, Out, Save, Sums, W, D.M, D.Shift);
+#endif
+    for (; x + 2 <= W; x += 2) {
+      __m128i* SP = reinterpret_cast<__m128i*>(Sums + size_t(x) * 4);
+      __m128i S = _mm_loadu_si128(SP);
+      const __m128i O = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Own + x));
+      const __m128i I = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(In + x));
+      const __m128i L = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Out + x));
+      const __m128i Q = _mm_srl_epi16(_mm_mulhi_epu16(S, M), Sh);
+      S = _mm_sub_epi16(_mm_add_epi16(S, _mm_unpacklo_epi8(I, Z)), _mm_unpacklo_epi8(L, Z));
+      _mm_storeu_si128(SP, S);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(Save + x), O);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(Own + x),
+                       _mm_or_si128(_mm_and_si128(O, KeepAlpha), _mm_andnot_si128(KeepAlpha, _mm_packus_epi16(Q, Z))));
+    }
+    for (; x < W; ++x) {
+      uint16_t* S = Sums + size_t(x) * 4;
+      const TColor32 O = Own[x], I = In[x], L = Out[x];
+      TColor32 V = O & 0xFF000000u;
+      for (int c = 0; c < 3; ++c) {
+        V |= TColor32((uint32_t(S[c]) * D.M) >> (16 + D.Shift)) << (8 * c);
+        S[c] = uint16_t(S[c] + ((I >> (8 * c)) & 0xFF) - ((L >> (8 * c)) & 0xFF));
+      }
+      S[3] = uint16_t(S[3] + (I >> 24) - (L >> 24));
+      Save[x] = O;
+      Own[x] = V;
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+void MeanGrey(TColor32* P, size_t Count) {
+  size_t i = 0;
+#if RD_GR32_SSE2
+  if (SimdLevel() != TSimdLevel::Scalar) {
+    // floor(t / 3) = (t * 21846) >> 16 for every t <= 765 (the high 16-bit
+    // half of each lane is 0 and stays 0).
+    const __m128i Byte = _mm_set1_epi32(0xFF), Third = _mm_set1_epi32(21846);
+    const __m128i Alpha = _mm_set1_epi32(int32_t(0xFF000000u));
+    for (; i + 4 <= Count; i += 4) {
+      __m128i* Q = reinterpret_cast<__m128i*>(P + i);
+      const __m128i C = _mm_loadu_si128(Q);
+      const __m128i T = _mm_add_epi32(_mm_add_epi32(_mm_and_si128(C, Byte), _mm_and_si128(_mm_srli_epi32(C, 8), Byte)),
+                                      _mm_and_si128(_mm_srli_epi32(C, 16), Byte));
+      const __m128i G = _mm_mulhi_epu16(T, Third);
+      const __m128i Grey = _mm_or_si128(_mm_or_si128(G, _mm_slli_epi32(G, 8)), _mm_slli_epi32(G, 16));
+      _mm_storeu_si128(Q, _mm_or_si128(_mm_and_si128(C, Alpha), Grey));
+    }
+  }
+#endif
+  for (; i < Count; ++i) {
+    const TColor32 C = P[i];
+    const uint32_t G = (((C >> 16) & 0xFF) + ((C >> 8) & 0xFF) + (C & 0xFF)) / 3;
+    P[i] = (C & 0xFF000000u) | (G << 16) | (G << 8) | G;
+  }
+}
+
+void BoxBlur(TCustomBitmap32& Bmp, int32_t Radius, int32_t RowPasses, int32_t ColumnPasses) {
+  if (Bmp.Empty() || Radius <= 0) return;
+  const int32_t W = Bmp.Width(), H = Bmp.Height();
+  const int64_t R = Radius;
+  TColor32* Bits = Bmp.Bits();
+  const TSimdLevel Level = SimdLevel();
+  const TDiv16 D = R < 128 ? FindDiv16(uint32_t(2 * R + 1)) : TDiv16{};
+  if (Level == TSimdLevel::Scalar || !D.Ok) {
+    PlainBlur(Bits, W, H, R, RowPasses, ColumnPasses);
+    Bmp.Changed();
+    return;
+  }
+#if RD_GR32_SSE2
+  // Rows, four (AVX2) or two at a time, interleaved into scratch so one
+  // register holds a pixel of each; the last rows may pair with copies of
+  // themselves.
+  if (RowPasses > 0) {
+    const int32_t Group = Level == TSimdLevel::Avx2 ? 4 : 2;
+    std::vector<TColor32> A(size_t(W) * size_t(Group)), B(A.size());
+    for (int32_t y = 0; y < H; y += Group) {
+      TColor32* Line[4];
+      for (int32_t k = 0; k < Group; ++k) Line[k] = Bits + size_t(std::min(y + k, H - 1)) * size_t(W);
+      Interleave(Line, Group, W, A.data());
+      for (int32_t k = 0; k < RowPasses; ++k) {
+#if RD_GR32_X86
+        if (Group == 4)
+          BoxRowPass4Avx2(A.data(), B.data(), W, R, D.M, D.Shift);
+        else
+#endif
+          RowPassSse2(A.data(), B.data(), W, R, D);
+        A.swap(B);
+      }
+      Deinterleave(A.data(), Group, W, Line, std::min(Group, H - y));
+    }
+  }
+  if (ColumnPasses > 0) {
+    std::vector<uint16_t> Sums(size_t(W) * 4 + 8);
+    std::vector<TColor32> Ring(size_t(W) * size_t(R + 1));
+    const bool Avx2 = Level == TSimdLevel::Avx2;
+    for (int32_t k = 0; k < ColumnPasses; ++k) ColumnPassSse2(Bits, W, H, R, D, Sums.data(), Ring.data(), Avx2);
+  }
+#endif
+  Bmp.Changed();
+}
+
+}  // namespace gr32

@@ -1,0 +1,38 @@
+#pragma once
+// The box blur with truncated means behind the toolkit's blurred fills and
+// text glows.
+//
+// One pass replaces every colour channel by floor(sum / (2R + 1)) over the
+// 2R + 1 pixels centred on it along a row (row pass) or a column (column
+// pass); positions beyond an end count as that end pixel. Alpha is never
+// changed. The cost does not depend on the radius: a running sum per
+// channel, one add and one subtract per pixel.
+//
+// Cost: for 2R + 1 <= 257 the sums fit 16-bit lanes and the division is an
+// exact multiply-high (checked once per call for every possible sum), so a
+// column pass takes 4 pixels per AVX2 step (2 with SSE2) and a row pass runs
+// 4 rows (2) side by side; a column pass keeps only a ring of R + 1 original
+// rows, no copy of the picture. Larger radii take the scalar loop. Measured
+// (bench/lib/drawing_bench.cpp, 1920x1080, 2 row and 3 column passes plus
+// MeanGrey, as KwBoxBlur does): 0.045-0.08x memcpy of the same bytes in
+// the same run (CPU time), for radius 1 and 8 alike. Every pass is its own
+// sweep over the picture and costs about one cycle per pixel in vector
+// arithmetic; the profile splits 37% column passes, 26% row passes, 12%
+// grey, 12% interleaving rows. Reaching memory speed would need the passes
+// fused into one sweep.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gr32/Bitmap32.h"
+
+namespace gr32 {
+
+// RowPasses row passes, then ColumnPasses column passes; nothing for an
+// empty bitmap or Radius <= 0.
+void BoxBlur(TCustomBitmap32& Bmp, int32_t Radius, int32_t RowPasses, int32_t ColumnPasses);
+
+// Every pixel's R, G and B replaced by (R + G + B) div 3; alpha kept.
+void MeanGrey(TColor32* P, size_t Count);
+
+}  // namespace gr32

@@ -1,0 +1,49 @@
+#pragma once
+// The AVX2 forms of the hot spans (platform/gr32/*Avx2.cpp). Only call them
+// when SimdLevel() is TSimdLevel::Avx2; each gives exactly the result of the
+// plain loop it stands in for. Private to platform/gr32.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/gr32/Color32.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#define RD_GR32_X86 1
+#endif
+
+namespace gr32::detail {
+
+// BlendLine (Master 1..255).
+void BlendLineAvx2(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master);
+
+// The horizontal pass of linear stretching (LinearRow in Resample.cpp): per
+// destination column the taps S[X0[i]] and S[X1[i]] mixed with weight WX[i]
+// into H[i], and their shared alpha (or NonUniform) into U[i].
+void LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, uint64_t* H,
+                   uint32_t* U, uint32_t NonUniform);
+
+// The vertical pass over whole groups of eight where all taps of a pixel
+// share one alpha (< 256): Out[i] from H0[i], H1[i] with weights W0 + W1 =
+// 256. Returns how many leading pixels it wrote; groups with a pixel that
+// needs the alpha-weighted filter are left to Pixel(Ctx, i).
+void LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
+                   uint32_t W1, int N, TColor32* Out, TColor32 (*Pixel)(const void* Ctx, int i), const void* Ctx);
+
+// ShiftByteHSL over whole groups of eight; returns how many pixels it did.
+size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32_t dL);
+
+// One column pass of BoxBlur (16-bit sums, see BoxBlur.cpp) over pixels
+// [0, Count) of one row: Own is the row (original on entry, blurred on
+// return), In the row entering the window, Out the one leaving it, Save the
+// ring slot receiving Own's original. Sums holds four 16-bit lanes per
+// pixel. Returns how many leading pixels it did (a multiple of four).
+int BoxColumnRowAvx2(TColor32* Own, const TColor32* In, const TColor32* Out, TColor32* Save, uint16_t* Sums,
+                     int Count, uint16_t M, int Shift);
+
+// One row pass of BoxBlur over four rows at once: Src holds their pixels
+// interleaved (column i of rows a, b, c, d at Src[4i .. 4i+3]), Dst receives
+// them the same way; W columns, radius R, sums as above.
+void BoxRowPass4Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift);
+
+}  // namespace gr32::detail

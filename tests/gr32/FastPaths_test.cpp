@@ -1,0 +1,235 @@
+// The vector paths of the hot loops against plain references, on every
+// vector level this machine has: random pixels from fixed seeds, widths 1 to
+// 33 (every tail length of 4-, 8- and 16-pixel groups), sub-rectangles of
+// wider bitmaps (rows further apart than they are wide) and clipping on
+// every edge.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/Blend.h"
+#include "platform/gr32/BoxBlur.h"
+#include "platform/gr32/ByteHSL.h"
+#include "tests/gr32/SimdLevels.h"
+
+namespace gr32 {
+namespace {
+
+class FastPaths : public testing::TestWithParam<TSimdLevel> {
+ protected:
+  void SetUp() override { FLevel = SetSimdLevel(GetParam()); }
+  void TearDown() override { SetSimdLevel(FLevel); }
+
+ private:
+  TSimdLevel FLevel{};
+};
+
+INSTANTIATE_TEST_SUITE_P(Levels, FastPaths, testing::ValuesIn(AvailableSimdLevels()), SimdLevelName);
+
+// Runs of one alpha class (opaque, transparent, translucent, mixed) so that
+// whole vector groups share a class as well as mixing them.
+void FillRuns(TBitmap32& B, int W, int H, std::mt19937& Rng) {
+  B.SetSize(W, H);
+  TColor32* P = B.Bits();
+  for (int i = 0, N = W * H; i < N;) {
+    const uint32_t Kind = Rng() % 4, Run = 1 + Rng() % 12;
+    for (uint32_t k = 0; k < Run && i < N; ++k, ++i) {
+      const uint32_t A = Kind == 0 ? 255 : Kind == 1 ? 0 : Kind == 2 ? 1 + Rng() % 254 : Rng() & 0xFF;
+      P[i] = (Rng() & 0x00FFFFFFu) | (A << 24);
+    }
+  }
+}
+
+// Blended Draw of a sub-rectangle at an offset that may reach past any edge
+// of the target, against the single-pixel operator.
+TEST_P(FastPaths, BlendedDrawMatchesSinglePixelOver) {
+  std::mt19937 Rng(17);
+  for (int W = 1; W <= 33; ++W)
+    for (int Round = 0; Round < 6; ++Round) {
+      TBitmap32 Src, Dst;
+      const int SW = W + int(Rng() % 5), SH = 1 + int(Rng() % 7);
+      FillRuns(Src, SW, SH, Rng);
+      FillRuns(Dst, 29 + int(Rng() % 9), 9, Rng);
+      if (Round & 1)  // opaque targets take their own vector path
+        for (int i = 0; i < Dst.Width() * Dst.Height(); ++i) Dst.Bits()[i] |= 0xFF000000u;
+      const uint8_t Master = Round < 2 ? 255 : uint8_t(Rng());
+      Src.SetDrawMode(dmBlend);
+      Src.SetMasterAlpha(Master);
+      const TRect S{int(Rng() % (SW - W + 1)), 0, 0, SH};
+      const TRect SR{S.Left, 0, S.Left + W, SH};
+      const int X = int(Rng() % 44) - 6, Y = int(Rng() % 7) - 3;
+      TBitmap32 Before;
+      Before.Assign(Dst);
+      Dst.Draw(X, Y, SR, Src);
+      for (int y = 0; y < Dst.Height(); ++y)
+        for (int x = 0; x < Dst.Width(); ++x) {
+          const int sx = x - X + SR.Left, sy = y - Y;
+          const bool Inside = sx >= SR.Left && sx < SR.Right && sy >= 0 && sy < SH;
+          const TColor32 Expected =
+              Inside ? BlendOverM(Src.Pixel(sx, sy), Before.Pixel(x, y), Master) : Before.Pixel(x, y);
+          ASSERT_EQ(Dst.Pixel(x, y), Expected) << "width " << W << " round " << Round << " at " << x << "," << y;
+        }
+    }
+}
+
+// Nearest stretching in every draw mode against the mapping of pixel
+// centres, enlarging and shrinking, clipped.
+TEST_P(FastPaths, NearestStretchMatchesPixelCentres) {
+  std::mt19937 Rng(23);
+  for (int W = 1; W <= 33; ++W)
+    for (TDrawMode Mode : {dmOpaque, dmBlend, dmTransparent}) {
+      TBitmap32 Src, Dst;
+      FillRuns(Src, W, 1 + int(Rng() % 9), Rng);
+      Src.SetDrawMode(Mode);
+      Src.SetOuterColor(Src.Pixel(0, 0));
+      FillRuns(Dst, 40, 30, Rng);
+      TBitmap32 Before;
+      Before.Assign(Dst);
+      const TRect D = rtl::Bounds(int(Rng() % 11) - 5, int(Rng() % 11) - 5, 1 + int(Rng() % 50), 1 + int(Rng() % 40));
+      const TRect S = Src.BoundsRect();
+      if (D.Width() == S.Width() && D.Height() == S.Height()) continue;
+      Dst.Draw(D, S, Src);
+      for (int y = 0; y < Dst.Height(); ++y)
+        for (int x = 0; x < Dst.Width(); ++x) {
+          TColor32 Expected = Before.Pixel(x, y);
+          if (rtl::PtInRect(D, TPoint{x, y})) {
+            const int64_t i = x - D.Left, j = y - D.Top;
+            const TColor32 P = Src.Pixel(int((2 * i + 1) * S.Width() / (2 * D.Width())),
+                                         int((2 * j + 1) * S.Height() / (2 * D.Height())));
+            Expected = Mode == dmOpaque ? P : Mode == dmBlend ? BlendOver(P, Expected) : P == Src.OuterColor() ? Expected : P;
+          }
+          ASSERT_EQ(Dst.Pixel(x, y), Expected) << "width " << W << " mode " << int(Mode) << " at " << x << "," << y;
+        }
+    }
+}
+
+// Linear (and draft) stretching on this level against the plain loops
+// (TSimdLevel::Scalar), which Bitmap32_test checks against the documented
+// filter: bit for bit, in every draw mode, enlarging and shrinking, clipped.
+TEST_P(FastPaths, LinearStretchMatchesPlainLoops) {
+  std::mt19937 Rng(31);
+  for (int W = 1; W <= 33; ++W)
+    for (TDrawMode Mode : {dmOpaque, dmBlend}) {
+      TBitmap32 Src, Dst, Plain;
+      FillRuns(Src, W + int(Rng() % 3), 1 + int(Rng() % 9), Rng);
+      if (Rng() % 3 == 0)  // one alpha everywhere: the shared-alpha vector path throughout
+        for (int i = 0; i < Src.Width() * Src.Height(); ++i) Src.Bits()[i] |= 0xFF000000u;
+      Src.SetDrawMode(Mode);
+      Src.SetResamplerClassName((W & 1) ? u"TLinearResampler" : u"TDraftResampler");
+      FillRuns(Dst, 45, 30, Rng);
+      Plain.Assign(Dst);
+      const TRect S{int(Rng() % 2), 0, W, Src.Height()};
+      const TRect D = rtl::Bounds(int(Rng() % 11) - 5, int(Rng() % 11) - 5, 1 + int(Rng() % 50), 1 + int(Rng() % 40));
+      Dst.Draw(D, S, Src);
+      {
+        const TSimdLevelScope Scalar(TSimdLevel::Scalar);
+        Plain.Draw(D, S, Src);
+      }
+      for (int k = 0; k < Dst.Width() * Dst.Height(); ++k)
+        ASSERT_EQ(Dst.Bits()[k], Plain.Bits()[k]) << "width " << W << " mode " << int(Mode) << " pixel " << k;
+    }
+}
+
+// The shift one pixel at a time through the model's two conversions.
+TColor32 ReferenceShift(TColor32 C, int dH, int dS, int dL) {
+  if ((C >> 24) == 0) return C;
+  uint8_t H, S, L;
+  ByteRGBToHSL(C, H, S, L);
+  const int64_t NS = dS <= 0 ? int64_t(S) + int64_t(dS) * S / 100 : int64_t(S) + dS;
+  return ByteHSLToRGB(uint8_t(H + dH), int32_t(std::clamp<int64_t>(NS, 0, 255)),
+                      int32_t(std::clamp<int64_t>(int64_t(L) + dL, 0, 255)), int32_t(C >> 24));
+}
+
+// Every colour once for one setting (the vector divisions are exact only by
+// an argument about their denominators), random colours for settings at and
+// beyond the clamps; lengths not a multiple of the vector width.
+TEST_P(FastPaths, HSLShiftMatchesTheModel) {
+  struct Setting {
+    int dH, dS, dL;
+  };
+  const Setting Settings[] = {{20, 10, -5}, {-37, -50, 40}, {300, -150, -300}, {0, 255, 0}, {-1, 400, 1000}, {128, -100, 255}};
+  std::mt19937 Rng(37);
+  for (const Setting& T : Settings) {
+    const bool Every = &T == &Settings[0] && GetParam() != TSimdLevel::Scalar;
+    std::vector<TColor32> P(Every ? size_t(1) << 24 : 100003);
+    for (size_t i = 0; i < P.size(); ++i) {
+      const uint32_t A = (Rng() % 5 == 0) ? 0 : 1 + Rng() % 255;
+      P[i] = (Every ? TColor32(i) : TColor32(Rng()) & 0x00FFFFFFu) | (A << 24);
+    }
+    std::vector<TColor32> Out = P;
+    ShiftByteHSL(Out.data(), Out.size(), T.dH, T.dS, T.dL);
+    for (size_t i = 0; i < P.size(); ++i)
+      ASSERT_EQ(Out[i], ReferenceShift(P[i], T.dH, T.dS, T.dL))
+          << std::hex << P[i] << std::dec << " shift " << T.dH << "," << T.dS << "," << T.dL;
+  }
+}
+
+// The blur's definition, one pixel at a time.
+std::vector<TColor32> ReferencePass(const std::vector<TColor32>& P, int W, int H, int R, bool Rows) {
+  std::vector<TColor32> Out(P.size());
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      uint32_t Sum[3] = {0, 0, 0};
+      for (int k = -R; k <= R; ++k) {
+        const int xx = Rows ? std::clamp(x + k, 0, W - 1) : x, yy = Rows ? y : std::clamp(y + k, 0, H - 1);
+        const TColor32 C = P[size_t(yy) * W + xx];
+        for (int c = 0; c < 3; ++c) Sum[c] += (C >> (8 * c)) & 0xFF;
+      }
+      TColor32 V = P[size_t(y) * W + x] & 0xFF000000u;
+      for (int c = 0; c < 3; ++c) V |= (Sum[c] / uint32_t(2 * R + 1)) << (8 * c);
+      Out[size_t(y) * W + x] = V;
+    }
+  return Out;
+}
+
+TEST_P(FastPaths, BoxBlurMatchesDefinition) {
+  std::mt19937 Rng(29);
+  for (int W = 1; W <= 33; ++W)
+    for (int R : {1, 2, 3, 8, 40, 63, 64, 130}) {
+      if (R > 8 && W % 8 != 1) continue;  // large radii: a few widths suffice
+      const int H = 1 + int(Rng() % 12);
+      TBitmap32 B;
+      FillRuns(B, W, H, Rng);
+      std::vector<TColor32> Expected(B.Bits(), B.Bits() + W * H);
+      const int RowPasses = int(Rng() % 3), ColumnPasses = int(Rng() % 4);
+      for (int k = 0; k < RowPasses; ++k) Expected = ReferencePass(Expected, W, H, R, true);
+      for (int k = 0; k < ColumnPasses; ++k) Expected = ReferencePass(Expected, W, H, R, false);
+      BoxBlur(B, R, RowPasses, ColumnPasses);
+      ASSERT_EQ(std::vector<TColor32>(B.Bits(), B.Bits() + W * H), Expected)
+          << W << "x" << H << " radius " << R << " passes " << RowPasses << "+" << ColumnPasses;
+    }
+}
+
+TEST_P(FastPaths, MeanGreyMatchesDefinition) {
+  std::mt19937 Rng(41);
+  for (int N = 0; N <= 33; ++N) {
+    std::vector<TColor32> P(static_cast<size_t>(N));
+    for (auto& C : P) C = TColor32(Rng());
+    if (N == 33) P[32] = 0x12FFFFFFu;  // the largest sum
+    std::vector<TColor32> Out = P;
+    MeanGrey(Out.data(), Out.size());
+    for (int i = 0; i < N; ++i) {
+      const uint32_t G = (RedComponent(P[i]) + GreenComponent(P[i]) + BlueComponent(P[i])) / 3;
+      ASSERT_EQ(Out[i], Gray32(uint8_t(G), AlphaComponent(P[i]))) << N << "/" << i;
+    }
+  }
+}
+
+TEST_P(FastPaths, BoxBlurWithoutRadiusOrPixelsDoesNothing) {
+  TBitmap32 B;
+  BoxBlur(B, 3, 2, 3);
+  EXPECT_TRUE(B.Empty());
+  B.SetSize(3, 2);
+  B.Clear(0x80FF0000u);
+  B.SetPixel(1, 1, 0xFF00FF00u);
+  BoxBlur(B, 0, 2, 3);
+  EXPECT_EQ(B.Pixel(1, 1), 0xFF00FF00u);
+  EXPECT_EQ(B.Pixel(0, 0), 0x80FF0000u);
+}
+
+}  // namespace
+}  // namespace gr32
