@@ -221,9 +221,13 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       return 0;
     }
     case WM_NCLBUTTONDBLCLK:
-      if (LRESULT(WParam) == HTCAPTION && (w->Style & WS_MAXIMIZEBOX) && (w->Style & WS_THICKFRAME))
-        SendMessage(Wnd, WM_SYSCOMMAND, (w->Style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, LParam);
-      return 0;
+      if (LRESULT(WParam) == HTCAPTION) {
+        if ((w->Style & WS_MAXIMIZEBOX) && (w->Style & WS_THICKFRAME))
+          SendMessage(Wnd, WM_SYSCOMMAND, (w->Style & (WS_MAXIMIZE | WS_MINIMIZE)) ? SC_RESTORE : SC_MAXIMIZE, LParam);
+        return 0;
+      }
+      // Anywhere else a quick second press is a press (a caption button, an edge).
+      return DefWindowProc(Wnd, WM_NCLBUTTONDOWN, WParam, LParam);
     case WM_SYSCOMMAND: return RunSysCommand(w, WParam, LParam);
     case WM_SYSKEYDOWN:
       if (WParam == VK_F4 && (GetKeyState(VK_MENU) & 0x8000)) {
