@@ -13,9 +13,11 @@
 //   Input.h         focus, capture, mouse tracking, keys, cursors, IME, clipboard, metrics
 //   SysColors.h     system colours and brushes
 //   Trace.h         message tracing
+//   Menu.h          menu handles and items, TrackPopupMenu's modal loop, owner drawing
 
 #include "platform/win/Desktop.h"
 #include "platform/win/Input.h"
+#include "platform/win/Menu.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/Messages.h"
