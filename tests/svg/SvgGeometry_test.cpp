@@ -142,8 +142,14 @@ TEST(SvgShapes, RectAndRoundedRect) {
   BuildRect(Q, 0, 0, 10, 40, 8, 0);
   Polys = Q.TakePath();
   ASSERT_EQ(Polys.size(), 1u);
-  EXPECT_EQ(Polys[0].size(), 1u + 4 * 37 + 4);  // MoveTo, 4 arcs of 37 points, 4 LineTos
-  ExpectPoint(Polys[0][0], 5, 0);               // rx limited to 5
+  ExpectPoint(Polys[0][0], 5, 0);  // rx limited to 5
+  // Every point lies on the outline: a straight side or a corner ellipse
+  // of radii 5 and 8 (within the flattening tolerance).
+  for (const auto& Pt : Polys[0]) {
+    const double Cx = Pt.X < 5 ? 5 : 5, Cy = Pt.Y < 20 ? 8 : 32;
+    const bool Side = Pt.X == 0 || Pt.X == 10 || (Pt.Y == 0 || Pt.Y == 40) || (Pt.Y >= 8 && Pt.Y <= 32);
+    if (!Side) EXPECT_NEAR(std::hypot((Pt.X - Cx) / 5, (Pt.Y - Cy) / 8), 1, 0.01) << Pt.X << "," << Pt.Y;
+  }
   double MinY = 1e9;
   for (const auto& Pt : Polys[0])
     if (Pt.X == 0) MinY = std::min(MinY, Pt.Y);
@@ -154,8 +160,17 @@ TEST(SvgShapes, EllipseAndPoints) {
   TSvgFlattenedPath P;
   BuildEllipse(P, 10, 10, 5, 3);
   auto Polys = P.TakePath();
-  ASSERT_EQ(Polys[0].size(), 38u);  // MoveTo + 37 arc points (36 segments)
-  ExpectPoint(Polys[0][10], 10 + 5 * std::cos(std::numbers::pi * 2 * 9 / 36), 10 + 3 * std::sin(std::numbers::pi * 2 * 9 / 36));
+  ASSERT_EQ(Polys.size(), 1u);
+  ASSERT_GE(Polys[0].size(), 8u);
+  ExpectPoint(Polys[0][0], 15, 10);
+  // Every point and chord midpoint within the tolerance of the ellipse.
+  for (size_t I = 0; I < Polys[0].size(); ++I) {
+    const auto& A = Polys[0][I];
+    const auto& B = Polys[0][(I + 1) % Polys[0].size()];
+    EXPECT_NEAR(std::hypot((A.X - 10) / 5, (A.Y - 10) / 3), 1, 1e-3);
+    const double Mx = (A.X + B.X) / 2 - 10, My = (A.Y + B.Y) / 2 - 10;
+    EXPECT_LE(3 - 3 * std::hypot(Mx / 5, My / 3), kSvgCurveTolerance + 1e-6);
+  }
 
   TSvgFlattenedPath Q;
   BuildPoints(Q, "10,20 30 40 50 60 70", true);  // the unpaired 70 is dropped

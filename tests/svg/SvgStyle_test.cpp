@@ -48,14 +48,14 @@ TEST(SvgSheet, RulesReplacePresentationAttributesIncludingGeometry) {
   const TSvgNode& C = *FindId(*R, "c");
   EXPECT_EQ(C.Attr("r"), "7");
   EXPECT_EQ(C.Attr("fill"), "#f00");
-  EXPECT_FALSE(C.HasAttr("transform"));
+  EXPECT_EQ(C.Attr("transform"), "scale(2)");  // a transform is a property like any other
   EXPECT_FALSE(C.HasAttr("animation-delay"));
 }
 
-TEST(SvgSheet, RootIsNeverMatched) {
+TEST(SvgSheet, RootIsMatchedLikeEveryElement) {
   auto R = Styled(R"(<svg><style>svg{fill:red} *{stroke:blue}</style><g id="g"/></svg>)");
-  EXPECT_FALSE(R->HasAttr("fill"));
-  EXPECT_FALSE(R->HasAttr("stroke"));
+  EXPECT_EQ(R->Attr("fill"), "red");
+  EXPECT_EQ(R->Attr("stroke"), "blue");
   EXPECT_EQ(FindId(*R, "g")->Attr("stroke"), "blue");
 }
 
@@ -76,9 +76,9 @@ TEST(SvgSheet, StyleAfterUseAndSeveralSheets) {
   EXPECT_EQ(FindId(*R, "r")->Attr("stroke"), "blue");
 }
 
-TEST(SvgSheet, AClassWrittenByARuleIsSeenByLaterRules) {
+TEST(SvgSheet, SelectorsSeeTheDocumentsClassesNotOnesWrittenByRules) {
   auto R = Styled(R"(<svg><style>.a{class:b} .b{fill:red}</style><rect id="r" class="a"/></svg>)");
-  EXPECT_EQ(FindId(*R, "r")->Attr("fill"), "red");
+  EXPECT_EQ(FindId(*R, "r")->Attr("fill"), "");
 }
 
 TEST(SvgSelectors, MatchTable) {
