@@ -564,6 +564,8 @@ void BuildPathData(TSvgFlattenedPath& Path, std::string_view D) {
     const size_t StepStart = Pos;
     bool Letter = false;
     if (IsAlpha(D[Pos])) {
+      // A letter that is no command is an error: the path ends before it.
+      if (std::string_view("MmLlHhVvCcSsQqTtAaZz").find(D[Pos]) == std::string_view::npos) break;
       Cmd = D[Pos++];
       Letter = true;
     }

@@ -89,16 +89,16 @@ gr32::TJoinStyle JoinOf(const TSvgContext& Ctx) {
 }
 
 // The outline of a stroke around Polys (one closed flag per sub-path) in
-// the polygons' own space: width W there, dashes scaled by S. Every
-// sub-path's outline goes into one list, filled once with the non-zero
-// rule, so the stroke of a path is one shape: overlapping sub-paths cover
-// a pixel once, and the closing of one sub-path does not touch another.
-TArrayOfArrayOfFloatPoint StrokeOutline(const TArrayOfArrayOfFloatPoint& Polys, const std::vector<uint8_t>& ClosedFlags,
-                                        const TSvgContext& Ctx, double W, double S) {
+// the polygons' own space: width W there, dashes scaled by S. One polygon
+// list per sub-path (all dashes of a dashed stroke form one list); each
+// list is filled with the non-zero rule.
+std::vector<TArrayOfArrayOfFloatPoint> StrokeOutlines(const TArrayOfArrayOfFloatPoint& Polys,
+                                                      const std::vector<uint8_t>& ClosedFlags, const TSvgContext& Ctx,
+                                                      double W, double S) {
   const gr32::TEndStyle Cap = CapOf(Ctx);
   const gr32::TJoinStyle Join = JoinOf(Ctx);
   auto IsClosed = [&](size_t I) { return I < ClosedFlags.size() && ClosedFlags[I] != 0; };
-  TArrayOfArrayOfFloatPoint Out;
+  std::vector<TArrayOfArrayOfFloatPoint> Out;
   const gr32::TArrayOfFloat Dashes = ReadDashes(Ctx.DashArray, S);
   if (!Dashes.empty()) {
     double Period = 0;
@@ -122,14 +122,60 @@ TArrayOfArrayOfFloatPoint StrokeOutline(const TArrayOfArrayOfFloatPoint& Polys, 
         }
         for (auto& Piece : D) Pieces.push_back(std::move(Piece));
       }
-      return gr32::BuildPolyPolyline(Pieces, false, W, Join, Cap, kMiterLimit);
+      Out.push_back(gr32::BuildPolyPolyline(Pieces, false, W, Join, Cap, kMiterLimit));
+      return Out;
     }
   }
   for (size_t I = 0; I < Polys.size(); ++I) {
     TArrayOfArrayOfFloatPoint O = gr32::BuildPolyline(Polys[I], IsClosed(I), W, Join, Cap, kMiterLimit);
-    for (auto& P : O) Out.push_back(std::move(P));
+    if (!O.empty()) Out.push_back(std::move(O));
   }
   return Out;
+}
+
+TArrayOfArrayOfFloatPoint Concat(std::vector<TArrayOfArrayOfFloatPoint>&& Groups) {
+  TArrayOfArrayOfFloatPoint R;
+  for (auto& G : Groups)
+    for (auto& P : G) R.push_back(std::move(P));
+  return R;
+}
+
+// Paints the union of several outlines with one colour: each outline's
+// coverage goes into a mask by maximum, and the mask is blended once. A
+// plain non-zero fill of all outlines together would add the coverages of
+// edge pixels where outlines overlap (two strokes over the same row make
+// it opaque), so that a path holding several sub-paths came out bolder
+// than each stroke alone.
+void FillUnion(gr32::TCustomBitmap32& Bmp, const std::vector<TArrayOfArrayOfFloatPoint>& Groups, TColor32 C) {
+  if (Groups.size() == 1) {
+    gr32::PolyPolygonFS(Bmp, Groups[0], C, gr32::pfWinding);
+    return;
+  }
+  double X0 = 1e300, Y0 = 1e300, X1 = -1e300, Y1 = -1e300;
+  for (const auto& G : Groups)
+    for (const auto& P : G)
+      for (const auto& Pt : P) {
+        X0 = std::min(X0, double(Pt.X)), X1 = std::max(X1, double(Pt.X));
+        Y0 = std::min(Y0, double(Pt.Y)), Y1 = std::max(Y1, double(Pt.Y));
+      }
+  const rtl::TRect Clip{int32_t(std::clamp(std::floor(X0), 0.0, double(Bmp.Width()))),
+                        int32_t(std::clamp(std::floor(Y0), 0.0, double(Bmp.Height()))),
+                        int32_t(std::clamp(std::ceil(X1) + 1, 0.0, double(Bmp.Width()))),
+                        int32_t(std::clamp(std::ceil(Y1) + 1, 0.0, double(Bmp.Height())))};
+  const int32_t W = Clip.Right - Clip.Left, H = Clip.Bottom - Clip.Top;
+  if (W <= 0 || H <= 0) return;
+  std::vector<uint8_t> Mask(size_t(W) * size_t(H), 0);
+  for (const auto& G : Groups)
+    gr32::RasterizeCoverage(G, gr32::pfWinding, Clip, [&](int32_t Y, int32_t X, int32_t Count, const uint8_t* Cov) {
+      uint8_t* Row = Mask.data() + size_t(Y - Clip.Top) * size_t(W) + size_t(X - Clip.Left);
+      for (int32_t I = 0; I < Count; ++I) Row[I] = std::max(Row[I], Cov[I]);
+    });
+  for (int32_t Y = 0; Y < H; ++Y) {
+    const uint8_t* Row = Mask.data() + size_t(Y) * size_t(W);
+    gr32::TColor32* Dst = Bmp.ScanLine(Clip.Top + Y) + Clip.Left;
+    for (int32_t X = 0; X < W; ++X)
+      if (Row[X]) Dst[X] = gr32::BlendOverM(C, Dst[X], Row[X]);
+  }
 }
 
 }  // namespace
@@ -143,7 +189,8 @@ void StrokePolys(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& Po
   const double W = std::max(Ctx.StrokeWidth * S, 0.2);
   if (!std::isfinite(W)) return;
   const std::vector<uint8_t> Flags(Polys.size(), Closed ? 1 : 0);
-  gr32::PolyPolygonFS(Bmp, StrokeOutline(Polys, Flags, Ctx, W, S), C, gr32::pfWinding);
+  const auto Groups = StrokeOutlines(Polys, Flags, Ctx, W, S);
+  if (!Groups.empty()) FillUnion(Bmp, Groups, C);
 }
 
 namespace {
@@ -336,17 +383,19 @@ void PaintShape(gr32::TCustomBitmap32& Bmp, const TSvgOutline& User, const TSvgC
     HaveStrokeGrad = ResolveGradient(*Ctx.StrokeServer, *Ctx.Ids, Ctx, G);
     if (!HaveStrokeGrad) return;
   }
-  auto Paint = [&](const TArrayOfArrayOfFloatPoint& Outline) {
+  auto Paint = [&](std::vector<TArrayOfArrayOfFloatPoint>&& Groups) {
+    if (Groups.empty()) return;
     if (HaveStrokeGrad)
-      FillGradient(Bmp, Outline, gr32::pfWinding, G, Ctx.Matrix, Box, Ctx.StrokeOpacity * Ctx.Opacity);
+      FillGradient(Bmp, Concat(std::move(Groups)), gr32::pfWinding, G, Ctx.Matrix, Box,
+                   Ctx.StrokeOpacity * Ctx.Opacity);
     else
-      gr32::PolyPolygonFS(Bmp, Outline, C, gr32::pfWinding);
+      FillUnion(Bmp, Groups, C);
   };
   if (IsSimilarity(Ctx.Matrix)) {
     const double S = MatrixScale(Ctx.Matrix);
     const double W = std::max(Ctx.StrokeWidth * S, 0.2);
     if (!std::isfinite(W)) return;
-    Paint(StrokeOutline(Device, User.Closed, Ctx, W, S));
+    Paint(StrokeOutlines(Device, User.Closed, Ctx, W, S));
     return;
   }
   // Stroke in user space scaled by the matrix's largest stretch K, so that
@@ -358,10 +407,13 @@ void PaintShape(gr32::TCustomBitmap32& Bmp, const TSvgOutline& User, const TSvgC
   const TArrayOfArrayOfFloatPoint Scaled = TransformPolys(User.Polys, Pre);
   const double W = std::max(Ctx.StrokeWidth * K, 0.2);
   if (!std::isfinite(W)) return;
-  const TArrayOfArrayOfFloatPoint Outline =
-      TransformPolys(StrokeOutline(Scaled, User.Closed, Ctx, W, K), MatMul(Ctx.Matrix, MatScale(1 / K, 1 / K)));
-  if (!AllFinite(Outline)) return;
-  Paint(Outline);
+  std::vector<TArrayOfArrayOfFloatPoint> Groups = StrokeOutlines(Scaled, User.Closed, Ctx, W, K);
+  const TSvgMatrix Post = MatMul(Ctx.Matrix, MatScale(1 / K, 1 / K));
+  for (auto& G : Groups) {
+    G = TransformPolys(G, Post);
+    if (!AllFinite(G)) return;
+  }
+  Paint(std::move(Groups));
 }
 
 // The opacity of Node itself (animated value first; the style attribute

@@ -76,7 +76,11 @@ struct TCompound {
 struct TSelector {
   bool IsList = false;              // an :is( or :where( list
   std::vector<TSelector> Alternatives;
-  TCompound One;
+  TCompound One;                    // the subject: the compound the element itself must match
+  // The compounds before the subject, nearest first, each with the
+  // combinator that joins it to the one after it: ' ' descendant, '>'
+  // child, '+' previous sibling, '~' any previous sibling.
+  std::vector<std::pair<char, TCompound>> Context;
 };
 
 // Deeper :is( nesting than this never matches (bounded recursion).
@@ -130,10 +134,32 @@ TSelector CompileSelector(std::string_view Sel, int Depth) {
       R.Alternatives.push_back(CompileSelector(Part, Depth + 1));
     return R;
   }
+  // Split into compounds and combinators, from the right.
   std::string_view T = Trim(Sel);
-  size_t B = T.size();
-  while (B > 0 && !IsBlank(T[B - 1])) --B;
-  R.One = CompileCompound(T.substr(B));
+  std::vector<std::string_view> Parts;
+  std::vector<char> Joins;  // Joins[i] joins Parts[i] (left) and Parts[i + 1]
+  size_t I = 0;
+  char Pending = 0;
+  while (I < T.size()) {
+    if (IsBlank(T[I]) || T[I] == '>' || T[I] == '+' || T[I] == '~') {
+      if (T[I] != ' ' && !IsBlank(T[I])) Pending = T[I];
+      else if (!Pending) Pending = ' ';
+      ++I;
+      continue;
+    }
+    size_t J = I;
+    while (J < T.size() && !IsBlank(T[J]) && T[J] != '>' && T[J] != '+' && T[J] != '~') ++J;
+    if (!Parts.empty()) Joins.push_back(Pending ? Pending : ' ');
+    Parts.push_back(T.substr(I, J - I));
+    Pending = 0;
+    I = J;
+  }
+  if (Parts.empty()) {
+    R.One = CompileCompound({});
+    return R;
+  }
+  R.One = CompileCompound(Parts.back());
+  for (size_t K = Parts.size() - 1; K-- > 0;) R.Context.emplace_back(Joins[K], CompileCompound(Parts[K]));
   return R;
 }
 
@@ -164,14 +190,67 @@ bool MatchCompound(const TCompound& C, const TMatchTarget& T) {
 }
 
 size_t SelectorCost(const TSelector& S) {
-  if (!S.IsList) return 1;
+  if (!S.IsList) return 1 + S.Context.size() * 8;
   size_t N = 1;
   for (const TSelector& A : S.Alternatives) N += SelectorCost(A);
   return N;
 }
 
+TMatchTarget TargetOf(const TSvgNode* N) {
+  TMatchTarget T;
+  T.Node = N;
+  T.Refresh();
+  return T;
+}
+
+// Matches the context compounds from index K on, for the element N that
+// matched the compound before them. Descendant and sibling combinators
+// try every candidate; Budget bounds the compound tests of one match (a
+// hostile selector on a deep tree would otherwise take exponential time)
+// and a match that runs out of it fails.
+constexpr size_t kMatchBudget = 4096;
+bool MatchContext(const TSelector& S, size_t K, const TSvgNode* N, size_t& Budget) {
+  if (K >= S.Context.size()) return true;
+  if (Budget == 0) return false;
+  --Budget;
+  const auto& [Join, C] = S.Context[K];
+  auto PrevSiblings = [&](const TSvgNode* E) {
+    std::vector<const TSvgNode*> R;
+    if (!E->Parent) return R;
+    for (const auto& Sib : E->Parent->Children) {
+      if (Sib.get() == E) break;
+      R.push_back(Sib.get());
+    }
+    return R;
+  };
+  switch (Join) {
+    case '>':
+      return N->Parent && MatchCompound(C, TargetOf(N->Parent)) && MatchContext(S, K + 1, N->Parent, Budget);
+    case '+': {
+      const auto Sibs = PrevSiblings(N);
+      return !Sibs.empty() && MatchCompound(C, TargetOf(Sibs.back())) && MatchContext(S, K + 1, Sibs.back(), Budget);
+    }
+    case '~': {
+      for (const TSvgNode* Sib : PrevSiblings(N)) {
+        if (Budget == 0) return false;
+        --Budget;
+        if (MatchCompound(C, TargetOf(Sib)) && MatchContext(S, K + 1, Sib, Budget)) return true;
+      }
+      return false;
+    }
+    default:
+      for (const TSvgNode* A = N->Parent; A && Budget > 0; A = A->Parent, --Budget)
+        if (MatchCompound(C, TargetOf(A)) && MatchContext(S, K + 1, A, Budget)) return true;
+        else if (Budget == 0) return false;
+      return false;
+  }
+}
+
 bool MatchSelector(const TSelector& S, const TMatchTarget& T) {
-  if (!S.IsList) return MatchCompound(S.One, T);
+  if (!S.IsList) {
+    size_t Budget = kMatchBudget;
+    return MatchCompound(S.One, T) && MatchContext(S, 0, T.Node, Budget);
+  }
   for (const TSelector& A : S.Alternatives)
     if (MatchSelector(A, T)) return true;
   return false;
@@ -464,7 +543,8 @@ void PrepareSheets(TSvgNode& Root) {
   std::string Text;
   CollectStyleText(Root, Text);
   if (Trim(Text).empty()) return;
-  const std::string Sheet = RemoveComments(Text);
+  // A CDATA section's markers are not part of the sheet.
+  const std::string Sheet = ReplaceAll(ReplaceAll(RemoveComments(Text), "<![CDATA[", " "), "]]>", " ");
 
   TCssViewBox VB;
   {

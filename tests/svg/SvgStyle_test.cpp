@@ -91,9 +91,12 @@ TEST(SvgSelectors, MatchTable) {
       {"rect", true},       {"RECT", true},          {"circle", false},     {"*", true},
       {".icon", true},      {".big.icon", true},     {".ico", false},       {".x", true},
       {"#main", true},      {"#other", false},       {"rect#Main.icon", true}, {"svg .icon", true},
-      {"g > rect", true},   {"circle .icon", true},  {"rect:hover", true},  {":is(.a,.icon)", true},
+      {"g > rect", true},   {"circle .icon", false},  {"rect:hover", true},  {":is(.a,.icon)", true},
       {":is(.a,.b)", false}, {"g :where(circle, rect)", true}, {"*.icon", true}, {"", false},
-      {"g>rect", false},    {":is(:is(.icon))", true}, {"rect[x]", false},
+      {"g>rect", true},     {":is(:is(.icon))", true}, {"rect[x]", false},
+      // Combinators: descendant, child, siblings.
+      {"svg > rect", false}, {"svg g rect", true},    {"svg>g>rect", true},  {"g + rect", false},
+      {"g ~ rect", false},  {"svg > g .icon", true},
   };
   for (const auto& C : Cases) EXPECT_EQ(CssSelectorMatches(C.Sel, Rect), C.Match) << C.Sel;
   EXPECT_FALSE(CssMatchOne("", Rect));
@@ -163,8 +166,7 @@ TEST(SvgPaint, InheritanceAndPrecedence) {
   EXPECT_FALSE(C.HasStroke);
 
   C = ContextOf(*R, "badcolor");
-  EXPECT_TRUE(C.HasFill);
-  EXPECT_EQ(C.FillColor, 0xFF000000u);
+  EXPECT_FALSE(C.HasFill);    // a reference to no gradient and no fallback paints nothing
   EXPECT_FALSE(C.HasStroke);  // "#ab" is no colour: the inherited value stays
 }
 
