@@ -151,6 +151,33 @@ void FillUnion(gr32::TCustomBitmap32& Bmp, const std::vector<TArrayOfArrayOfFloa
     gr32::PolyPolygonFS(Bmp, Groups[0], C, gr32::pfWinding);
     return;
   }
+  // Outlines whose pixel boxes do not touch cannot add up: one plain fill.
+  {
+    std::vector<rtl::TRect> Boxes;
+    Boxes.reserve(Groups.size());
+    bool Touch = false;
+    for (const auto& G : Groups) {
+      double X0 = 1e300, Y0 = 1e300, X1 = -1e300, Y1 = -1e300;
+      for (const auto& P : G)
+        for (const auto& Pt : P) {
+          X0 = std::min(X0, double(Pt.X)), X1 = std::max(X1, double(Pt.X));
+          Y0 = std::min(Y0, double(Pt.Y)), Y1 = std::max(Y1, double(Pt.Y));
+        }
+      const rtl::TRect R{int32_t(std::clamp(std::floor(X0), -1.0, 1e9)), int32_t(std::clamp(std::floor(Y0), -1.0, 1e9)),
+                         int32_t(std::clamp(std::ceil(X1) + 1, -1.0, 1e9)),
+                         int32_t(std::clamp(std::ceil(Y1) + 1, -1.0, 1e9))};
+      for (const rtl::TRect& O : Boxes)
+        if (R.Left < O.Right && O.Left < R.Right && R.Top < O.Bottom && O.Top < R.Bottom) Touch = true;
+      if (Touch) break;
+      Boxes.push_back(R);
+    }
+    if (!Touch) {
+      TArrayOfArrayOfFloatPoint All;
+      for (const auto& G : Groups) All.insert(All.end(), G.begin(), G.end());
+      gr32::PolyPolygonFS(Bmp, All, C, gr32::pfWinding);
+      return;
+    }
+  }
   double X0 = 1e300, Y0 = 1e300, X1 = -1e300, Y1 = -1e300;
   for (const auto& G : Groups)
     for (const auto& P : G)
@@ -224,6 +251,11 @@ double LengthOf(const TSvgNode& Node, std::string_view S, TAxis Axis, const TSvg
   NumInit(Sc, T);
   double V;
   if (!NumNext(Sc, V)) return Fallback;
+  // "2em" and "1ex": the number reader takes the e as an exponent mark.
+  if (Sc.Pos > 0 && (T[Sc.Pos - 1] == 'e' || T[Sc.Pos - 1] == 'E')) {
+    --Sc.Pos;
+    V = SvgStrToFloat(T.substr(0, Sc.Pos));
+  }
   const std::string Unit = Lower(Trim(T.substr(Sc.Pos)));
   if (Unit.empty() || Unit == "px") return V;
   if (Unit == "%") {
@@ -440,16 +472,17 @@ void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvg
 
 // Paints into a cleared layer of Bmp's size, then blends the layer onto Bmp
 // with Alpha, each pixel scaled by Mask when there is one.
+// The layer covers Area of Bmp only (its pixel (0, 0) is Area's top left).
 template <class F>
-void PaintInLayer(gr32::TCustomBitmap32& Bmp, double Alpha, const uint8_t* Mask, F&& Paint) {
+void PaintInLayer(gr32::TCustomBitmap32& Bmp, const rtl::TRect& Area, double Alpha, const uint8_t* Mask, F&& Paint) {
   const uint8_t M = uint8_t(std::clamp(std::nearbyint(Alpha * 255), 0.0, 255.0));
-  if (M == 0) return;
+  if (M == 0 || Area.Right <= Area.Left || Area.Bottom <= Area.Top) return;
   gr32::TBitmap32 Layer;
-  Layer.SetSize(Bmp.Width(), Bmp.Height());
+  Layer.SetSize(Area.Right - Area.Left, Area.Bottom - Area.Top);
   Layer.SetDrawMode(gr32::dmBlend);
   Layer.Clear(0);
   Paint(Layer);
-  BlendLayer(Bmp, Layer, M, Mask);
+  BlendLayer(Bmp, Layer, Area.Left, Area.Top, M, Mask);
 }
 
 // --- clip paths ---------------------------------------------------------------
@@ -500,6 +533,32 @@ void AddBox(const TSvgNode& Node, const TSvgMatrix& M, const TSvgContext& Ctx, T
 
 using TMask = std::vector<uint8_t>;
 
+// The matrix of a clip path's content for an element drawn with M whose
+// user-space box is Box; false when objectBoundingBox units meet a box
+// without area (everything is clipped away).
+bool ClipContentMatrix(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box, TSvgMatrix& CM) {
+  CM = MatMul(M, OwnTransform(Clip));
+  if (TrimLower(Clip.Attr("clipPathUnits")) != "objectboundingbox") return true;
+  if (!(Box.Valid && Box.W() > 0 && Box.H() > 0)) return false;
+  CM = MatMul(CM, MatMul(MatTranslate(Box.X0, Box.Y0), MatScale(Box.W(), Box.H())));
+  return true;
+}
+
+// The device pixels a clip path can let through, within Bounds.
+rtl::TRect ClipArea(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box, const TSvgContext& Ctx,
+                    const rtl::TRect& Bounds) {
+  TSvgMatrix CM;
+  if (!ClipContentMatrix(Clip, M, Box, CM)) return rtl::TRect{0, 0, 0, 0};
+  TSvgBox D;
+  for (const auto& C : Clip.Children)
+    if (!C->Foreign && IsShapeTag(C->Tag) && !IsHidden(*C)) AddBox(*C, MatMul(CM, OwnTransform(*C)), Ctx, D, 0);
+  if (!D.Valid) return rtl::TRect{0, 0, 0, 0};
+  auto Clamp = [](double V, int32_t Lo, int32_t Hi) { return int32_t(std::clamp(V, double(Lo), double(Hi))); };
+  return rtl::TRect{Clamp(std::floor(D.X0) - 1, Bounds.Left, Bounds.Right), Clamp(std::floor(D.Y0) - 1, Bounds.Top, Bounds.Bottom),
+                    Clamp(std::ceil(D.X1) + 1, Bounds.Left, Bounds.Right),
+                    Clamp(std::ceil(D.Y1) + 1, Bounds.Top, Bounds.Bottom)};
+}
+
 bool BuildClipMask(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box, const TSvgContext& Ctx, int32_t W,
                    int32_t H, TMask& Mask, std::vector<const TSvgNode*>& Active);
 
@@ -527,14 +586,9 @@ bool BuildClipMask(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box
     return false;
   Active.push_back(&Clip);
   Mask.assign(size_t(W) * size_t(H), 0);
-  TSvgMatrix CM = MatMul(M, OwnTransform(Clip));
+  TSvgMatrix CM;
   bool Ok = true;
-  if (TrimLower(Clip.Attr("clipPathUnits")) == "objectboundingbox") {
-    if (Box.Valid && Box.W() > 0 && Box.H() > 0)
-      CM = MatMul(CM, MatMul(MatTranslate(Box.X0, Box.Y0), MatScale(Box.W(), Box.H())));
-    else
-      CM = TSvgMatrix{0, 0, 0, 0, 0, 0};  // no box: everything is clipped away
-  }
+  if (!ClipContentMatrix(Clip, M, Box, CM)) CM = TSvgMatrix{0, 0, 0, 0, 0, 0};  // everything clipped away
   const std::string ClipRule = TrimLower(Clip.Attr("clip-rule"));
   TMask Child(Mask.size());
   for (const auto& C : Clip.Children) {
@@ -598,16 +652,24 @@ void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvg
     Layered = Container ? MayOverlap(Node, Shapes) : (Ctx.HasFill && Ctx.HasStroke);
   }
   if (Layered) {
+    // A clipped layer covers only what its clip path lets through; its
+    // content is drawn shifted to the layer's origin.
+    rtl::TRect Area{0, 0, Bmp.Width(), Bmp.Height()};
     TMask Mask;
+    TSvgContext Inner = Ctx;
+    Inner.Opacity = 1;
     if (Clip) {
       TSvgBox Box;
       AddBox(Node, TSvgMatrix{}, Ctx, Box, 0);
+      Area = ClipArea(*Clip, Ctx.Matrix, Box, Ctx, Area);
+      if (Area.Right <= Area.Left || Area.Bottom <= Area.Top) return;
+      Inner.Matrix = MatMul(MatTranslate(-Area.Left, -Area.Top), Ctx.Matrix);
       std::vector<const TSvgNode*> Active;
-      if (!BuildClipMask(*Clip, Ctx.Matrix, Box, Ctx, Bmp.Width(), Bmp.Height(), Mask, Active)) return;
+      if (!BuildClipMask(*Clip, Inner.Matrix, Box, Ctx, Area.Right - Area.Left, Area.Bottom - Area.Top, Mask,
+                         Active))
+        return;
     }
-    TSvgContext Inner = Ctx;
-    Inner.Opacity = 1;
-    PaintInLayer(Bmp, Ctx.Opacity, Clip ? Mask.data() : nullptr, [&](gr32::TCustomBitmap32& Layer) {
+    PaintInLayer(Bmp, Area, Ctx.Opacity, Clip ? Mask.data() : nullptr, [&](gr32::TCustomBitmap32& Layer) {
       if (Container) {
         for (const auto& C : Node.Children) RenderNodeImpl(Layer, *C, Inner, UseOverride, OverrideColor, Cache);
         return;
@@ -616,7 +678,7 @@ void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvg
       if (NC && NC->HasGeometry) {
         if (!NC->Paints) return;
         NC->Path.Replay(Path);
-      } else if (!BuildShape(Node, Ov, Ctx, Path)) {
+      } else if (!BuildShape(Node, Ov, Inner, Path)) {
         return;
       }
       PaintShape(Layer, Path.TakeOutline(), Inner, UseOverride, OverrideColor);

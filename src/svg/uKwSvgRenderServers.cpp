@@ -227,9 +227,33 @@ void FillGradient(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& P
   TSvgMatrix Inv;
   const bool Solid = G.Stops.size() == 1 || !Invert(M, Inv);
 
+  // The ramp, interpolated channel by channel between the ascending stops
+  // in one pass.
   TColor32 Ramp[kRampSize];
-  for (int I = 0; I < kRampSize; ++I)
-    Ramp[I] = ApplyAlpha(gr32::GradientColorAt(G.Stops, double(I) / (kRampSize - 1)), Opacity);
+  {
+    size_t K = 0;
+    const auto& St = G.Stops;
+    for (int I = 0; I < kRampSize; ++I) {
+      const double T = double(I) / (kRampSize - 1);
+      while (K + 1 < St.size() && St[K + 1].Offset <= T) ++K;
+      TColor32 C;
+      if (T <= St.front().Offset) {
+        C = St.front().Color;
+      } else if (K + 1 >= St.size()) {
+        C = St.back().Color;
+      } else {
+        const double Span = St[K + 1].Offset - St[K].Offset;
+        const double F = Span > 0 ? (T - St[K].Offset) / Span : 1;
+        const TColor32 C0 = St[K].Color, C1 = St[K + 1].Color;
+        C = 0;
+        for (int Sh = 0; Sh < 32; Sh += 8) {
+          const double V0 = (C0 >> Sh) & 255, V1 = (C1 >> Sh) & 255;
+          C |= TColor32(std::clamp(std::nearbyint(V0 + (V1 - V0) * F), 0.0, 255.0)) << Sh;
+        }
+      }
+      Ramp[I] = ApplyAlpha(C, Opacity);
+    }
+  }
   const TColor32 Last = ApplyAlpha(G.Stops.back().Color, Opacity);
 
   // Gradient-space parameters.
@@ -290,11 +314,12 @@ void FillGradient(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& P
   });
 }
 
-void BlendLayer(gr32::TCustomBitmap32& Bmp, const gr32::TCustomBitmap32& Layer, uint8_t M, const uint8_t* Mask) {
-  const int32_t W = Bmp.Width();
-  for (int32_t Y = 0; Y < Bmp.Height(); ++Y) {
+void BlendLayer(gr32::TCustomBitmap32& Bmp, const gr32::TCustomBitmap32& Layer, int32_t Left, int32_t Top, uint8_t M,
+                const uint8_t* Mask) {
+  const int32_t W = Layer.Width();
+  for (int32_t Y = 0; Y < Layer.Height(); ++Y) {
     const gr32::TColor32* Src = Layer.ScanLine(Y);
-    gr32::TColor32* Dst = Bmp.ScanLine(Y);
+    gr32::TColor32* Dst = Bmp.ScanLine(Top + Y) + Left;
     if (!Mask) {
       gr32::BlendLine(Src, Dst, W, M);
       continue;

@@ -55,8 +55,10 @@ bool ResolveGradient(const TSvgNode& Server, const TSvgIdMap& Ids, const TSvgCon
 void FillGradient(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& Polys, gr32::TPolyFillMode Mode,
                   const TSvgGradient& G, const TSvgMatrix& UserToDevice, const TSvgBox& Box, double Opacity);
 
-// Blends Layer onto Bmp with the master alpha M, each pixel further
-// scaled by Mask (Width x Height bytes, nil for none).
-void BlendLayer(gr32::TCustomBitmap32& Bmp, const gr32::TCustomBitmap32& Layer, uint8_t M, const uint8_t* Mask);
+// Blends Layer onto Bmp at (Left, Top) (the layer lies inside Bmp) with
+// the master alpha M, each pixel further scaled by Mask (the layer's size
+// in bytes, nil for none).
+void BlendLayer(gr32::TCustomBitmap32& Bmp, const gr32::TCustomBitmap32& Layer, int32_t Left, int32_t Top, uint8_t M,
+                const uint8_t* Mask);
 
 }  // namespace riduze::svgdetail
