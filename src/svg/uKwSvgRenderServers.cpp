@@ -6,7 +6,7 @@
 // through the inverse of (user-to-device x bounding-box units x
 // gradientTransform) into gradient space, where the linear parameter is a
 // projection and the radial one the solution of the focal-circle equation;
-// the colour comes from a 1024-entry table built once per fill. This costs
+// the colour comes from a 256-entry table built once per fill. This costs
 // one matrix product and a table lookup per covered pixel, and handles
 // every transform, skew included, that the fixed-axis gradients of the
 // graphics layer cannot.
@@ -25,7 +25,7 @@ namespace {
 
 // Gradient href chains longer than this are cut (they are cycles or hostile).
 constexpr int kMaxHrefChain = 16;
-constexpr int kRampSize = 1024;
+constexpr int kRampSize = 256;  // one entry per 8-bit step of a ramp spanning 0..255
 
 // The color property at a stop: its own or the nearest ancestor's.
 TColor32 CurrentColorOf(const TSvgNode& N) {
