@@ -32,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   // The input as the content of a document whose paint servers, clip
   // paths and layered groups it can reference, override and nest in.
   std::string Wrapped =
-      R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><defs><linearGradient id="a" x2="1" )"
-      R"(spreadMethod="reflect"><stop offset="0" stop-color="red"/><stop offset=".5" stop-color="#0f08"/></linearGradient>)"
-      R"(<radialGradient id="b" href="#a" fx=".2" fr=".1"/><clipPath id="c" clipPathUnits="objectBoundingBox">)"
-      R"(<circle cx=".5" cy=".5" r=".4"/></clipPath></defs><g opacity=".5" clip-path="url(#c)">)";
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><defs><linearGradient id="a" x2="1" )svg"
+      R"svg(spreadMethod="reflect"><stop offset="0" stop-color="red"/><stop offset=".5" stop-color="#0f08"/></linearGradient>)svg"
+      R"svg(<radialGradient id="b" href="#a" fx=".2" fr=".1"/><clipPath id="c" clipPathUnits="objectBoundingBox">)svg"
+      R"svg(<circle cx=".5" cy=".5" r=".4"/></clipPath></defs><g opacity=".5" clip-path="url(#c)">)svg";
   Wrapped.append(S);
-  Wrapped += R"(<rect width="20" height="20" fill="url(#b)" stroke="url(#a)"/></g></svg>)";
+  Wrapped += R"svg(<rect width="20" height="20" fill="url(#b)" stroke="url(#a)"/></g></svg>)svg";
   riduze::RenderSvgToBitmap32(Wrapped, &B, 19, 13, 0, false, 1.0f);
 
   riduze::FlattenSvgPathData(S);

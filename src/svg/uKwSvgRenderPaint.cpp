@@ -127,7 +127,24 @@ std::vector<TArrayOfArrayOfFloatPoint> StrokeOutlines(const TArrayOfArrayOfFloat
     }
   }
   for (size_t I = 0; I < Polys.size(); ++I) {
-    TArrayOfArrayOfFloatPoint O = gr32::BuildPolyline(Polys[I], IsClosed(I), W, Join, Cap, kMiterLimit);
+    const auto& P = Polys[I];
+    // An open sub-path that ends where it starts, with round caps and
+    // joins, has the outline of the closed one; stroked open, its two caps
+    // overlap the line and the rasteriser would add their coverage on the
+    // edge pixels (a circle drawn as two arcs without a close came out
+    // bolder where it starts).
+    // A closed sub-path whose last point lies on its first (a close after
+    // an arc back to the start) drops it: the closing edge of almost no
+    // length would turn back on itself.
+    const bool EndsMeet = P.size() > 2 && std::fabs(P.front().X - P.back().X) < 1e-3 &&
+                          std::fabs(P.front().Y - P.back().Y) < 1e-3;
+    if (EndsMeet && (IsClosed(I) || (Cap == gr32::esRound && Join == gr32::jsRound))) {
+      TArrayOfFloatPoint Q(P.begin(), P.end() - 1);
+      TArrayOfArrayOfFloatPoint O = gr32::BuildPolyline(Q, true, W, Join, Cap, kMiterLimit);
+      if (!O.empty()) Out.push_back(std::move(O));
+      continue;
+    }
+    TArrayOfArrayOfFloatPoint O = gr32::BuildPolyline(P, IsClosed(I), W, Join, Cap, kMiterLimit);
     if (!O.empty()) Out.push_back(std::move(O));
   }
   return Out;

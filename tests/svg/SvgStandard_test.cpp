@@ -170,6 +170,21 @@ TEST(SvgStandardStroke, StrokesFollowTheTransform) {
   }
 }
 
+TEST(SvgStandardStroke, RoundEndsThatMeetAreNotBolder) {
+  // A circle drawn as two arcs without a close, with round caps and joins,
+  // looks like the closed circle: its overlapping caps add no coverage.
+  auto Circle = [](const char* Close) {
+    return Render(Doc(std::string(R"svg(<path d="M3 12a9 9 0 1 0 18 0a9 9 0 0 0 -18 0)svg") + Close +
+                          R"svg(" fill="none" stroke="black" stroke-width="2" stroke-linecap="round"
+                          stroke-linejoin="round"/>)svg",
+                      R"svg(viewBox="0 0 24 24")svg"),
+                  16, 16);
+  };
+  const TBmp Open = Circle(""), Closed = Circle("z");
+  for (int Y = 0; Y < 16; ++Y)
+    for (int X = 0; X < 16; ++X) EXPECT_NEAR(A(Open, X, Y), A(Closed, X, Y), 2) << X << "," << Y;
+}
+
 // --- the cascade ------------------------------------------------------------------------------
 
 TEST(SvgStandardStyle, SpecificityCommentsAndTransform) {
