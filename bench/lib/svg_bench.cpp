@@ -39,6 +39,22 @@ const std::vector<std::string>& Icons() {
   return V;
 }
 
+// A 24 x 24 icon filled with a linear and a radial gradient (href
+// inheritance, gradientTransform, a focal point).
+const std::string& GradientIcon() {
+  static const std::string S =
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><defs><linearGradient id="a" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#6ad"/><stop offset=".6" stop-color="#27c" stop-opacity=".9"/><stop offset="1" stop-color="#149"/></linearGradient><linearGradient id="b" href="#a" gradientTransform="rotate(30 .5 .5)"/><radialGradient id="c" cx="12" cy="9" r="8" fx="10" fy="7" gradientUnits="userSpaceOnUse"><stop offset="0" stop-color="#fff" stop-opacity=".8"/><stop offset="1" stop-color="#fff" stop-opacity="0"/></radialGradient></defs><rect x="2" y="2" width="20" height="20" rx="4" fill="url(#a)"/><circle cx="12" cy="12" r="7" fill="url(#b)" stroke="url(#a)"/><ellipse cx="12" cy="9" rx="7" ry="5" fill="url(#c)"/></svg>)svg";
+  return S;
+}
+
+// A 24 x 24 icon whose content is clipped by a path and a rounded
+// rectangle in bounding-box units, with a group opacity layer.
+const std::string& ClippedIcon() {
+  static const std::string S =
+      R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 24 24"><defs><clipPath id="k"><path d="M12 2l3 7h7l-5.5 4.5L18.5 21 12 16.5 5.5 21l2-7.5L2 9h7z"/></clipPath><clipPath id="r" clipPathUnits="objectBoundingBox"><rect x=".1" y=".1" width=".8" height=".8" rx=".2"/></clipPath></defs><g clip-path="url(#k)"><rect width="24" height="12" fill="#e33"/><rect y="12" width="24" height="12" fill="#33e"/></g><g opacity=".6" clip-path="url(#r)"><circle cx="8" cy="8" r="6" fill="#3c3"/><circle cx="14" cy="8" r="6" fill="#cc3"/></g></svg>)svg";
+  return S;
+}
+
 // 10,000 shapes of all kinds in groups.
 const std::string& BigDocument() {
   static const std::string S = [] {
@@ -166,6 +182,22 @@ void BM_RenderPrepared_Ours(benchmark::State& State) {
   State.SetItemsProcessed(State.iterations());
 }
 
+void BM_RenderGradientIcon_Ours(benchmark::State& State) {
+  const int Size = int(State.range(0));
+  const TKwSvgDocument Doc(GradientIcon());
+  gr32::TBitmap32 B;
+  for (auto _ : State) Doc.RenderAt(&B, Size, Size, 0, 0, false, 1);
+  State.SetItemsProcessed(State.iterations());
+}
+
+void BM_RenderClippedIcon_Ours(benchmark::State& State) {
+  const int Size = int(State.range(0));
+  const TKwSvgDocument Doc(ClippedIcon());
+  gr32::TBitmap32 B;
+  for (auto _ : State) Doc.RenderAt(&B, Size, Size, 0, 0, false, 1);
+  State.SetItemsProcessed(State.iterations());
+}
+
 void BM_RenderBig_Ours(benchmark::State& State) {
   const int Size = int(State.range(0));
   const TKwSvgDocument Doc(BigDocument());
@@ -249,6 +281,8 @@ BENCHMARK(BM_ParseBig_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseStyled_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOneShot_Ours)->Arg(16)->Arg(24)->Arg(32)->Arg(48)->Arg(64)->Arg(128)->Arg(256)->Arg(512);
 BENCHMARK(BM_RenderPrepared_Ours)->Arg(16)->Arg(24)->Arg(32)->Arg(48)->Arg(64)->Arg(128)->Arg(256)->Arg(512);
+BENCHMARK(BM_RenderGradientIcon_Ours)->Arg(16)->Arg(24)->Arg(48)->Arg(128)->Arg(256)->Arg(512);
+BENCHMARK(BM_RenderClippedIcon_Ours)->Arg(16)->Arg(24)->Arg(48)->Arg(128)->Arg(256)->Arg(512);
 BENCHMARK(BM_RenderBig_Ours)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimFrame_Ours)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_AnimEval_Ours)->Arg(10)->Arg(100)->Arg(1000);
@@ -322,6 +356,8 @@ void RsvgRenderPrepared(benchmark::State& State, const std::string& Doc) {
 }
 void BM_RenderPrepared_Rsvg(benchmark::State& State) { RsvgRenderPrepared(State, RenderDocument()); }
 void BM_RenderBig_Rsvg(benchmark::State& State) { RsvgRenderPrepared(State, BigDocument()); }
+void BM_RenderGradientIcon_Rsvg(benchmark::State& State) { RsvgRenderPrepared(State, GradientIcon()); }
+void BM_RenderClippedIcon_Rsvg(benchmark::State& State) { RsvgRenderPrepared(State, ClippedIcon()); }
 
 void BM_AnimFrame_Rsvg(benchmark::State& State) {
   const int Size = 64;
@@ -338,6 +374,8 @@ BENCHMARK(BM_ParseBig_Rsvg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseStyled_Rsvg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOneShot_Rsvg)->Arg(16)->Arg(24)->Arg(32)->Arg(48)->Arg(64)->Arg(128)->Arg(256)->Arg(512);
 BENCHMARK(BM_RenderPrepared_Rsvg)->Arg(16)->Arg(24)->Arg(32)->Arg(48)->Arg(64)->Arg(128)->Arg(256)->Arg(512);
+BENCHMARK(BM_RenderGradientIcon_Rsvg)->Arg(16)->Arg(24)->Arg(48)->Arg(128)->Arg(256)->Arg(512);
+BENCHMARK(BM_RenderClippedIcon_Rsvg)->Arg(16)->Arg(24)->Arg(48)->Arg(128)->Arg(256)->Arg(512);
 BENCHMARK(BM_RenderBig_Rsvg)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimFrame_Rsvg)->Arg(10)->Arg(100)->Arg(1000);
 

@@ -24,6 +24,7 @@
 // attributes, every number read is finite, and nothing here throws.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,7 @@ namespace riduze {
 
 namespace svgdetail {
 struct TSvgRenderCache;
+struct TSvgIdMap;
 }
 
 using gr32::TArrayOfArrayOfFloatPoint;
@@ -77,6 +79,7 @@ class TSvgNode {
   std::string Text;                                 // raw content, style elements only
   std::vector<std::unique_ptr<TSvgNode>> Children;  // document order, owned
   TSvgNode* Parent = nullptr;                       // nil for the root
+  bool Foreign = false;  // declared in a namespace other than SVG's: kept in the tree, never painted
 
   // Animation timing (resolved by PrepareAnimations).
   double BeginTime = 0;          // seconds; valid when BeginResolved
@@ -115,6 +118,12 @@ struct TSvgContext {
   double DashOffset = 0;                // user units
   int LineCap = 0;                      // 0 butt, 1 round, 2 square
   int LineJoin = 0;                     // 0 miter, 1 round, 2 bevel
+  TColor32 CurrentColor = gr32::clBlack32;  // the color property: what currentColor paints
+  const TSvgNode* FillServer = nullptr;    // a gradient painting the fill instead of FillColor
+  const TSvgNode* StrokeServer = nullptr;  // a gradient painting the stroke instead of StrokeColor
+  const svgdetail::TSvgIdMap* Ids = nullptr;  // the document's elements by id; nil: url() paints fall back
+  double ViewportW = 100;               // user units: what percentages of x lengths refer to
+  double ViewportH = 100;               // user units: what percentages of y lengths refer to
 };
 
 // Animated attribute values of one element at one time: an ordered list
@@ -199,35 +208,58 @@ double MatrixScale(const TSvgMatrix& M);
 TArrayOfArrayOfFloatPoint TransformPolys(const TArrayOfArrayOfFloatPoint& Polys, const TSvgMatrix& M);
 
 // Collects sub-paths as polygons. Curves are flattened as they are added,
-// with a tolerance of kSvgCurveTolerance user units and at most
-// kSvgMaxCurvePoints points per curve. A drawing command that follows
-// ClosePath starts its sub-path at the closed sub-path's first point.
+// with a tolerance given in user units (kSvgCurveTolerance unless the
+// constructor says otherwise; the renderer passes a quarter of a device
+// pixel mapped back into user space) and at most kSvgMaxCurvePoints points
+// per curve. A drawing command that follows ClosePath starts its sub-path
+// at the closed sub-path's first point. The commands are kept as well, so
+// that a prepared outline can be flattened again for another scale
+// (Replay) without reading its text again.
 constexpr double kSvgCurveTolerance = 0.25;
+constexpr double kSvgDeviceTolerance = 0.25;  // device pixels, after the transform
 constexpr int kSvgMaxCurvePoints = 1024;
+
+// One shape's flattened sub-paths and, for each, whether it was closed.
+struct TSvgOutline {
+  TArrayOfArrayOfFloatPoint Polys;
+  std::vector<uint8_t> Closed;  // parallel to Polys: 1 for a sub-path ended by ClosePath
+};
 
 class TSvgFlattenedPath {
  public:
+  explicit TSvgFlattenedPath(double Tolerance = kSvgCurveTolerance);
   void MoveTo(TFloatPoint P);
   void LineTo(TFloatPoint P);
   void CurveTo(TFloatPoint C1, TFloatPoint C2, TFloatPoint P);  // cubic Bezier
   void ConicTo(TFloatPoint C1, TFloatPoint P);                  // quadratic Bezier
   void ClosePath();
   // Moves a pending sub-path into the list (as ClosePath does, but the
-  // current point stays).
+  // current point stays and the sub-path counts as open).
   void EndPath();
   TFloatPoint CurrentPoint() const { return FCurrent; }
+  double Tolerance() const { return FTol; }
   // The sub-paths moved into the list so far.
   const TArrayOfArrayOfFloatPoint& Path() const { return FPath; }
   TArrayOfArrayOfFloatPoint TakePath();
+  TSvgOutline TakeOutline();
+  // Issues every command received so far into Into (flattened with Into's
+  // tolerance).
+  void Replay(TSvgFlattenedPath& Into) const;
 
  private:
+  enum class TVerb : uint8_t { Move, Line, Cubic, Quad, Close, End };
   void StartIfNeeded();
+  void Record(TVerb V, std::initializer_list<TFloatPoint> Pts);
+  double FTol;                    // user units
   TArrayOfArrayOfFloatPoint FPath;
+  std::vector<uint8_t> FClosed;   // parallel to FPath
   TArrayOfFloatPoint FPending;    // the open sub-path
   TFloatPoint FCurrent;           // the current point
   TFloatPoint FSubPathStart;      // first point of the last started sub-path
   bool FHasSubPath = false;       // after ClosePath: the next segment starts at FCurrent
   size_t FPointCount = 0;         // points produced by curves (the curve budget)
+  std::vector<TVerb> FVerbs;      // the commands received, for Replay
+  TArrayOfFloatPoint FVerbPts;    // their points in order
 };
 
 // Shape builders, user units, angles in radians (PhiDeg in degrees).

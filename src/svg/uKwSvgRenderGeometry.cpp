@@ -1,13 +1,17 @@
 // uKwSvgRender, geometry: matrices and transform lists, the path collector
 // with its curve flattening, the shape builders and the path-data reader.
 //
-// Curves are flattened once, in user space, by uniform subdivision with the
-// segment count of Wang's formula: for a Bezier of degree d with control
+// Curves are flattened in user space to a tolerance the renderer derives
+// from the device scale (a quarter pixel after the transform), by uniform
+// subdivision with the segment count of Wang's formula: for a Bezier of degree d with control
 // polygon second differences of length at most L, n = ceil(sqrt(d(d-1)/8 *
 // L / tol)) segments keep every point within tol of the curve. It needs no
 // recursion, and n is capped per curve and, through a point budget, per
 // path: a path that has produced kMaxPathPoints points draws further curves
 // as straight segments, so hostile path data cannot exhaust memory.
+// Circles, ellipses, rounded corners and arcs become cubic Beziers of at
+// most 45 degrees and are flattened like any other curve, so they are as
+// smooth at 512 pixels as at 16.
 
 #include <algorithm>
 #include <cmath>
@@ -69,8 +73,11 @@ TSvgMatrix ParseTransform(std::string_view S) {
     if (Open == std::string_view::npos) break;
     size_t Close = S.find(')', Open + 1);
     if (Close == std::string_view::npos) Close = N;
+    // CSS transforms write units: px on lengths, deg on angles.
+    const std::string Args =
+        ReplaceAll(ReplaceAll(Lower(S.substr(Open + 1, Close - Open - 1)), "px", " "), "deg", " ");
     TNumScanner Sc;
-    NumInit(Sc, S.substr(Open + 1, Close - Open - 1));
+    NumInit(Sc, Args);
     double V[6];
     int Count = 0;
     while (Count < 6 && NumNext(Sc, V[Count])) ++Count;
@@ -118,6 +125,34 @@ TArrayOfArrayOfFloatPoint TransformPolys(const TArrayOfArrayOfFloatPoint& Polys,
 
 // --- path collector -----------------------------------------------------------------
 
+TSvgFlattenedPath::TSvgFlattenedPath(double Tolerance)
+    : FTol(std::isfinite(Tolerance) && Tolerance > 0 ? std::max(Tolerance, 1e-9) : kSvgCurveTolerance) {}
+
+void TSvgFlattenedPath::Record(TVerb V, std::initializer_list<TFloatPoint> Pts) {
+  FVerbs.push_back(V);
+  FVerbPts.insert(FVerbPts.end(), Pts.begin(), Pts.end());
+}
+
+void TSvgFlattenedPath::Replay(TSvgFlattenedPath& Into) const {
+  size_t K = 0;
+  for (TVerb V : FVerbs) {
+    switch (V) {
+      case TVerb::Move: Into.MoveTo(FVerbPts[K++]); break;
+      case TVerb::Line: Into.LineTo(FVerbPts[K++]); break;
+      case TVerb::Cubic:
+        Into.CurveTo(FVerbPts[K], FVerbPts[K + 1], FVerbPts[K + 2]);
+        K += 3;
+        break;
+      case TVerb::Quad:
+        Into.ConicTo(FVerbPts[K], FVerbPts[K + 1]);
+        K += 2;
+        break;
+      case TVerb::Close: Into.ClosePath(); break;
+      case TVerb::End: Into.EndPath(); break;
+    }
+  }
+}
+
 void TSvgFlattenedPath::StartIfNeeded() {
   // After ClosePath the next segment starts at the closed sub-path's first
   // point, which is current.
@@ -125,7 +160,12 @@ void TSvgFlattenedPath::StartIfNeeded() {
 }
 
 void TSvgFlattenedPath::MoveTo(TFloatPoint P) {
-  EndPath();
+  Record(TVerb::Move, {P});
+  if (!FPending.empty()) {
+    FPath.push_back(std::move(FPending));
+    FClosed.push_back(0);
+    FPending.clear();
+  }
   FPending.push_back(P);
   FCurrent = P;
   FSubPathStart = P;
@@ -133,18 +173,20 @@ void TSvgFlattenedPath::MoveTo(TFloatPoint P) {
 }
 
 void TSvgFlattenedPath::LineTo(TFloatPoint P) {
+  Record(TVerb::Line, {P});
   StartIfNeeded();
   FPending.push_back(P);
   FCurrent = P;
 }
 
 void TSvgFlattenedPath::CurveTo(TFloatPoint C1, TFloatPoint C2, TFloatPoint P) {
+  Record(TVerb::Cubic, {C1, C2, P});
   StartIfNeeded();
   const TFloatPoint P0 = FCurrent;
   // Coordinates are at most 1e30 in size, so the squares cannot overflow.
   const double L1 = Length(P0.X - 2 * C1.X + C2.X, P0.Y - 2 * C1.Y + C2.Y);
   const double L2 = Length(C1.X - 2 * C2.X + P.X, C1.Y - 2 * C2.Y + P.Y);
-  double Nf = std::ceil(std::sqrt(0.75 * std::max(L1, L2) / kSvgCurveTolerance));
+  double Nf = std::ceil(std::sqrt(0.75 * std::max(L1, L2) / FTol));
   if (!(Nf >= 1)) Nf = 1;
   if (Nf > kSvgMaxCurvePoints) Nf = kSvgMaxCurvePoints;
   if (FPointCount > kMaxPathPoints) Nf = 1;
@@ -161,10 +203,11 @@ void TSvgFlattenedPath::CurveTo(TFloatPoint C1, TFloatPoint C2, TFloatPoint P) {
 }
 
 void TSvgFlattenedPath::ConicTo(TFloatPoint C1, TFloatPoint P) {
+  Record(TVerb::Quad, {C1, P});
   StartIfNeeded();
   const TFloatPoint P0 = FCurrent;
   const double L = Length(P0.X - 2 * C1.X + P.X, P0.Y - 2 * C1.Y + P.Y);
-  double Nf = std::ceil(std::sqrt(0.25 * L / kSvgCurveTolerance));
+  double Nf = std::ceil(std::sqrt(0.25 * L / FTol));
   if (!(Nf >= 1)) Nf = 1;
   if (Nf > kSvgMaxCurvePoints) Nf = kSvgMaxCurvePoints;
   if (FPointCount > kMaxPathPoints) Nf = 1;
@@ -180,9 +223,11 @@ void TSvgFlattenedPath::ConicTo(TFloatPoint C1, TFloatPoint P) {
 }
 
 void TSvgFlattenedPath::ClosePath() {
+  Record(TVerb::Close, {});
   if (!FPending.empty()) {
     FCurrent = FPending.front();
     FPath.push_back(std::move(FPending));
+    FClosed.push_back(1);
     FPending.clear();
   } else {
     FCurrent = FSubPathStart;
@@ -193,25 +238,56 @@ void TSvgFlattenedPath::ClosePath() {
 
 void TSvgFlattenedPath::EndPath() {
   if (FPending.empty()) return;
+  Record(TVerb::End, {});
   FPath.push_back(std::move(FPending));
+  FClosed.push_back(0);
   FPending.clear();
 }
 
-TArrayOfArrayOfFloatPoint TSvgFlattenedPath::TakePath() {
+TArrayOfArrayOfFloatPoint TSvgFlattenedPath::TakePath() { return TakeOutline().Polys; }
+
+TSvgOutline TSvgFlattenedPath::TakeOutline() {
   EndPath();
-  TArrayOfArrayOfFloatPoint R = std::move(FPath);
+  TSvgOutline R{std::move(FPath), std::move(FClosed)};
   FPath.clear();
+  FClosed.clear();
   return R;
 }
 
 // --- shapes ---------------------------------------------------------------------------
 
+namespace {
+
+// Appends the arc of the unit circle from angle A0 to A1 (radians), mapped
+// by the affine map (x, y) -> (Ax x + Cx y + Ex, Bx x + Dx y + Fx), as cubic
+// Beziers of at most 45 degrees each: their distance from the true arc
+// stays below 5e-6 of the radius, far below the flattening tolerance at
+// any radius a bitmap can show.
+struct TArcMap {
+  double A, B, C, D, E, F;
+  TFloatPoint operator()(double X, double Y) const { return Pt(A * X + C * Y + E, B * X + D * Y + F); }
+};
+
+void AppendUnitArc(TSvgFlattenedPath& Path, const TArcMap& M, double A0, double A1) {
+  const double Sweep = A1 - A0;
+  const int N = std::clamp(int(std::ceil(std::fabs(Sweep) / (kPi / 4) - 1e-9)), 1, 64);
+  const double Step = Sweep / N;
+  const double K = 4.0 / 3.0 * std::tan(Step / 4);
+  for (int I = 0; I < N; ++I) {
+    const double T0 = A0 + Step * I, T1 = (I == N - 1) ? A1 : A0 + Step * (I + 1);
+    const double C0 = std::cos(T0), S0 = std::sin(T0), C1 = std::cos(T1), S1 = std::sin(T1);
+    Path.CurveTo(M(C0 - K * S0, S0 + K * C0), M(C1 + K * S1, S1 - K * C1), M(C1, S1));
+  }
+}
+
+}  // namespace
+
 void AddArc(TSvgFlattenedPath& Path, double Cx, double Cy, double Rx, double Ry, double StartAngle,
             double EndAngle) {
-  for (int I = 0; I <= 36; ++I) {
-    const double A = StartAngle + (EndAngle - StartAngle) * I / 36;
-    Path.LineTo(Pt(Cx + Rx * std::cos(A), Cy + Ry * std::sin(A)));
-  }
+  if (!std::isfinite(StartAngle) || !std::isfinite(EndAngle)) return;
+  const TArcMap M{Rx, 0, 0, Ry, Cx, Cy};
+  Path.LineTo(M(std::cos(StartAngle), std::sin(StartAngle)));
+  AppendUnitArc(Path, M, StartAngle, EndAngle);
 }
 
 void BuildRect(TSvgFlattenedPath& Path, double X, double Y, double W, double H, double Rx, double Ry) {
@@ -229,19 +305,19 @@ void BuildRect(TSvgFlattenedPath& Path, double X, double Y, double W, double H, 
   Ry = std::min(Ry, H / 2);
   Path.MoveTo(Pt(X + Rx, Y));
   Path.LineTo(Pt(X + W - Rx, Y));
-  AddArc(Path, X + W - Rx, Y + Ry, Rx, Ry, -kPi / 2, 0);
+  AppendUnitArc(Path, TArcMap{Rx, 0, 0, Ry, X + W - Rx, Y + Ry}, -kPi / 2, 0);
   Path.LineTo(Pt(X + W, Y + H - Ry));
-  AddArc(Path, X + W - Rx, Y + H - Ry, Rx, Ry, 0, kPi / 2);
+  AppendUnitArc(Path, TArcMap{Rx, 0, 0, Ry, X + W - Rx, Y + H - Ry}, 0, kPi / 2);
   Path.LineTo(Pt(X + Rx, Y + H));
-  AddArc(Path, X + Rx, Y + H - Ry, Rx, Ry, kPi / 2, kPi);
+  AppendUnitArc(Path, TArcMap{Rx, 0, 0, Ry, X + Rx, Y + H - Ry}, kPi / 2, kPi);
   Path.LineTo(Pt(X, Y + Ry));
-  AddArc(Path, X + Rx, Y + Ry, Rx, Ry, kPi, 3 * kPi / 2);
+  AppendUnitArc(Path, TArcMap{Rx, 0, 0, Ry, X + Rx, Y + Ry}, kPi, 3 * kPi / 2);
   Path.ClosePath();
 }
 
 void BuildEllipse(TSvgFlattenedPath& Path, double Cx, double Cy, double Rx, double Ry) {
   Path.MoveTo(Pt(Cx + Rx, Cy));
-  AddArc(Path, Cx, Cy, Rx, Ry, 0, 2 * kPi);
+  AppendUnitArc(Path, TArcMap{Rx, 0, 0, Ry, Cx, Cy}, 0, 2 * kPi);
   Path.ClosePath();
 }
 
@@ -307,12 +383,10 @@ void BuildSvgArc(TSvgFlattenedPath& Path, double X1, double Y1, double Rx, doubl
     Path.LineTo(Pt(X2, Y2));
     return;
   }
-  const int N = std::max(2, int(std::ceil(std::fabs(DTheta) / 0.17453292519943295)));
-  for (int I = 1; I <= N; ++I) {
-    const double T = Theta1 + DTheta * I / N;
-    const double Ct = std::cos(T), St = std::sin(T);
-    Path.LineTo(Pt(Rx * Ct * CosP - Ry * St * SinP + Cx, Rx * Ct * SinP + Ry * St * CosP + Cy));
-  }
+  // The unit circle mapped onto the rotated ellipse; the last point is set
+  // to the end point exactly so that following commands join seamlessly.
+  const TArcMap M{Rx * CosP, Rx * SinP, -Ry * SinP, Ry * CosP, Cx, Cy};
+  AppendUnitArc(Path, M, Theta1, Theta1 + DTheta);
 }
 
 // --- path data ------------------------------------------------------------------------------
@@ -324,7 +398,40 @@ struct TPathReader {
   TFloatPoint Cur{0, 0};
   TFloatPoint Start{0, 0};
   TFloatPoint Ctrl{0, 0};
-  bool CtrlValid = false;
+  // Which command left Ctrl: S reflects only a cubic's, T only a quadratic's.
+  enum class TCtrl : uint8_t { None, Cubic, Quad } CtrlKind = TCtrl::None;
+  bool Failed = false;  // an error in the data: the path ends before it
+
+  // An arc flag is one character 0 or 1, with or without separators
+  // around it ("a1 1 0 00 1 1" and "a1 1 0 0010 10" are valid).
+  static bool Flag(TNumScanner& Sc, double& V) {
+    size_t P = Sc.Pos;
+    while (P < Sc.Len && (Sc.S[P] == ' ' || Sc.S[P] == ',' || Sc.S[P] == '\t' || Sc.S[P] == '\n' || Sc.S[P] == '\r'))
+      ++P;
+    if (P >= Sc.Len || (Sc.S[P] != '0' && Sc.S[P] != '1')) return false;
+    V = Sc.S[P] - '0';
+    Sc.Pos = P + 1;
+    return true;
+  }
+
+  // One arc group rx ry angle flag flag x y; false (scanner where it was)
+  // when it is not complete. Sets Failed when numbers were there but a
+  // flag is not 0 or 1.
+  bool ArcGroup(TNumScanner& Sc, double* V) {
+    const size_t Saved = Sc.Pos;
+    if (!NumNext(Sc, V[0])) return false;
+    bool Ok = NumNext(Sc, V[1]) && NumNext(Sc, V[2]);
+    if (Ok && !(Flag(Sc, V[3]) && Flag(Sc, V[4]))) {
+      Failed = true;
+      Ok = false;
+    }
+    Ok = Ok && NumNext(Sc, V[5]) && NumNext(Sc, V[6]);
+    if (!Ok) {
+      Sc.Pos = Saved;
+      Failed = true;
+    }
+    return Ok;
+  }
 
   // Reads Count numbers into V; with Complete, all must be there (else the
   // scanner is left where it was and false returned); otherwise only the
@@ -355,7 +462,7 @@ struct TPathReader {
         Cur = RelPt(V[0], V[1]);
         Start = Cur;
         Path.MoveTo(Cur);
-        CtrlValid = false;
+        CtrlKind = TCtrl::None;
         while (Group(Sc, V, 2, true)) {
           Cur = RelPt(V[0], V[1]);
           Path.LineTo(Cur);
@@ -366,21 +473,21 @@ struct TPathReader {
         while (Group(Sc, V, 2, true)) {
           Cur = RelPt(V[0], V[1]);
           Path.LineTo(Cur);
-          CtrlValid = false;
+          CtrlKind = TCtrl::None;
         }
         break;
       case 'h':
         while (Group(Sc, V, 1, true)) {
           Cur = Pt(Rel ? Cur.X + V[0] : V[0], Cur.Y);
           Path.LineTo(Cur);
-          CtrlValid = false;
+          CtrlKind = TCtrl::None;
         }
         break;
       case 'v':
         while (Group(Sc, V, 1, true)) {
           Cur = Pt(Cur.X, Rel ? Cur.Y + V[0] : V[0]);
           Path.LineTo(Cur);
-          CtrlValid = false;
+          CtrlKind = TCtrl::None;
         }
         break;
       case 'c':
@@ -388,17 +495,17 @@ struct TPathReader {
           const TFloatPoint C1 = RelPt(V[0], V[1]), C2 = RelPt(V[2], V[3]), P = RelPt(V[4], V[5]);
           Path.CurveTo(C1, C2, P);
           Ctrl = C2;
-          CtrlValid = true;
+          CtrlKind = TCtrl::Cubic;
           Cur = P;
         }
         break;
       case 's':
         while (Group(Sc, V, 4, false)) {
-          const TFloatPoint C1 = CtrlValid ? Pt(2 * Cur.X - Ctrl.X, 2 * Cur.Y - Ctrl.Y) : Cur;
+          const TFloatPoint C1 = CtrlKind == TCtrl::Cubic ? Pt(2 * Cur.X - Ctrl.X, 2 * Cur.Y - Ctrl.Y) : Cur;
           const TFloatPoint C2 = RelPt(V[0], V[1]), P = RelPt(V[2], V[3]);
           Path.CurveTo(C1, C2, P);
           Ctrl = C2;
-          CtrlValid = true;
+          CtrlKind = TCtrl::Cubic;
           Cur = P;
         }
         break;
@@ -407,25 +514,25 @@ struct TPathReader {
           const TFloatPoint C1 = RelPt(V[0], V[1]), P = RelPt(V[2], V[3]);
           Path.ConicTo(C1, P);
           Ctrl = C1;
-          CtrlValid = true;
+          CtrlKind = TCtrl::Quad;
           Cur = P;
         }
         break;
       case 't':
         while (Group(Sc, V, 2, false)) {
-          const TFloatPoint C1 = CtrlValid ? Pt(2 * Cur.X - Ctrl.X, 2 * Cur.Y - Ctrl.Y) : Cur;
+          const TFloatPoint C1 = CtrlKind == TCtrl::Quad ? Pt(2 * Cur.X - Ctrl.X, 2 * Cur.Y - Ctrl.Y) : Cur;
           const TFloatPoint P = RelPt(V[0], V[1]);
           Path.ConicTo(C1, P);
           Ctrl = C1;
-          CtrlValid = true;
+          CtrlKind = TCtrl::Quad;
           Cur = P;
         }
         break;
       case 'a':
-        while (Group(Sc, V, 7, false)) {
+        while (ArcGroup(Sc, V)) {
           const TFloatPoint P = RelPt(V[5], V[6]);
           BuildSvgArc(Path, Cur.X, Cur.Y, V[0], V[1], V[2], V[3] != 0, V[4] != 0, P.X, P.Y);
-          CtrlValid = false;
+          CtrlKind = TCtrl::None;
           Cur = P;
         }
         break;
@@ -433,7 +540,7 @@ struct TPathReader {
         if (Letter) {
           Path.ClosePath();
           Cur = Start;
-          CtrlValid = false;
+          CtrlKind = TCtrl::None;
         }
         break;
       default:
@@ -451,10 +558,14 @@ void BuildPathData(TSvgFlattenedPath& Path, std::string_view D) {
   size_t Pos = 0;
   for (;;) {
     while (Pos < N && (D[Pos] == ' ' || D[Pos] == ',' || D[Pos] == '\t' || D[Pos] == '\n' || D[Pos] == '\r')) ++Pos;
-    if (Pos >= N) break;
+    if (Pos >= N || R.Failed) break;
+    // Path data must begin with a moveto; anything else draws nothing.
+    if (Cmd == 0 && D[Pos] != 'M' && D[Pos] != 'm') break;
     const size_t StepStart = Pos;
     bool Letter = false;
     if (IsAlpha(D[Pos])) {
+      // A letter that is no command is an error: the path ends before it.
+      if (std::string_view("MmLlHhVvCcSsQqTtAaZz").find(D[Pos]) == std::string_view::npos) break;
       Cmd = D[Pos++];
       Letter = true;
     }

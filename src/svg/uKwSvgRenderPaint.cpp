@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gr32/Blend.h"
 #include "platform/gr32/Dash.h"
 #include "platform/gr32/Polygons.h"
 #include "platform/gr32/Stroke.h"
 #include "src/svg/detail/SvgRenderCache.h"
+#include "src/svg/detail/SvgServers.h"
 #include "src/svg/detail/SvgText.h"
 #include "src/svg/uKwSvgRender.h"
 
@@ -75,29 +77,40 @@ gr32::TArrayOfFloat ReadDashes(std::string_view DashArray, double Scale) {
 
 }  // namespace
 
-void StrokePolys(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& Polys, const TSvgContext& Ctx,
-                 bool UseOverride, TColor32 OverrideColor, bool Closed) {
-  if (!Ctx.HasStroke || Polys.empty()) return;
-  const TColor32 C = ApplyAlpha(UseOverride ? OverrideColor : Ctx.StrokeColor, Ctx.StrokeOpacity * Ctx.Opacity);
-  if ((C >> 24) == 0) return;
-  const double S = MatrixScale(Ctx.Matrix);
-  const double W = std::max(Ctx.StrokeWidth * S, 0.2);
-  if (!std::isfinite(W)) return;
-  const gr32::TEndStyle Cap = Ctx.LineCap == 1 ? gr32::esRound : (Ctx.LineCap == 2 ? gr32::esSquare : gr32::esButt);
-  const gr32::TJoinStyle Join =
-      Ctx.LineJoin == 1 ? gr32::jsRound : (Ctx.LineJoin == 2 ? gr32::jsBevel : gr32::jsMiter);
-  constexpr double kMiterLimit = 4;
+namespace {
 
+constexpr double kMiterLimit = 4;
+
+gr32::TEndStyle CapOf(const TSvgContext& Ctx) {
+  return Ctx.LineCap == 1 ? gr32::esRound : (Ctx.LineCap == 2 ? gr32::esSquare : gr32::esButt);
+}
+gr32::TJoinStyle JoinOf(const TSvgContext& Ctx) {
+  return Ctx.LineJoin == 1 ? gr32::jsRound : (Ctx.LineJoin == 2 ? gr32::jsBevel : gr32::jsMiter);
+}
+
+// The outline of a stroke around Polys (one closed flag per sub-path) in
+// the polygons' own space: width W there, dashes scaled by S. One polygon
+// list per sub-path (all dashes of a dashed stroke form one list); each
+// list is filled with the non-zero rule.
+std::vector<TArrayOfArrayOfFloatPoint> StrokeOutlines(const TArrayOfArrayOfFloatPoint& Polys,
+                                                      const std::vector<uint8_t>& ClosedFlags, const TSvgContext& Ctx,
+                                                      double W, double S) {
+  const gr32::TEndStyle Cap = CapOf(Ctx);
+  const gr32::TJoinStyle Join = JoinOf(Ctx);
+  auto IsClosed = [&](size_t I) { return I < ClosedFlags.size() && ClosedFlags[I] != 0; };
+  std::vector<TArrayOfArrayOfFloatPoint> Out;
   const gr32::TArrayOfFloat Dashes = ReadDashes(Ctx.DashArray, S);
   if (!Dashes.empty()) {
     double Period = 0;
     for (double X : Dashes) Period += X;
     double Length = 0;
-    for (const auto& P : Polys) Length += OutlineLength(P, Closed);
+    for (size_t I = 0; I < Polys.size(); ++I) Length += OutlineLength(Polys[I], IsClosed(I));
     const double Count = Length / Period * double(Dashes.size());
     if (Period > 0 && std::isfinite(Count) && Count <= kMaxDashesPerShape) {
       TArrayOfArrayOfFloatPoint Pieces;
-      for (const auto& P : Polys) {
+      for (size_t I = 0; I < Polys.size(); ++I) {
+        const auto& P = Polys[I];
+        const bool Closed = IsClosed(I);
         TArrayOfArrayOfFloatPoint D = gr32::BuildDashedLine(P, Dashes, Ctx.DashOffset * S, Closed);
         // On a closed outline a dash that runs through the start point
         // comes out as a last and a first piece: join them, so that the
@@ -109,59 +122,229 @@ void StrokePolys(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& Po
         }
         for (auto& Piece : D) Pieces.push_back(std::move(Piece));
       }
-      // All dashes as one shape, so that overlapping dashes blend once.
-      const TArrayOfArrayOfFloatPoint Outline = gr32::BuildPolyPolyline(Pieces, false, W, Join, Cap, kMiterLimit);
-      gr32::PolyPolygonFS(Bmp, Outline, C, gr32::pfWinding);
+      Out.push_back(gr32::BuildPolyPolyline(Pieces, false, W, Join, Cap, kMiterLimit));
+      return Out;
+    }
+  }
+  for (size_t I = 0; I < Polys.size(); ++I) {
+    const auto& P = Polys[I];
+    // An open sub-path that ends where it starts, with round caps and
+    // joins, has the outline of the closed one; stroked open, its two caps
+    // overlap the line and the rasteriser would add their coverage on the
+    // edge pixels (a circle drawn as two arcs without a close came out
+    // bolder where it starts).
+    // A closed sub-path whose last point lies on its first (a close after
+    // an arc back to the start) drops it: the closing edge of almost no
+    // length would turn back on itself.
+    const bool EndsMeet = P.size() > 2 && std::fabs(P.front().X - P.back().X) < 1e-3 &&
+                          std::fabs(P.front().Y - P.back().Y) < 1e-3;
+    if (EndsMeet && (IsClosed(I) || (Cap == gr32::esRound && Join == gr32::jsRound))) {
+      TArrayOfFloatPoint Q(P.begin(), P.end() - 1);
+      TArrayOfArrayOfFloatPoint O = gr32::BuildPolyline(Q, true, W, Join, Cap, kMiterLimit);
+      if (!O.empty()) Out.push_back(std::move(O));
+      continue;
+    }
+    TArrayOfArrayOfFloatPoint O = gr32::BuildPolyline(P, IsClosed(I), W, Join, Cap, kMiterLimit);
+    if (!O.empty()) Out.push_back(std::move(O));
+  }
+  return Out;
+}
+
+TArrayOfArrayOfFloatPoint Concat(std::vector<TArrayOfArrayOfFloatPoint>&& Groups) {
+  TArrayOfArrayOfFloatPoint R;
+  for (auto& G : Groups)
+    for (auto& P : G) R.push_back(std::move(P));
+  return R;
+}
+
+// Paints the union of several outlines with one colour: each outline's
+// coverage goes into a mask by maximum, and the mask is blended once. A
+// plain non-zero fill of all outlines together would add the coverages of
+// edge pixels where outlines overlap (two strokes over the same row make
+// it opaque), so that a path holding several sub-paths came out bolder
+// than each stroke alone.
+void FillUnion(gr32::TCustomBitmap32& Bmp, const std::vector<TArrayOfArrayOfFloatPoint>& Groups, TColor32 C) {
+  if (Groups.size() == 1) {
+    gr32::PolyPolygonFS(Bmp, Groups[0], C, gr32::pfWinding);
+    return;
+  }
+  // Outlines whose pixel boxes do not touch cannot add up: one plain fill.
+  {
+    std::vector<rtl::TRect> Boxes;
+    Boxes.reserve(Groups.size());
+    bool Touch = false;
+    for (const auto& G : Groups) {
+      double X0 = 1e300, Y0 = 1e300, X1 = -1e300, Y1 = -1e300;
+      for (const auto& P : G)
+        for (const auto& Pt : P) {
+          X0 = std::min(X0, double(Pt.X)), X1 = std::max(X1, double(Pt.X));
+          Y0 = std::min(Y0, double(Pt.Y)), Y1 = std::max(Y1, double(Pt.Y));
+        }
+      const rtl::TRect R{int32_t(std::clamp(std::floor(X0), -1.0, 1e9)), int32_t(std::clamp(std::floor(Y0), -1.0, 1e9)),
+                         int32_t(std::clamp(std::ceil(X1) + 1, -1.0, 1e9)),
+                         int32_t(std::clamp(std::ceil(Y1) + 1, -1.0, 1e9))};
+      for (const rtl::TRect& O : Boxes)
+        if (R.Left < O.Right && O.Left < R.Right && R.Top < O.Bottom && O.Top < R.Bottom) Touch = true;
+      if (Touch) break;
+      Boxes.push_back(R);
+    }
+    if (!Touch) {
+      TArrayOfArrayOfFloatPoint All;
+      for (const auto& G : Groups) All.insert(All.end(), G.begin(), G.end());
+      gr32::PolyPolygonFS(Bmp, All, C, gr32::pfWinding);
       return;
     }
   }
-  gr32::PolyPolylineFS(Bmp, Polys, C, Closed, W, Join, Cap, kMiterLimit);
+  double X0 = 1e300, Y0 = 1e300, X1 = -1e300, Y1 = -1e300;
+  for (const auto& G : Groups)
+    for (const auto& P : G)
+      for (const auto& Pt : P) {
+        X0 = std::min(X0, double(Pt.X)), X1 = std::max(X1, double(Pt.X));
+        Y0 = std::min(Y0, double(Pt.Y)), Y1 = std::max(Y1, double(Pt.Y));
+      }
+  const rtl::TRect Clip{int32_t(std::clamp(std::floor(X0), 0.0, double(Bmp.Width()))),
+                        int32_t(std::clamp(std::floor(Y0), 0.0, double(Bmp.Height()))),
+                        int32_t(std::clamp(std::ceil(X1) + 1, 0.0, double(Bmp.Width()))),
+                        int32_t(std::clamp(std::ceil(Y1) + 1, 0.0, double(Bmp.Height())))};
+  const int32_t W = Clip.Right - Clip.Left, H = Clip.Bottom - Clip.Top;
+  if (W <= 0 || H <= 0) return;
+  std::vector<uint8_t> Mask(size_t(W) * size_t(H), 0);
+  for (const auto& G : Groups)
+    gr32::RasterizeCoverage(G, gr32::pfWinding, Clip, [&](int32_t Y, int32_t X, int32_t Count, const uint8_t* Cov) {
+      uint8_t* Row = Mask.data() + size_t(Y - Clip.Top) * size_t(W) + size_t(X - Clip.Left);
+      for (int32_t I = 0; I < Count; ++I) Row[I] = std::max(Row[I], Cov[I]);
+    });
+  for (int32_t Y = 0; Y < H; ++Y) {
+    const uint8_t* Row = Mask.data() + size_t(Y) * size_t(W);
+    gr32::TColor32* Dst = Bmp.ScanLine(Clip.Top + Y) + Clip.Left;
+    for (int32_t X = 0; X < W; ++X)
+      if (Row[X]) Dst[X] = gr32::BlendOverM(C, Dst[X], Row[X]);
+  }
+}
+
+}  // namespace
+
+void StrokePolys(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& Polys, const TSvgContext& Ctx,
+                 bool UseOverride, TColor32 OverrideColor, bool Closed) {
+  if (!Ctx.HasStroke || Polys.empty()) return;
+  const TColor32 C = ApplyAlpha(UseOverride ? OverrideColor : Ctx.StrokeColor, Ctx.StrokeOpacity * Ctx.Opacity);
+  if ((C >> 24) == 0) return;
+  const double S = MatrixScale(Ctx.Matrix);
+  const double W = std::max(Ctx.StrokeWidth * S, 0.2);
+  if (!std::isfinite(W)) return;
+  const std::vector<uint8_t> Flags(Polys.size(), Closed ? 1 : 0);
+  const auto Groups = StrokeOutlines(Polys, Flags, Ctx, W, S);
+  if (!Groups.empty()) FillUnion(Bmp, Groups, C);
 }
 
 namespace {
 
 bool IsContainer(const std::string& Tag) { return Tag == "g" || Tag == "svg" || Tag == "a"; }
 
+// The font size that em-based units of Node resolve against: the nearest
+// font-size attribute on the way up (in pixels; 16 when there is none).
+double FontSizeOf(const TSvgNode* Node) {
+  for (int Depth = 0; Node && Depth <= kSvgMaxDepth; Node = Node->Parent, ++Depth) {
+    const std::string& F = Node->Attr("font-size");
+    if (F.empty()) continue;
+    const std::string_view T = Trim(F);
+    const double V = SvgStrToFloat(T);
+    if (EndsWith(T, "%")) return V / 100 * FontSizeOf(Node->Parent);
+    if (EndsWith(T, "em")) return V * FontSizeOf(Node->Parent);
+    if (V > 0 && std::isfinite(V)) return V;
+  }
+  return 16;
+}
+
+enum class TAxis : uint8_t { X, Y, Other };
+
+// A length attribute in user units: the absolute units, font-relative
+// units (em, ex, ic as one em, lh and rlh as the normal line height of 1.2
+// em) and percentages of the viewport. Invalid text reads as Fallback.
+double LengthOf(const TSvgNode& Node, std::string_view S, TAxis Axis, const TSvgContext& Ctx, double Fallback) {
+  const std::string_view T = Trim(S);
+  if (T.empty()) return Fallback;
+  TNumScanner Sc;
+  NumInit(Sc, T);
+  double V;
+  if (!NumNext(Sc, V)) return Fallback;
+  // "2em" and "1ex": the number reader takes the e as an exponent mark.
+  if (Sc.Pos > 0 && (T[Sc.Pos - 1] == 'e' || T[Sc.Pos - 1] == 'E')) {
+    --Sc.Pos;
+    V = SvgStrToFloat(T.substr(0, Sc.Pos));
+  }
+  const std::string Unit = Lower(Trim(T.substr(Sc.Pos)));
+  if (Unit.empty() || Unit == "px") return V;
+  if (Unit == "%") {
+    const double W = Ctx.ViewportW, H = Ctx.ViewportH;
+    const double Ref = Axis == TAxis::X ? W : Axis == TAxis::Y ? H : std::sqrt((W * W + H * H) / 2);
+    return V / 100 * Ref;
+  }
+  if (Unit == "in") return V * 96;
+  if (Unit == "cm") return V * 96 / 2.54;
+  if (Unit == "mm") return V * 96 / 25.4;
+  if (Unit == "q") return V * 96 / 101.6;
+  if (Unit == "pt") return V * 96 / 72;
+  if (Unit == "pc") return V * 16;
+  if (Unit == "em" || Unit == "ic") return V * FontSizeOf(&Node);
+  if (Unit == "ex") return V * FontSizeOf(&Node) / 2;
+  if (Unit == "lh") return V * FontSizeOf(&Node) * 1.2;
+  if (Unit == "rlh") {
+    const TSvgNode* R = &Node;
+    for (int D = 0; R->Parent && D <= kSvgMaxDepth; ++D) R = R->Parent;
+    return V * FontSizeOf(R) * 1.2;
+  }
+  return Fallback;
+}
+
 // Builds the outline of a shape element into Path; false when the element
 // paints nothing (not a shape, or a size or radius that is not positive).
-bool BuildShape(const TSvgNode& Node, const TSvgOverrides& Ov, TSvgFlattenedPath& Path, bool& Closed) {
+bool BuildShape(const TSvgNode& Node, const TSvgOverrides& Ov, const TSvgContext& Ctx, TSvgFlattenedPath& Path) {
   auto Value = [&](std::string_view Name) -> const std::string& {
     if (!Ov.Empty())
       if (const std::string* O = Ov.Find(Name)) return *O;
     return Node.Attr(Name);
   };
-  auto Num = [&](std::string_view Name) { return SvgStrToFloat(Value(Name)); };
+  auto Len = [&](std::string_view Name, TAxis Axis, double Fallback = 0) {
+    return LengthOf(Node, Value(Name), Axis, Ctx, Fallback);
+  };
   const std::string& Tag = Node.Tag;
-  Closed = true;
   if (Tag == "path") {
-    const std::string& D = Value("d");
-    BuildPathData(Path, D);
-    Closed = std::any_of(D.begin(), D.end(), [](char C) { return C == 'z' || C == 'Z'; });
+    BuildPathData(Path, Value("d"));
   } else if (Tag == "rect") {
-    const double W = Num("width"), H = Num("height");
+    const double W = Len("width", TAxis::X), H = Len("height", TAxis::Y);
     if (!(W > 0 && H > 0)) return false;
-    BuildRect(Path, Num("x"), Num("y"), W, H, Num("rx"), Num("ry"));
+    // A missing or negative radius is automatic (the other one, else 0);
+    // a radius of 0 gives square corners.
+    double Rx = Len("rx", TAxis::X, -1), Ry = Len("ry", TAxis::Y, -1);
+    if (Rx < 0) Rx = Ry;
+    if (Ry < 0) Ry = Rx;
+    if (Rx > 0 && Ry > 0)
+      BuildRect(Path, Len("x", TAxis::X), Len("y", TAxis::Y), W, H, Rx, Ry);
+    else
+      BuildRect(Path, Len("x", TAxis::X), Len("y", TAxis::Y), W, H, 0, 0);
   } else if (Tag == "circle") {
-    const double R = Num("r");
+    const double R = Len("r", TAxis::Other);
     if (!(R > 0)) return false;
-    BuildEllipse(Path, Num("cx"), Num("cy"), R, R);
+    BuildEllipse(Path, Len("cx", TAxis::X), Len("cy", TAxis::Y), R, R);
   } else if (Tag == "ellipse") {
-    const double Rx = Num("rx"), Ry = Num("ry");
+    // A missing or negative radius is automatic: the other one.
+    double Rx = Len("rx", TAxis::X, -1), Ry = Len("ry", TAxis::Y, -1);
+    if (Rx < 0) Rx = Ry;
+    if (Ry < 0) Ry = Rx;
     if (!(Rx > 0 && Ry > 0)) return false;
-    BuildEllipse(Path, Num("cx"), Num("cy"), Rx, Ry);
+    BuildEllipse(Path, Len("cx", TAxis::X), Len("cy", TAxis::Y), Rx, Ry);
   } else if (Tag == "polygon") {
     BuildPoints(Path, Value("points"), true);
   } else if (Tag == "polyline") {
     BuildPoints(Path, Value("points"), false);
-    Closed = false;
   } else if (Tag == "line") {
-    Path.MoveTo(TFloatPoint{Num("x1"), Num("y1")});
-    Path.LineTo(TFloatPoint{Num("x2"), Num("y2")});
-    Closed = false;
+    Path.MoveTo(TFloatPoint{Len("x1", TAxis::X), Len("y1", TAxis::Y)});
+    Path.LineTo(TFloatPoint{Len("x2", TAxis::X), Len("y2", TAxis::Y)});
   } else {
     return false;
   }
-  Path.ClosePath();
+  Path.EndPath();
   return true;
 }
 
@@ -189,8 +372,271 @@ bool HasGeometryAnimation(const TSvgNode& Node) {
   return false;
 }
 
+// The largest factor by which M stretches a length: the larger singular
+// value of its linear part.
+double MaxStretch(const TSvgMatrix& M) {
+  const double P = (M.a * M.a + M.b * M.b + M.c * M.c + M.d * M.d) / 2;
+  const double Det = M.a * M.d - M.b * M.c;
+  const double Q = std::sqrt(std::max(0.0, P * P - Det * Det));
+  return std::sqrt(P + Q);
+}
+
+// True when M keeps angles and scales all directions alike (rotation,
+// uniform scale, reflection): a stroke built after it is the same as one
+// built before it.
+bool IsSimilarity(const TSvgMatrix& M) {
+  const double S = std::fabs(M.a) + std::fabs(M.b) + std::fabs(M.c) + std::fabs(M.d);
+  const double Eps = 1e-9 * S;
+  return (std::fabs(M.a - M.d) <= Eps && std::fabs(M.b + M.c) <= Eps) ||
+         (std::fabs(M.a + M.d) <= Eps && std::fabs(M.b - M.c) <= Eps);
+}
+
+bool AllFinite(const TArrayOfArrayOfFloatPoint& Polys) {
+  for (const auto& P : Polys)
+    for (const auto& Pt : P)
+      if (!std::isfinite(Pt.X) || !std::isfinite(Pt.Y)) return false;
+  return true;
+}
+
+// Paints one shape: its user-space outline filled and stroked with the
+// context. The stroke is built in user space and transformed with the
+// shape, so a skew or a non-uniform scale shapes the stroke as it shapes
+// the outline; when the matrix is a similarity it is built after the
+// transform, which gives the same outline with less work.
+void PaintShape(gr32::TCustomBitmap32& Bmp, const TSvgOutline& User, const TSvgContext& Ctx, bool UseOverride,
+                TColor32 OverrideColor) {
+  if (User.Polys.empty()) return;
+  const TArrayOfArrayOfFloatPoint Device = TransformPolys(User.Polys, Ctx.Matrix);
+  if (!AllFinite(Device)) return;
+  // Gradients need the shape's user-space box (objectBoundingBox units).
+  TSvgBox Box;
+  svgdetail::TSvgGradient G;
+  const bool FillGrad = Ctx.HasFill && Ctx.FillServer && !UseOverride && Ctx.Ids;
+  const bool StrokeGrad = Ctx.HasStroke && Ctx.StrokeServer && !UseOverride && Ctx.Ids;
+  if (FillGrad || StrokeGrad)
+    for (const auto& P : User.Polys)
+      for (const auto& Pt : P) Box.Add(Pt.X, Pt.Y);
+  if (FillGrad) {
+    if (ResolveGradient(*Ctx.FillServer, *Ctx.Ids, Ctx, G))
+      FillGradient(Bmp, Device, Ctx.EvenOdd ? gr32::pfAlternate : gr32::pfWinding, G, Ctx.Matrix, Box,
+                   Ctx.FillOpacity * Ctx.Opacity);
+  } else {
+    FillPolys(Bmp, Device, Ctx, UseOverride, OverrideColor);
+  }
+  if (!Ctx.HasStroke) return;
+  const TColor32 C = ApplyAlpha(UseOverride ? OverrideColor : Ctx.StrokeColor, Ctx.StrokeOpacity * Ctx.Opacity);
+  if (!StrokeGrad && (C >> 24) == 0) return;
+  if (!(Ctx.StrokeWidth > 0)) return;
+  bool HaveStrokeGrad = false;
+  if (StrokeGrad) {
+    HaveStrokeGrad = ResolveGradient(*Ctx.StrokeServer, *Ctx.Ids, Ctx, G);
+    if (!HaveStrokeGrad) return;
+  }
+  auto Paint = [&](std::vector<TArrayOfArrayOfFloatPoint>&& Groups) {
+    if (Groups.empty()) return;
+    if (HaveStrokeGrad)
+      FillGradient(Bmp, Concat(std::move(Groups)), gr32::pfWinding, G, Ctx.Matrix, Box,
+                   Ctx.StrokeOpacity * Ctx.Opacity);
+    else
+      FillUnion(Bmp, Groups, C);
+  };
+  if (IsSimilarity(Ctx.Matrix)) {
+    const double S = MatrixScale(Ctx.Matrix);
+    const double W = std::max(Ctx.StrokeWidth * S, 0.2);
+    if (!std::isfinite(W)) return;
+    Paint(StrokeOutlines(Device, User.Closed, Ctx, W, S));
+    return;
+  }
+  // Stroke in user space scaled by the matrix's largest stretch K, so that
+  // the stroker's round parts are as fine as on the device, then map the
+  // outline with the rest of the matrix.
+  const double K = MaxStretch(Ctx.Matrix);
+  if (!(K > 0) || !std::isfinite(K)) return;
+  const TSvgMatrix Pre = MatScale(K, K);
+  const TArrayOfArrayOfFloatPoint Scaled = TransformPolys(User.Polys, Pre);
+  const double W = std::max(Ctx.StrokeWidth * K, 0.2);
+  if (!std::isfinite(W)) return;
+  std::vector<TArrayOfArrayOfFloatPoint> Groups = StrokeOutlines(Scaled, User.Closed, Ctx, W, K);
+  const TSvgMatrix Post = MatMul(Ctx.Matrix, MatScale(1 / K, 1 / K));
+  for (auto& G : Groups) {
+    G = TransformPolys(G, Post);
+    if (!AllFinite(G)) return;
+  }
+  Paint(std::move(Groups));
+}
+
+// The opacity of Node itself (animated value first; the style attribute
+// and sheets have been folded into Ctx by ApplyPaintAttrs).
+double OwnOpacity(double ParentOpacity, const TSvgContext& Ctx) {
+  if (!(ParentOpacity > 0)) return 1;
+  return std::clamp(Ctx.Opacity / ParentOpacity, 0.0, 1.0);
+}
+
+// True when painting the subtree can put more than one layer of paint on
+// a pixel: more than one shape, or one shape with both fill and stroke.
+// Then group opacity must composite the group as a whole.
+bool MayOverlap(const TSvgNode& Node, int& Shapes, int Depth = 0) {
+  if (Depth > kSvgMaxDepth) return true;
+  if (IsShapeTag(Node.Tag)) return ++Shapes > 1;
+  if (!IsContainer(Node.Tag)) return false;
+  for (const auto& C : Node.Children)
+    if (MayOverlap(*C, Shapes, Depth + 1)) return true;
+  return false;
+}
+
+void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvgContext& ParentCtx, bool UseOverride,
+                    TColor32 OverrideColor, const TSvgRenderCache* Cache);
+
+// Paints into a cleared layer of Bmp's size, then blends the layer onto Bmp
+// with Alpha, each pixel scaled by Mask when there is one.
+// The layer covers Area of Bmp only (its pixel (0, 0) is Area's top left).
+template <class F>
+void PaintInLayer(gr32::TCustomBitmap32& Bmp, const rtl::TRect& Area, double Alpha, const uint8_t* Mask, F&& Paint) {
+  const uint8_t M = uint8_t(std::clamp(std::nearbyint(Alpha * 255), 0.0, 255.0));
+  if (M == 0 || Area.Right <= Area.Left || Area.Bottom <= Area.Top) return;
+  gr32::TBitmap32 Layer;
+  Layer.SetSize(Area.Right - Area.Left, Area.Bottom - Area.Top);
+  Layer.SetDrawMode(gr32::dmBlend);
+  Layer.Clear(0);
+  Paint(Layer);
+  BlendLayer(Bmp, Layer, Area.Left, Area.Top, M, Mask);
+}
+
+// --- clip paths ---------------------------------------------------------------
+
+// Nested clip paths deeper than this clip everything away.
+constexpr int kMaxClipNesting = 16;
+
+bool IsHidden(const TSvgNode& N) {
+  const std::string D = TrimLower(N.Attr("display"));
+  const std::string V = TrimLower(N.Attr("visibility"));
+  return D == "none" || V == "hidden" || V == "collapse";
+}
+
+TSvgMatrix OwnTransform(const TSvgNode& N) {
+  const std::string& T = N.Attr("transform");
+  return T.empty() ? TSvgMatrix{} : ParseTransform(T);
+}
+
+// The clip path an element refers to, nil when it refers to none. Invalid
+// is set when the reference does not name a clipPath element (the element
+// is then drawn unclipped).
+const TSvgNode* ClipOf(const TSvgNode& Node, const TSvgContext& Ctx) {
+  const std::string& V = Node.Attr("clip-path");
+  if (V.empty() || !Ctx.Ids) return nullptr;
+  const std::string_view Id = UrlReference(V);
+  if (Id.empty()) return nullptr;
+  const TSvgNode* C = Ctx.Ids->Find(Id);
+  return C && C->Tag == "clippath" && !C->Foreign ? C : nullptr;
+}
+
+// The bounding box of Node's geometry in the space M maps its user space
+// into (M includes nothing of Node's own transform).
+void AddBox(const TSvgNode& Node, const TSvgMatrix& M, const TSvgContext& Ctx, TSvgBox& Box, int Depth) {
+  if (Depth > kSvgMaxDepth || Node.Foreign) return;
+  if (IsShapeTag(Node.Tag)) {
+    TSvgFlattenedPath Path(kSvgDeviceTolerance / std::max(MaxStretch(Ctx.Matrix), 1e-30));
+    if (!BuildShape(Node, TSvgOverrides(), Ctx, Path)) return;
+    for (const auto& P : Path.TakePath())
+      for (const auto& Pt : P) {
+        const TFloatPoint Q = MatApply(M, Pt);
+        Box.Add(Q.X, Q.Y);
+      }
+    return;
+  }
+  if (!IsContainer(Node.Tag)) return;
+  for (const auto& C : Node.Children) AddBox(*C, MatMul(M, OwnTransform(*C)), Ctx, Box, Depth + 1);
+}
+
+using TMask = std::vector<uint8_t>;
+
+// The matrix of a clip path's content for an element drawn with M whose
+// user-space box is Box; false when objectBoundingBox units meet a box
+// without area (everything is clipped away).
+bool ClipContentMatrix(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box, TSvgMatrix& CM) {
+  CM = MatMul(M, OwnTransform(Clip));
+  if (TrimLower(Clip.Attr("clipPathUnits")) != "objectboundingbox") return true;
+  if (!(Box.Valid && Box.W() > 0 && Box.H() > 0)) return false;
+  CM = MatMul(CM, MatMul(MatTranslate(Box.X0, Box.Y0), MatScale(Box.W(), Box.H())));
+  return true;
+}
+
+// The device pixels a clip path can let through, within Bounds.
+rtl::TRect ClipArea(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box, const TSvgContext& Ctx,
+                    const rtl::TRect& Bounds) {
+  TSvgMatrix CM;
+  if (!ClipContentMatrix(Clip, M, Box, CM)) return rtl::TRect{0, 0, 0, 0};
+  TSvgBox D;
+  for (const auto& C : Clip.Children)
+    if (!C->Foreign && IsShapeTag(C->Tag) && !IsHidden(*C)) AddBox(*C, MatMul(CM, OwnTransform(*C)), Ctx, D, 0);
+  if (!D.Valid) return rtl::TRect{0, 0, 0, 0};
+  auto Clamp = [](double V, int32_t Lo, int32_t Hi) { return int32_t(std::clamp(V, double(Lo), double(Hi))); };
+  return rtl::TRect{Clamp(std::floor(D.X0) - 1, Bounds.Left, Bounds.Right), Clamp(std::floor(D.Y0) - 1, Bounds.Top, Bounds.Bottom),
+                    Clamp(std::ceil(D.X1) + 1, Bounds.Left, Bounds.Right),
+                    Clamp(std::ceil(D.Y1) + 1, Bounds.Top, Bounds.Bottom)};
+}
+
+bool BuildClipMask(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box, const TSvgContext& Ctx, int32_t W,
+                   int32_t H, TMask& Mask, std::vector<const TSvgNode*>& Active);
+
+// Multiplies Mask by the mask of the clip path Node refers to, if any. A
+// reference back to a clip path that is being built is ignored, which
+// breaks the cycle where it closes.
+bool IntersectClipOf(const TSvgNode& Node, const TSvgMatrix& M, const TSvgBox& Box, const TSvgContext& Ctx, int32_t W,
+                     int32_t H, TMask& Mask, std::vector<const TSvgNode*>& Active) {
+  const TSvgNode* Clip = ClipOf(Node, Ctx);
+  if (!Clip || std::find(Active.begin(), Active.end(), Clip) != Active.end()) return true;
+  TMask Inner;
+  if (!BuildClipMask(*Clip, M, Box, Ctx, W, H, Inner, Active)) return false;
+  for (size_t I = 0; I < Mask.size(); ++I) Mask[I] = gr32::MulDiv255(Mask[I], Inner[I]);
+  return true;
+}
+
+// The coverage (W x H bytes) of the clip path Clip for an element drawn
+// with the matrix M whose user-space box is Box: the union of its
+// children's shapes, each with its clip-rule and own clip path, then
+// intersected with the clip path's own clip path. False when clip paths
+// nest deeper than kMaxClipNesting (the element is then not drawn).
+bool BuildClipMask(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box, const TSvgContext& Ctx, int32_t W,
+                   int32_t H, TMask& Mask, std::vector<const TSvgNode*>& Active) {
+  if (Active.size() >= size_t(kMaxClipNesting) || std::find(Active.begin(), Active.end(), &Clip) != Active.end())
+    return false;
+  Active.push_back(&Clip);
+  Mask.assign(size_t(W) * size_t(H), 0);
+  TSvgMatrix CM;
+  bool Ok = true;
+  if (!ClipContentMatrix(Clip, M, Box, CM)) CM = TSvgMatrix{0, 0, 0, 0, 0, 0};  // everything clipped away
+  const std::string ClipRule = TrimLower(Clip.Attr("clip-rule"));
+  TMask Child(Mask.size());
+  for (const auto& C : Clip.Children) {
+    if (!Ok) break;
+    if (C->Foreign || !IsShapeTag(C->Tag) || IsHidden(*C)) continue;
+    const TSvgMatrix ChildM = MatMul(CM, OwnTransform(*C));
+    if (!IsFinite(ChildM)) continue;
+    TSvgContext CC = Ctx;
+    CC.Matrix = ChildM;
+    TSvgFlattenedPath Path(kSvgDeviceTolerance / std::max(MaxStretch(ChildM), 1e-30));
+    if (!BuildShape(*C, TSvgOverrides(), CC, Path)) continue;
+    const TArrayOfArrayOfFloatPoint Polys = TransformPolys(Path.TakePath(), ChildM);
+    if (Polys.empty() || !AllFinite(Polys)) continue;
+    std::string Rule = TrimLower(C->Attr("clip-rule"));
+    if (Rule.empty()) Rule = ClipRule;
+    gr32::RenderCoverageMask(Polys, Rule == "evenodd" ? gr32::pfAlternate : gr32::pfWinding, Child.data(), W, H, W);
+    // A child's own clip path applies in the child's user space.
+    TSvgBox ChildBox;
+    AddBox(*C, TSvgMatrix{}, CC, ChildBox, 0);
+    Ok = IntersectClipOf(*C, ChildM, ChildBox, Ctx, W, H, Child, Active);
+    for (size_t I = 0; Ok && I < Mask.size(); ++I)
+      if (Child[I]) Mask[I] = uint8_t(Mask[I] + Child[I] - gr32::MulDiv255(Mask[I], Child[I]));
+  }
+  if (Ok) Ok = IntersectClipOf(Clip, M, Box, Ctx, W, H, Mask, Active);
+  Active.pop_back();
+  return Ok;
+}
+
 void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvgContext& ParentCtx, bool UseOverride,
                     TColor32 OverrideColor, const TSvgRenderCache* Cache) {
+  if (Node.Foreign) return;
   const TSvgNodeCache* NC = nullptr;
   if (Cache) {
     const auto It = Cache->Nodes.find(&Node);
@@ -212,58 +658,167 @@ void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvg
   // not drawn, so nothing non-finite reaches the rasteriser.
   if (!IsFinite(Ctx.Matrix)) return;
   ApplyPaintAttrs(Node, Ov, Ctx);
+  if (!(Ctx.Opacity > 0)) return;
 
-  if (IsContainer(Node.Tag)) {
-    for (const auto& C : Node.Children) RenderNodeImpl(Bmp, *C, Ctx, UseOverride, OverrideColor, Cache);
+  const bool Container = IsContainer(Node.Tag);
+  if (!Container && !IsShapeTag(Node.Tag)) return;
+  const TSvgNode* Clip = ClipOf(Node, Ctx);
+  bool Layered = Clip != nullptr;
+  if (!Layered && OwnOpacity(ParentCtx.Opacity, Ctx) < 1) {
+    int Shapes = 0;
+    Layered = Container ? MayOverlap(Node, Shapes) : (Ctx.HasFill && Ctx.HasStroke);
+  }
+  if (Layered) {
+    // A clipped layer covers only what its clip path lets through; its
+    // content is drawn shifted to the layer's origin.
+    rtl::TRect Area{0, 0, Bmp.Width(), Bmp.Height()};
+    TMask Mask;
+    TSvgContext Inner = Ctx;
+    Inner.Opacity = 1;
+    if (Clip) {
+      TSvgBox Box;
+      AddBox(Node, TSvgMatrix{}, Ctx, Box, 0);
+      Area = ClipArea(*Clip, Ctx.Matrix, Box, Ctx, Area);
+      if (Area.Right <= Area.Left || Area.Bottom <= Area.Top) return;
+      Inner.Matrix = MatMul(MatTranslate(-Area.Left, -Area.Top), Ctx.Matrix);
+      std::vector<const TSvgNode*> Active;
+      if (!BuildClipMask(*Clip, Inner.Matrix, Box, Ctx, Area.Right - Area.Left, Area.Bottom - Area.Top, Mask,
+                         Active))
+        return;
+    }
+    PaintInLayer(Bmp, Area, Ctx.Opacity, Clip ? Mask.data() : nullptr, [&](gr32::TCustomBitmap32& Layer) {
+      if (Container) {
+        for (const auto& C : Node.Children) RenderNodeImpl(Layer, *C, Inner, UseOverride, OverrideColor, Cache);
+        return;
+      }
+      TSvgFlattenedPath Path(kSvgDeviceTolerance / std::max(MaxStretch(Ctx.Matrix), 1e-30));
+      if (NC && NC->HasGeometry) {
+        if (!NC->Paints) return;
+        NC->Path.Replay(Path);
+      } else if (!BuildShape(Node, Ov, Inner, Path)) {
+        return;
+      }
+      PaintShape(Layer, Path.TakeOutline(), Inner, UseOverride, OverrideColor);
+    });
     return;
   }
 
-  TArrayOfArrayOfFloatPoint Polys;
-  bool Closed;
+  if (Container) {
+    for (const auto& C : Node.Children) RenderNodeImpl(Bmp, *C, Ctx, UseOverride, OverrideColor, Cache);
+    return;
+  }
+  TSvgFlattenedPath Path(kSvgDeviceTolerance / std::max(MaxStretch(Ctx.Matrix), 1e-30));
   if (NC && NC->HasGeometry) {
     if (!NC->Paints) return;
-    Polys = TransformPolys(NC->Polys, Ctx.Matrix);
-    Closed = NC->Closed;
-  } else {
-    TSvgFlattenedPath Path;
-    if (!BuildShape(Node, Ov, Path, Closed)) return;
-    Polys = Path.TakePath();
-    for (auto& P : Polys)
-      for (auto& Pt : P) Pt = MatApply(Ctx.Matrix, Pt);
+    NC->Path.Replay(Path);
+  } else if (!BuildShape(Node, Ov, Ctx, Path)) {
+    return;
   }
-  if (Polys.empty()) return;
-  for (const auto& P : Polys)
-    for (const auto& Pt : P)
-      if (!std::isfinite(Pt.X) || !std::isfinite(Pt.Y)) return;
-  FillPolys(Bmp, Polys, Ctx, UseOverride, OverrideColor);
-  StrokePolys(Bmp, Polys, Ctx, UseOverride, OverrideColor, Closed);
+  PaintShape(Bmp, Path.TakeOutline(), Ctx, UseOverride, OverrideColor);
 }
 
-void CacheNode(const TSvgNode& Node, TSvgRenderCache& Cache) {
+void CacheNode(const TSvgNode& Node, const TSvgContext& Ctx, TSvgRenderCache& Cache) {
   TSvgNodeCache C;
   const std::string& Transform = Node.Attr("transform");
   if (!Transform.empty()) {
     C.HasTransform = true;
     C.Transform = ParseTransform(Transform);
   }
-  if (IsShapeTag(Node.Tag) && !HasGeometryAnimation(Node)) {
-    TSvgFlattenedPath Path;
+  // Percentages refer to the viewport, which may be the target's size.
+  const bool Relative = std::any_of(Node.Attrs.begin(), Node.Attrs.end(),
+                                    [](const TSvgAttr& A) { return A.second.find('%') != std::string::npos; });
+  if (IsShapeTag(Node.Tag) && !HasGeometryAnimation(Node) && !Relative) {
     C.HasGeometry = true;
-    C.Paints = BuildShape(Node, TSvgOverrides(), Path, C.Closed);
-    if (C.Paints) C.Polys = Path.TakePath();
+    C.Paints = BuildShape(Node, TSvgOverrides(), Ctx, C.Path);
   }
   if (C.HasTransform || C.HasGeometry) Cache.Nodes.emplace(&Node, std::move(C));
   if (IsContainer(Node.Tag))
-    for (const auto& Child : Node.Children) CacheNode(*Child, Cache);
+    for (const auto& Child : Node.Children) CacheNode(*Child, Ctx, Cache);
+}
+
+// A root length attribute: a positive number of user units, 0 for an
+// explicit zero, -1 when missing, a percentage or invalid (automatic).
+double RootLength(const TSvgNode& Root, std::string_view Name) {
+  const std::string_view T = Trim(Root.Attr(Name));
+  if (T.empty() || EndsWith(T, "%")) return -1;
+  TSvgContext Ctx;
+  const double V = LengthOf(Root, T, TAxis::X, Ctx, -1);
+  return V >= 0 && std::isfinite(V) ? V : -1;
+}
+
+// The root's view box when it is usable: four numbers, positive sizes.
+bool UsableViewBox(const TSvgNode& Root, double& X, double& Y, double& W, double& H) {
+  return GetViewBox(Root, X, Y, W, H) && W > 0 && H > 0 && std::isfinite(W) && std::isfinite(H) &&
+         std::isfinite(X) && std::isfinite(Y);
+}
+
+// The matrix from the root's user space to the target: the document's
+// viewport (width and height, else the view box size, else the target)
+// fitted into the target with its aspect kept and centred, and the view
+// box mapped into the viewport by preserveAspectRatio. False when a size
+// of 0 disables the document.
+bool RootMatrix(const TSvgNode& Root, int32_t TargetW, int32_t TargetH, TSvgContext& Ctx) {
+  double X = 0, Y = 0, W = 0, H = 0;
+  const bool HasVB = UsableViewBox(Root, X, Y, W, H);
+  double VW = RootLength(Root, "width"), VH = RootLength(Root, "height");
+  if (VW == 0 || VH == 0) return false;
+  if (VW < 0 && VH < 0 && HasVB) {
+    VW = W;
+    VH = H;
+  } else if (HasVB && VW < 0) {
+    VW = VH * W / H;
+  } else if (HasVB && VH < 0) {
+    VH = VW * H / W;
+  }
+  if (!(VW > 0)) VW = TargetW;
+  if (!(VH > 0)) VH = TargetH;
+  const double S = std::min(TargetW / VW, TargetH / VH);
+  TSvgMatrix M = MatMul(MatTranslate((TargetW - S * VW) / 2, (TargetH - S * VH) / 2), MatScale(S, S));
+  if (HasVB) {
+    // preserveAspectRatio: [defer] <align> [meet|slice].
+    const std::string Par = Lower(Trim(Root.Attr("preserveAspectRatio")));
+    double Sx = VW / W, Sy = VH / H;
+    double Ax = 0.5, Ay = 0.5;
+    if (Par.find("none") != std::string::npos) {
+    } else {
+      const bool Slice = Par.find("slice") != std::string::npos;
+      const double K = Slice ? std::max(Sx, Sy) : std::min(Sx, Sy);
+      Sx = Sy = K;
+      if (Par.find("xmin") != std::string::npos) Ax = 0;
+      if (Par.find("xmax") != std::string::npos) Ax = 1;
+      if (Par.find("ymin") != std::string::npos) Ay = 0;
+      if (Par.find("ymax") != std::string::npos) Ay = 1;
+    }
+    M = MatMul(M, MatTranslate((VW - W * Sx) * Ax, (VH - H * Sy) * Ay));
+    M = MatMul(M, MatScale(Sx, Sy));
+    M = MatMul(M, MatTranslate(-X, -Y));
+    Ctx.ViewportW = W;
+    Ctx.ViewportH = H;
+  } else {
+    Ctx.ViewportW = VW;
+    Ctx.ViewportH = VH;
+  }
+  Ctx.Matrix = M;
+  return IsFinite(M);
 }
 
 }  // namespace
 
 namespace svgdetail {
 
+void RootViewport(const TSvgNode& Root, double& W, double& H) {
+  TSvgContext Ctx;
+  RootMatrix(Root, 100, 100, Ctx);
+  W = Ctx.ViewportW;
+  H = Ctx.ViewportH;
+}
+
 void BuildRenderCache(const TSvgNode& Root, TSvgRenderCache& Cache) {
   Cache.Nodes.clear();
-  CacheNode(Root, Cache);
+  BuildIdMap(Root, Cache.Ids);
+  TSvgContext Ctx;
+  RootViewport(Root, Ctx.ViewportW, Ctx.ViewportH);
+  CacheNode(Root, Ctx, Cache);
 }
 
 }  // namespace svgdetail
@@ -283,18 +838,15 @@ bool RenderSvgTreeCached(const TSvgNode& Root, gr32::TCustomBitmap32& Bmp, int32
   Bmp.SetDrawMode(gr32::dmBlend);
   Bmp.Clear(0);
 
-  double X, Y, W, H;
-  if (!GetViewBox(Root, X, Y, W, H) || !(W > 0) || !(H > 0)) {
-    X = Y = 0;
-    W = ParseLen(Root.Attr("width"));
-    H = ParseLen(Root.Attr("height"));
-    if (!(W > 0)) W = TargetW;
-    if (!(H > 0)) H = TargetH;
-  }
-  const double S = std::min(TargetW / W, TargetH / H);
   TSvgContext Ctx;
-  Ctx.Matrix = MatMul(MatMul(MatTranslate((TargetW - S * W) / 2, (TargetH - S * H) / 2), MatScale(S, S)),
-                      MatTranslate(-X, -Y));
+  if (!RootMatrix(Root, TargetW, TargetH, Ctx)) return true;  // a zero size: nothing to paint
+  TSvgIdMap LocalIds;
+  if (Cache) {
+    Ctx.Ids = &Cache->Ids;
+  } else {
+    BuildIdMap(Root, LocalIds);
+    Ctx.Ids = &LocalIds;
+  }
   Ctx.Opacity = std::isfinite(Opacity) ? std::clamp(double(Opacity), 0.0, 1.0) : 0.0;
   Ctx.Time = std::isfinite(TimeSec) ? TimeSec : 0.0;
   RenderNodeImpl(Bmp, Root, Ctx, UseOverride, OverrideColor, Cache);

@@ -163,8 +163,86 @@ void ParseAttrs(std::string_view Body, TSvgNode& Node) {
   }
 }
 
+namespace {
+
+constexpr std::string_view kSvgNamespace = "http://www.w3.org/2000/svg";
+
+// The namespace declarations in scope: the default namespace and prefixes
+// (bounded: a tag's declarations beyond kMaxPrefixes are ignored).
+struct TNsScope {
+  std::string Default;  // empty: none declared (read as SVG)
+  std::vector<std::pair<std::string, std::string>> Prefixes;
+};
+constexpr size_t kMaxPrefixes = 16;
+
+// Reads the xmlns and xmlns:prefix declarations of one tag's attribute
+// text into Scope.
+void ReadNamespaces(std::string_view Body, TNsScope& Scope) {
+  size_t I = 0;
+  size_t Added = 0;
+  while ((I = Body.find("xmlns", I)) != std::string_view::npos) {
+    if (I > 0 && !IsBlank(Body[I - 1])) {
+      I += 5;
+      continue;
+    }
+    size_t J = I + 5;
+    std::string Prefix;
+    bool IsPrefix = false;
+    if (J < Body.size() && Body[J] == ':') {
+      IsPrefix = true;
+      const size_t P = ++J;
+      while (J < Body.size() && Body[J] != '=' && !IsBlank(Body[J])) ++J;
+      Prefix.assign(Body.substr(P, J - P));
+    }
+    while (J < Body.size() && IsBlank(Body[J])) ++J;
+    if (J >= Body.size() || Body[J] != '=') {
+      I = J;
+      continue;
+    }
+    ++J;
+    while (J < Body.size() && IsBlank(Body[J])) ++J;
+    if (J >= Body.size() || (Body[J] != '"' && Body[J] != '\'')) {
+      I = J;
+      continue;
+    }
+    const char Q = Body[J];
+    const size_t VStart = J + 1;
+    size_t VEnd = Body.find(Q, VStart);
+    if (VEnd == std::string_view::npos) VEnd = Body.size();
+    const std::string Uri(Trim(Body.substr(VStart, VEnd - VStart)));
+    if (!IsPrefix) {
+      Scope.Default = Uri;
+    } else if (Added < kMaxPrefixes) {
+      ++Added;
+      Scope.Prefixes.emplace_back(std::move(Prefix), Uri);
+    }
+    I = VEnd;
+  }
+}
+
+// True when an element named Name (with its prefix) lies outside the SVG
+// namespace. Undeclared prefixes and documents that declare no namespace
+// read as SVG.
+bool IsForeign(std::string_view Name, const TNsScope& Scope) {
+  const size_t C = Name.find(':');
+  std::string_view Uri = Scope.Default;
+  if (C != std::string_view::npos) {
+    const std::string_view Prefix = Name.substr(0, C);
+    Uri = {};
+    for (auto It = Scope.Prefixes.rbegin(); It != Scope.Prefixes.rend(); ++It)
+      if (It->first == Prefix) {
+        Uri = It->second;
+        break;
+      }
+  }
+  return !Uri.empty() && Uri != kSvgNamespace;
+}
+
+}  // namespace
+
 std::unique_ptr<TSvgNode> ParseSvg(std::string_view Src) {
   const size_t N = Src.size();
+  std::vector<TNsScope> Scopes;  // parallel to Stack: the scope inside each open element
   std::unique_ptr<TSvgNode> Root;
   std::vector<TSvgNode*> Stack;
   size_t Dropped = 0;  // open elements below kSvgMaxDepth that were not created
@@ -192,8 +270,10 @@ std::unique_ptr<TSvgNode> ParseSvg(std::string_view Src) {
       I = SkipPast('>', I + 2);
       if (Dropped > 0)
         --Dropped;
-      else if (!Stack.empty())
+      else if (!Stack.empty()) {
         Stack.pop_back();
+        Scopes.pop_back();
+      }
       continue;
     }
     // An element: the body runs to the next '>' (quotes are not respected).
@@ -214,10 +294,14 @@ std::unique_ptr<TSvgNode> ParseSvg(std::string_view Src) {
     if (Root && Stack.empty()) return nullptr;  // an element after the closed root
     const bool TooDeep = Dropped > 0 || Stack.size() >= size_t(kSvgMaxDepth);
     TSvgNode* Node = nullptr;
+    TNsScope Scope;
     if (!TooDeep) {
       auto New = std::make_unique<TSvgNode>();
       New->Tag = std::move(Tag);
       if (NameEnd < Body.size()) ParseAttrs(Body.substr(NameEnd + 1), *New);
+      Scope = Scopes.empty() ? TNsScope{} : Scopes.back();
+      if (NameEnd < Body.size()) ReadNamespaces(Body.substr(NameEnd), Scope);
+      New->Foreign = IsForeign(Body.substr(0, NameEnd), Scope) || (!Stack.empty() && Stack.back()->Foreign);
       if (!Root) {
         Root = std::move(New);
         Node = Root.get();
@@ -237,7 +321,10 @@ std::unique_ptr<TSvgNode> ParseSvg(std::string_view Src) {
       if (!Empty) ++Dropped;
       continue;
     }
-    if (!Empty || Node == Root.get()) Stack.push_back(Node);
+    if (!Empty || Node == Root.get()) {
+      Stack.push_back(Node);
+      Scopes.push_back(std::move(Scope));
+    }
   }
   return Root;
 }
@@ -392,11 +479,49 @@ struct TNamedColor {
   std::string_view Name;
   TColor32 Color;
 };
+// The CSS colour keywords, sorted by name.
 constexpr TNamedColor kNamedColors[] = {
-    {"black", 0xFF000000u},  {"white", 0xFFFFFFFFu},   {"red", 0xFFFF0000u},    {"green", 0xFF008000u},
-    {"lime", 0xFF00FF00u},   {"blue", 0xFF0000FFu},    {"yellow", 0xFFFFFF00u}, {"cyan", 0xFF00FFFFu},
-    {"magenta", 0xFFFF00FFu}, {"gray", 0xFF808080u},   {"grey", 0xFF808080u},   {"silver", 0xFFC0C0C0u},
-    {"orange", 0xFFFFA500u},
+    {"aliceblue", 0xFFF0F8FFu}, {"antiquewhite", 0xFFFAEBD7u}, {"aqua", 0xFF00FFFFu}, {"aquamarine", 0xFF7FFFD4u},
+    {"azure", 0xFFF0FFFFu}, {"beige", 0xFFF5F5DCu}, {"bisque", 0xFFFFE4C4u}, {"black", 0xFF000000u},
+    {"blanchedalmond", 0xFFFFEBCDu}, {"blue", 0xFF0000FFu}, {"blueviolet", 0xFF8A2BE2u}, {"brown", 0xFFA52A2Au},
+    {"burlywood", 0xFFDEB887u}, {"cadetblue", 0xFF5F9EA0u}, {"chartreuse", 0xFF7FFF00u}, {"chocolate", 0xFFD2691Eu},
+    {"coral", 0xFFFF7F50u}, {"cornflowerblue", 0xFF6495EDu}, {"cornsilk", 0xFFFFF8DCu}, {"crimson", 0xFFDC143Cu},
+    {"cyan", 0xFF00FFFFu}, {"darkblue", 0xFF00008Bu}, {"darkcyan", 0xFF008B8Bu}, {"darkgoldenrod", 0xFFB8860Bu},
+    {"darkgray", 0xFFA9A9A9u}, {"darkgreen", 0xFF006400u}, {"darkgrey", 0xFFA9A9A9u}, {"darkkhaki", 0xFFBDB76Bu},
+    {"darkmagenta", 0xFF8B008Bu}, {"darkolivegreen", 0xFF556B2Fu}, {"darkorange", 0xFFFF8C00u},
+    {"darkorchid", 0xFF9932CCu}, {"darkred", 0xFF8B0000u}, {"darksalmon", 0xFFE9967Au},
+    {"darkseagreen", 0xFF8FBC8Fu}, {"darkslateblue", 0xFF483D8Bu}, {"darkslategray", 0xFF2F4F4Fu},
+    {"darkslategrey", 0xFF2F4F4Fu}, {"darkturquoise", 0xFF00CED1u}, {"darkviolet", 0xFF9400D3u},
+    {"deeppink", 0xFFFF1493u}, {"deepskyblue", 0xFF00BFFFu}, {"dimgray", 0xFF696969u}, {"dimgrey", 0xFF696969u},
+    {"dodgerblue", 0xFF1E90FFu}, {"firebrick", 0xFFB22222u}, {"floralwhite", 0xFFFFFAF0u},
+    {"forestgreen", 0xFF228B22u}, {"fuchsia", 0xFFFF00FFu}, {"gainsboro", 0xFFDCDCDCu}, {"ghostwhite", 0xFFF8F8FFu},
+    {"gold", 0xFFFFD700u}, {"goldenrod", 0xFFDAA520u}, {"gray", 0xFF808080u}, {"green", 0xFF008000u},
+    {"greenyellow", 0xFFADFF2Fu}, {"grey", 0xFF808080u}, {"honeydew", 0xFFF0FFF0u}, {"hotpink", 0xFFFF69B4u},
+    {"indianred", 0xFFCD5C5Cu}, {"indigo", 0xFF4B0082u}, {"ivory", 0xFFFFFFF0u}, {"khaki", 0xFFF0E68Cu},
+    {"lavender", 0xFFE6E6FAu}, {"lavenderblush", 0xFFFFF0F5u}, {"lawngreen", 0xFF7CFC00u},
+    {"lemonchiffon", 0xFFFFFACDu}, {"lightblue", 0xFFADD8E6u}, {"lightcoral", 0xFFF08080u},
+    {"lightcyan", 0xFFE0FFFFu}, {"lightgoldenrodyellow", 0xFFFAFAD2u}, {"lightgray", 0xFFD3D3D3u},
+    {"lightgreen", 0xFF90EE90u}, {"lightgrey", 0xFFD3D3D3u}, {"lightpink", 0xFFFFB6C1u},
+    {"lightsalmon", 0xFFFFA07Au}, {"lightseagreen", 0xFF20B2AAu}, {"lightskyblue", 0xFF87CEFAu},
+    {"lightslategray", 0xFF778899u}, {"lightslategrey", 0xFF778899u}, {"lightsteelblue", 0xFFB0C4DEu},
+    {"lightyellow", 0xFFFFFFE0u}, {"lime", 0xFF00FF00u}, {"limegreen", 0xFF32CD32u}, {"linen", 0xFFFAF0E6u},
+    {"magenta", 0xFFFF00FFu}, {"maroon", 0xFF800000u}, {"mediumaquamarine", 0xFF66CDAAu},
+    {"mediumblue", 0xFF0000CDu}, {"mediumorchid", 0xFFBA55D3u}, {"mediumpurple", 0xFF9370DBu},
+    {"mediumseagreen", 0xFF3CB371u}, {"mediumslateblue", 0xFF7B68EEu}, {"mediumspringgreen", 0xFF00FA9Au},
+    {"mediumturquoise", 0xFF48D1CCu}, {"mediumvioletred", 0xFFC71585u}, {"midnightblue", 0xFF191970u},
+    {"mintcream", 0xFFF5FFFAu}, {"mistyrose", 0xFFFFE4E1u}, {"moccasin", 0xFFFFE4B5u}, {"navajowhite", 0xFFFFDEADu},
+    {"navy", 0xFF000080u}, {"oldlace", 0xFFFDF5E6u}, {"olive", 0xFF808000u}, {"olivedrab", 0xFF6B8E23u},
+    {"orange", 0xFFFFA500u}, {"orangered", 0xFFFF4500u}, {"orchid", 0xFFDA70D6u}, {"palegoldenrod", 0xFFEEE8AAu},
+    {"palegreen", 0xFF98FB98u}, {"paleturquoise", 0xFFAFEEEEu}, {"palevioletred", 0xFFDB7093u},
+    {"papayawhip", 0xFFFFEFD5u}, {"peachpuff", 0xFFFFDAB9u}, {"peru", 0xFFCD853Fu}, {"pink", 0xFFFFC0CBu},
+    {"plum", 0xFFDDA0DDu}, {"powderblue", 0xFFB0E0E6u}, {"purple", 0xFF800080u}, {"rebeccapurple", 0xFF663399u},
+    {"red", 0xFFFF0000u}, {"rosybrown", 0xFFBC8F8Fu}, {"royalblue", 0xFF4169E1u}, {"saddlebrown", 0xFF8B4513u},
+    {"salmon", 0xFFFA8072u}, {"sandybrown", 0xFFF4A460u}, {"seagreen", 0xFF2E8B57u}, {"seashell", 0xFFFFF5EEu},
+    {"sienna", 0xFFA0522Du}, {"silver", 0xFFC0C0C0u}, {"skyblue", 0xFF87CEEBu}, {"slateblue", 0xFF6A5ACDu},
+    {"slategray", 0xFF708090u}, {"slategrey", 0xFF708090u}, {"snow", 0xFFFFFAFAu}, {"springgreen", 0xFF00FF7Fu},
+    {"steelblue", 0xFF4682B4u}, {"tan", 0xFFD2B48Cu}, {"teal", 0xFF008080u}, {"thistle", 0xFFD8BFD8u},
+    {"tomato", 0xFFFF6347u}, {"turquoise", 0xFF40E0D0u}, {"violet", 0xFFEE82EEu}, {"wheat", 0xFFF5DEB3u},
+    {"white", 0xFFFFFFFFu}, {"whitesmoke", 0xFFF5F5F5u}, {"yellow", 0xFFFFFF00u}, {"yellowgreen", 0xFF9ACD32u},
 };
 
 // Reads up to three numbers of a colour function whose name (and '%'
@@ -432,6 +557,37 @@ TColor32 HslToColor32(double H, double S, double L) {
   return gr32::Color32(ClampByte((R + M) * 255), ClampByte((G + M) * 255), ClampByte((B + M) * 255));
 }
 
+namespace {
+
+// The arguments of a colour function (the text inside the parentheses):
+// up to four numbers separated by commas or blanks, with an optional '/'
+// before the alpha; each number may end in '%'. False for anything else.
+bool ReadColorArgs(std::string_view Args, double V[4], bool Pct[4], int& Count) {
+  Count = 0;
+  size_t I = 0;
+  const size_t N = Args.size();
+  while (Count < 4) {
+    while (I < N && (IsBlank(Args[I]) || Args[I] == ',' || Args[I] == '/')) ++I;
+    if (I >= N) break;
+    TNumScanner Sc;
+    NumInit(Sc, Args);
+    Sc.Pos = I;
+    if (!NumNext(Sc, V[Count])) return false;
+    I = Sc.Pos;
+    Pct[Count] = I < N && Args[I] == '%';
+    if (Pct[Count]) ++I;
+    // Angle units on a hue are read as degrees.
+    while (I < N && IsAlpha(Args[I])) ++I;
+    ++Count;
+  }
+  while (I < N && IsBlank(Args[I])) ++I;
+  return I >= N;
+}
+
+uint8_t AlphaByte(double V, bool Pct) { return ClampByte((Pct ? V / 100 : V) * 255); }
+
+}  // namespace
+
 bool ParseSvgColor(std::string_view S, TColor32& Color) {
   Color = 0xFF000000u;
   const std::string_view T = Trim(S);
@@ -440,38 +596,48 @@ bool ParseSvgColor(std::string_view S, TColor32& Color) {
   if (L == "none" || L == "transparent") return false;
   if (L == "currentcolor") return true;
   if (L[0] == '#') {
-    if (L.size() >= 7) {
-      Color = gr32::Color32(uint8_t(HexVal(L[1]) * 16 + HexVal(L[2])), uint8_t(HexVal(L[3]) * 16 + HexVal(L[4])),
-                            uint8_t(HexVal(L[5]) * 16 + HexVal(L[6])));
+    const std::string_view H = std::string_view(L).substr(1);
+    for (char Ch : H)
+      if (!IsDigit(Ch) && !(Ch >= 'a' && Ch <= 'f')) return false;
+    auto Pair = [&](size_t K) { return uint8_t(HexVal(H[K]) * 16 + HexVal(H[K + 1])); };
+    auto One = [&](size_t K) { return uint8_t(HexVal(H[K]) * 17); };
+    switch (H.size()) {
+      case 3: Color = gr32::Color32(One(0), One(1), One(2)); return true;
+      case 4: Color = gr32::Color32(One(0), One(1), One(2), One(3)); return true;
+      case 6: Color = gr32::Color32(Pair(0), Pair(2), Pair(4)); return true;
+      case 8: Color = gr32::Color32(Pair(0), Pair(2), Pair(4), Pair(6)); return true;
+      default: return false;
+    }
+  }
+  const size_t Open = L.find('(');
+  if (Open != std::string::npos) {
+    const std::string_view Fn = Trim(std::string_view(L).substr(0, Open));
+    if (L.back() != ')') return false;
+    const std::string_view Args = std::string_view(L).substr(Open + 1, L.size() - Open - 2);
+    double V[4];
+    bool Pct[4];
+    int Count;
+    if (!ReadColorArgs(Args, V, Pct, Count) || Count < 3) return false;
+    const uint8_t A = Count == 4 ? AlphaByte(V[3], Pct[3]) : 255;
+    if (Fn == "rgb" || Fn == "rgba") {
+      uint8_t C[3];
+      for (int K = 0; K < 3; ++K) C[K] = ClampByte(Pct[K] ? V[K] * 255 / 100 : V[K]);
+      Color = gr32::Color32(C[0], C[1], C[2], A);
       return true;
     }
-    if (L.size() >= 4) {
-      Color = gr32::Color32(uint8_t(HexVal(L[1]) * 17), uint8_t(HexVal(L[2]) * 17), uint8_t(HexVal(L[3]) * 17));
+    if (Fn == "hsl" || Fn == "hsla") {
+      Color = gr32::SetAlpha(HslToColor32(V[0], V[1], V[2]), A);
       return true;
     }
     return false;
   }
-  if (StartsWith(L, "rgb(") || StartsWith(L, "rgba(")) {
-    const std::string A = ReplaceAll(ReplaceAll(ReplaceAll(L, "rgba(", " "), "rgb(", " "), "%", " ");
-    double V[3];
-    ReadThree(A, V);
-    Color = gr32::Color32(ClampByte(V[0]), ClampByte(V[1]), ClampByte(V[2]));
+  const auto It = std::lower_bound(std::begin(kNamedColors), std::end(kNamedColors), std::string_view(L),
+                                   [](const TNamedColor& C, std::string_view N) { return C.Name < N; });
+  if (It != std::end(kNamedColors) && It->Name == L) {
+    Color = It->Color;
     return true;
   }
-  if (StartsWith(L, "hsl(") || StartsWith(L, "hsla(")) {
-    const std::string A = ReplaceAll(ReplaceAll(ReplaceAll(L, "hsla(", " "), "hsl(", " "), "%", " ");
-    double V[3];
-    ReadThree(A, V);
-    Color = HslToColor32(V[0], V[1], V[2]);
-    return true;
-  }
-  for (const TNamedColor& NC : kNamedColors) {
-    if (L == NC.Name) {
-      Color = NC.Color;
-      return true;
-    }
-  }
-  return true;  // any other word or paint-server reference: black
+  return false;  // not a colour: the property is ignored
 }
 
 // --- lengths, view box, intrinsic size ----------------------------------------

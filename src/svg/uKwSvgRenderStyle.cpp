@@ -1,17 +1,19 @@
 // uKwSvgRender, style: style sheets written into the tree, selector
 // matching, and the paint properties of one element.
 //
-// A sheet has no specificity: rules apply in sheet order and each matching
-// rule writes its declarations into the element's attributes, so a later
-// rule wins. Selectors are compiled once per preparation; matching a rule
-// against an element is then a few string compares. Rules are tried against
-// the element's current attributes, so a rule that writes "class" or "id"
-// affects the rules after it, as it would with text matching.
+// The rules that match an element write their declarations into its
+// attributes in the cascade's order: lower specificity first, then sheet
+// order, so the most specific and then the latest rule wins. The style
+// attribute is written last (it beats every rule) and removed, so that
+// rendering never splits it again. Selectors are compiled once per
+// preparation; matching a rule against an element is then a few string
+// compares.
 
 #include <algorithm>
 #include <memory>
 
 #include "src/svg/detail/SvgCss.h"
+#include "src/svg/detail/SvgServers.h"
 #include "src/svg/detail/SvgText.h"
 #include "src/svg/uKwSvgRender.h"
 
@@ -74,7 +76,11 @@ struct TCompound {
 struct TSelector {
   bool IsList = false;              // an :is( or :where( list
   std::vector<TSelector> Alternatives;
-  TCompound One;
+  TCompound One;                    // the subject: the compound the element itself must match
+  // The compounds before the subject, nearest first, each with the
+  // combinator that joins it to the one after it: ' ' descendant, '>'
+  // child, '+' previous sibling, '~' any previous sibling.
+  std::vector<std::pair<char, TCompound>> Context;
 };
 
 // Deeper :is( nesting than this never matches (bounded recursion).
@@ -128,10 +134,32 @@ TSelector CompileSelector(std::string_view Sel, int Depth) {
       R.Alternatives.push_back(CompileSelector(Part, Depth + 1));
     return R;
   }
+  // Split into compounds and combinators, from the right.
   std::string_view T = Trim(Sel);
-  size_t B = T.size();
-  while (B > 0 && !IsBlank(T[B - 1])) --B;
-  R.One = CompileCompound(T.substr(B));
+  std::vector<std::string_view> Parts;
+  std::vector<char> Joins;  // Joins[i] joins Parts[i] (left) and Parts[i + 1]
+  size_t I = 0;
+  char Pending = 0;
+  while (I < T.size()) {
+    if (IsBlank(T[I]) || T[I] == '>' || T[I] == '+' || T[I] == '~') {
+      if (T[I] != ' ' && !IsBlank(T[I])) Pending = T[I];
+      else if (!Pending) Pending = ' ';
+      ++I;
+      continue;
+    }
+    size_t J = I;
+    while (J < T.size() && !IsBlank(T[J]) && T[J] != '>' && T[J] != '+' && T[J] != '~') ++J;
+    if (!Parts.empty()) Joins.push_back(Pending ? Pending : ' ');
+    Parts.push_back(T.substr(I, J - I));
+    Pending = 0;
+    I = J;
+  }
+  if (Parts.empty()) {
+    R.One = CompileCompound({});
+    return R;
+  }
+  R.One = CompileCompound(Parts.back());
+  for (size_t K = Parts.size() - 1; K-- > 0;) R.Context.emplace_back(Joins[K], CompileCompound(Parts[K]));
   return R;
 }
 
@@ -162,14 +190,67 @@ bool MatchCompound(const TCompound& C, const TMatchTarget& T) {
 }
 
 size_t SelectorCost(const TSelector& S) {
-  if (!S.IsList) return 1;
+  if (!S.IsList) return 1 + S.Context.size() * 8;
   size_t N = 1;
   for (const TSelector& A : S.Alternatives) N += SelectorCost(A);
   return N;
 }
 
+TMatchTarget TargetOf(const TSvgNode* N) {
+  TMatchTarget T;
+  T.Node = N;
+  T.Refresh();
+  return T;
+}
+
+// Matches the context compounds from index K on, for the element N that
+// matched the compound before them. Descendant and sibling combinators
+// try every candidate; Budget bounds the compound tests of one match (a
+// hostile selector on a deep tree would otherwise take exponential time)
+// and a match that runs out of it fails.
+constexpr size_t kMatchBudget = 4096;
+bool MatchContext(const TSelector& S, size_t K, const TSvgNode* N, size_t& Budget) {
+  if (K >= S.Context.size()) return true;
+  if (Budget == 0) return false;
+  --Budget;
+  const auto& [Join, C] = S.Context[K];
+  auto PrevSiblings = [&](const TSvgNode* E) {
+    std::vector<const TSvgNode*> R;
+    if (!E->Parent) return R;
+    for (const auto& Sib : E->Parent->Children) {
+      if (Sib.get() == E) break;
+      R.push_back(Sib.get());
+    }
+    return R;
+  };
+  switch (Join) {
+    case '>':
+      return N->Parent && MatchCompound(C, TargetOf(N->Parent)) && MatchContext(S, K + 1, N->Parent, Budget);
+    case '+': {
+      const auto Sibs = PrevSiblings(N);
+      return !Sibs.empty() && MatchCompound(C, TargetOf(Sibs.back())) && MatchContext(S, K + 1, Sibs.back(), Budget);
+    }
+    case '~': {
+      for (const TSvgNode* Sib : PrevSiblings(N)) {
+        if (Budget == 0) return false;
+        --Budget;
+        if (MatchCompound(C, TargetOf(Sib)) && MatchContext(S, K + 1, Sib, Budget)) return true;
+      }
+      return false;
+    }
+    default:
+      for (const TSvgNode* A = N->Parent; A && Budget > 0; A = A->Parent, --Budget)
+        if (MatchCompound(C, TargetOf(A)) && MatchContext(S, K + 1, A, Budget)) return true;
+        else if (Budget == 0) return false;
+      return false;
+  }
+}
+
 bool MatchSelector(const TSelector& S, const TMatchTarget& T) {
-  if (!S.IsList) return MatchCompound(S.One, T);
+  if (!S.IsList) {
+    size_t Budget = kMatchBudget;
+    return MatchCompound(S.One, T) && MatchContext(S, 0, T.Node, Budget);
+  }
   for (const TSelector& A : S.Alternatives)
     if (MatchSelector(A, T)) return true;
   return false;
@@ -192,6 +273,7 @@ struct TCssBlock {
 
 struct TCssRule {
   TSelector Selector;
+  uint32_t Specificity = 0;  // ids << 16 | classes and pseudo-classes << 8 | types
   size_t Cost = 1;        // compound selectors in Selector: the work of one test
   size_t BlockIndex = 0;  // into the sheet's blocks
 };
@@ -203,8 +285,64 @@ struct TCssSheet {
 };
 
 bool IsStaticKey(std::string_view Key) {
-  return !Key.empty() && Key != "animation" && !StartsWith(Key, "animation-") && Key != "transform" &&
-         Key != "transform-origin" && Key != "transform-box";
+  return !Key.empty() && Key != "animation" && !StartsWith(Key, "animation-") && Key != "transform-origin" &&
+         Key != "transform-box";
+}
+
+// The specificity of a selector: ids, then classes and pseudo-classes,
+// then type names, each counted over all its compounds (saturating at 255).
+// :is() counts its most specific alternative, :where() nothing.
+uint32_t Specificity(std::string_view Sel, int Depth = 0) {
+  uint32_t Ids = 0, Classes = 0, Types = 0;
+  const std::string L = Lower(Sel);
+  const size_t N = L.size();
+  bool StartOfCompound = true;
+  for (size_t I = 0; I < N;) {
+    const char C = L[I];
+    if (IsBlank(C) || C == '>' || C == '+' || C == '~') {
+      StartOfCompound = true;
+      ++I;
+      continue;
+    }
+    if (C == '#' || C == '.' || C == ':') {
+      size_t J = I + 1;
+      if (C == ':' && J < N && L[J] == ':') ++J;
+      while (J < N && (IsAlpha(L[J]) || IsDigit(L[J]) || L[J] == '-' || L[J] == '_')) ++J;
+      const std::string_view Name = std::string_view(L).substr(I + 1, J - I - 1);
+      if (J < N && L[J] == '(') {
+        int Nest = 1;
+        size_t K = J + 1;
+        for (; K < N && Nest > 0; ++K) {
+          if (L[K] == '(') ++Nest;
+          if (L[K] == ')') --Nest;
+        }
+        const std::string_view Inner = std::string_view(L).substr(J + 1, K > J + 1 ? K - J - 2 : 0);
+        if (Name == "is" && Depth < 8) {
+          uint32_t Best = 0;
+          for (std::string_view Part : CssSplitList(Inner)) Best = std::max(Best, Specificity(Part, Depth + 1));
+          Ids += Best >> 16, Classes += (Best >> 8) & 255, Types += Best & 255;
+        } else if (Name != "where") {
+          ++Classes;
+        }
+        J = K;
+      } else if (C == '#') {
+        ++Ids;
+      } else {
+        ++Classes;
+      }
+      I = J;
+      StartOfCompound = false;
+      continue;
+    }
+    size_t J = I;
+    while (J < N && !IsBlank(L[J]) && L[J] != '#' && L[J] != '.' && L[J] != ':' && L[J] != '>' && L[J] != '+' &&
+           L[J] != '~')
+      ++J;
+    if (StartOfCompound && !(J == I + 1 && C == '*')) ++Types;
+    StartOfCompound = false;
+    I = std::max(J, I + 1);
+  }
+  return std::min(Ids, 255u) << 16 | std::min(Classes, 255u) << 8 | std::min(Types, 255u);
 }
 
 std::vector<TCssDecl> StaticDecls(std::string_view Block) {
@@ -278,6 +416,7 @@ void ParseSheet(std::string_view S, TCssSheet& Sheet) {
     for (std::string_view Part : Parts) {
       TCssRule R;
       R.Selector = CompileSelector(Part, 0);
+      R.Specificity = Specificity(Part);
       R.Cost = SelectorCost(R.Selector);
       R.BlockIndex = Sheet.Blocks.size() - 1;
       Sheet.Rules.push_back(std::move(R));
@@ -304,24 +443,32 @@ struct TSheetWalk {
   TCssViewBox VB;
   TCssSynthState Synth;
   size_t WorkLeft = kMaxSheetWork;
+  std::vector<size_t> Matched;  // rules matching the element being styled
 
   void Style(TSvgNode& E) {
     TMatchTarget T;
     T.Node = &E;
     T.Refresh();
-    for (const TCssRule& R : Sheet.Rules) {
-      if (WorkLeft == 0) return;
+    Matched.clear();
+    for (size_t I = 0; I < Sheet.Rules.size(); ++I) {
+      const TCssRule& R = Sheet.Rules[I];
+      if (WorkLeft == 0) break;
       WorkLeft -= std::min(WorkLeft, R.Cost);
-      if (!MatchSelector(R.Selector, T)) continue;
-      const TCssBlock& B = Sheet.Blocks[R.BlockIndex];
+      if (MatchSelector(R.Selector, T)) Matched.push_back(I);
+    }
+    std::stable_sort(Matched.begin(), Matched.end(), [&](size_t A, size_t B) {
+      return Sheet.Rules[A].Specificity < Sheet.Rules[B].Specificity;
+    });
+    for (size_t I : Matched) {
+      const TCssBlock& B = Sheet.Blocks[Sheet.Rules[I].BlockIndex];
       // Each write looks through the element's attributes and copies its text.
       WorkLeft -= std::min(WorkLeft, B.Static.size() * (1 + E.Attrs.size()) + B.StaticBytes);
-      bool ClassChanged = false;
-      for (const TCssDecl& D : B.Static) {
-        E.SetAttr(D.Key, D.Value);
-        if (D.Key == "class") ClassChanged = true;
-      }
-      if (ClassChanged) T.Refresh();
+      for (const TCssDecl& D : B.Static) E.SetAttr(D.Key, D.Value);
+    }
+    // Animations are synthesised in sheet order.
+    std::sort(Matched.begin(), Matched.end());
+    for (size_t I : Matched) {
+      const TCssBlock& B = Sheet.Blocks[Sheet.Rules[I].BlockIndex];
       if (B.HasAnimation) CssSynthAnim(E, B.Text, Sheet.Keyframes, VB, Synth);
     }
   }
@@ -366,11 +513,38 @@ bool CssSelectorMatches(std::string_view Sel, const TSvgNode& Node) {
   return MatchSelector(CompileSelector(Sel, 0), T);
 }
 
-void PrepareCssAnimations(TSvgNode& Root) {
+namespace {
+
+// Geometry is given by attributes; a style attribute sets properties only.
+bool IsGeometryKey(std::string_view K) {
+  static constexpr std::string_view kKeys[] = {"x",  "y",  "width", "height", "rx", "ry", "cx", "cy",
+                                               "r",  "d",  "points", "x1", "y1", "x2", "y2"};
+  return std::find(std::begin(kKeys), std::end(kKeys), K) != std::end(kKeys);
+}
+
+// Writes the declarations of every style attribute into its element's
+// attributes (they beat presentation attributes and sheet rules) and
+// removes the attribute. Iterative, so deep trees cannot exhaust the stack.
+void FoldStyleAttributes(TSvgNode& Root) {
+  std::vector<TSvgNode*> Todo{&Root};
+  while (!Todo.empty()) {
+    TSvgNode& E = *Todo.back();
+    Todo.pop_back();
+    for (const auto& C : E.Children) Todo.push_back(C.get());
+    if (IsAnimNode(E) || !E.HasAttr("style")) continue;
+    const std::string Style = RemoveComments(E.Attr("style"));
+    E.SetAttr("style", {});
+    for (const TCssDecl& D : StaticDecls(Style))
+      if (!IsGeometryKey(D.Key)) E.SetAttr(D.Key, D.Value);
+  }
+}
+
+void PrepareSheets(TSvgNode& Root) {
   std::string Text;
   CollectStyleText(Root, Text);
   if (Trim(Text).empty()) return;
-  const std::string Sheet = RemoveComments(Text);
+  // A CDATA section's markers are not part of the sheet.
+  const std::string Sheet = ReplaceAll(ReplaceAll(RemoveComments(Text), "<![CDATA[", " "), "]]>", " ");
 
   TCssViewBox VB;
   {
@@ -388,8 +562,16 @@ void PrepareCssAnimations(TSvgNode& Root) {
   TCssSheet Parsed;
   ParseSheet(Sheet, Parsed);
   if (Parsed.Rules.empty()) return;
-  TSheetWalk W{Parsed, VB, {}};
+  TSheetWalk W{Parsed, VB, {}, kMaxSheetWork, {}};
+  W.Style(Root);
   W.Walk(Root);
+}
+
+}  // namespace
+
+void PrepareCssAnimations(TSvgNode& Root) {
+  PrepareSheets(Root);
+  FoldStyleAttributes(Root);
 }
 
 // --- paint properties ---------------------------------------------------------------
@@ -398,40 +580,86 @@ namespace {
 
 double Clamp01(double V) { return V < 0 ? 0 : (V > 1 ? 1 : V); }
 
+// An opacity: a number, or a percentage of 1.
+double OpacityValue(std::string_view S) {
+  const std::string_view T = Trim(S);
+  return Clamp01(SvgStrToFloat(T) / (EndsWith(T, "%") ? 100 : 1));
+}
+
 // Applies one property pair. Opacity is collected in *PendingOpacity
 // rather than multiplied at once, so that an element whose opacity is given
 // twice (attribute and style, or animated and style) multiplies once, by
 // the value that wins.
+// A fill or stroke value: none, a colour, or url(#id) with an optional
+// fallback. A reference to a gradient selects it; one that does not
+// resolve paints the fallback, or nothing without one. An invalid value
+// changes nothing.
+void SetPaint(std::string_view Value, bool& Has, TColor32& Color, const TSvgNode*& Server, const TSvgContext& Ctx) {
+  const std::string L = TrimLower(Value);
+  if (L == "none" || L == "transparent") {
+    Has = false;
+    Server = nullptr;
+    return;
+  }
+  if (L == "currentcolor") {
+    Has = true;
+    Color = Ctx.CurrentColor;
+    Server = nullptr;
+    return;
+  }
+  std::string_view Rest;
+  const std::string_view Id = UrlReference(Value, &Rest);
+  if (!Id.empty() || StartsWith(L, "url(")) {
+    const TSvgNode* S = Ctx.Ids ? Ctx.Ids->Find(Id) : nullptr;
+    if (S && !S->Foreign && (S->Tag == "lineargradient" || S->Tag == "radialgradient")) {
+      Has = true;
+      Server = S;
+      return;
+    }
+    TColor32 C;
+    if (!Rest.empty() && ParseSvgColor(Rest, C)) {
+      Has = true;
+      Color = C;
+    } else {
+      Has = false;
+    }
+    Server = nullptr;
+    return;
+  }
+  TColor32 C;
+  if (ParseSvgColor(Value, C)) {
+    Has = true;
+    Color = C;
+    Server = nullptr;
+  }
+}
+
 void SetProp(std::string_view Key, std::string_view Value, TSvgContext& Ctx, double* PendingOpacity) {
   if (Key.empty()) return;
   switch (Key[0]) {
+    case 'c':
+      if (Key == "color") {
+        TColor32 C;
+        if (TrimLower(Value) != "currentcolor" && ParseSvgColor(Value, C)) Ctx.CurrentColor = C;
+      }
+      return;
     case 'f':
       if (Key == "fill") {
-        const std::string L = TrimLower(Value);
-        TColor32 C;
-        if (L == "none" || L == "transparent")
-          Ctx.HasFill = false;
-        else if (ParseSvgColor(Value, C))
-          Ctx.HasFill = true, Ctx.FillColor = C;
+        SetPaint(Value, Ctx.HasFill, Ctx.FillColor, Ctx.FillServer, Ctx);
       } else if (Key == "fill-opacity") {
-        Ctx.FillOpacity = Clamp01(SvgStrToFloat(Value));
+        Ctx.FillOpacity = OpacityValue(Value);
       } else if (Key == "fill-rule") {
         Ctx.EvenOdd = TrimLower(Value) == "evenodd";
       }
       return;
     case 'o':
-      if (Key == "opacity") *PendingOpacity = Clamp01(SvgStrToFloat(Value));
+      if (Key == "opacity") *PendingOpacity = OpacityValue(Value);
       return;
     case 's':
       if (Key == "stroke") {
-        const std::string L = TrimLower(Value);
-        TColor32 C;
-        if (L == "none" || L == "transparent")
-          Ctx.HasStroke = false;
-        else if (ParseSvgColor(Value, C))
-          Ctx.HasStroke = true, Ctx.StrokeColor = C;
+        SetPaint(Value, Ctx.HasStroke, Ctx.StrokeColor, Ctx.StrokeServer, Ctx);
       } else if (Key == "stroke-opacity") {
-        Ctx.StrokeOpacity = Clamp01(SvgStrToFloat(Value));
+        Ctx.StrokeOpacity = OpacityValue(Value);
       } else if (Key == "stroke-width") {
         Ctx.StrokeWidth = SvgStrToFloat(Value);
       } else if (Key == "stroke-dasharray") {
@@ -454,7 +682,7 @@ void SetProp(std::string_view Key, std::string_view Value, TSvgContext& Ctx, dou
   }
 }
 
-constexpr std::string_view kPaintNames[] = {"fill",           "fill-opacity",     "fill-rule",         "stroke",
+constexpr std::string_view kPaintNames[] = {"color", "fill",           "fill-opacity",     "fill-rule",         "stroke",
                                             "stroke-opacity", "stroke-width",     "stroke-dasharray",  "stroke-dashoffset",
                                             "stroke-linecap", "stroke-linejoin",  "opacity"};
 
@@ -468,8 +696,9 @@ void ApplyPaintAttrs(const TSvgNode& Node, const TSvgOverrides& Overrides, TSvgC
     const std::string& Value = V ? *V : Node.Attr(Name);
     if (!Value.empty()) SetProp(Name, Value, Ctx, &Pending);
   }
-  const std::string& Style = Node.Attr("style");
-  if (!Style.empty()) {
+  const std::string& StyleAttr = Node.Attr("style");
+  if (!StyleAttr.empty()) {
+    const std::string Style = StyleAttr.find("/*") == std::string::npos ? StyleAttr : RemoveComments(StyleAttr);
     // Declarations end at ';' and at line breaks.
     size_t P = 0;
     const size_t N = Style.size();

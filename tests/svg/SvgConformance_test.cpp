@@ -1,12 +1,13 @@
 // The public SVG conformance tests in ../shared/svg-suite (a sibling of the
-// source tree), rendered with the svgrender program at 500 x 500 and
-// compared with their reference PNGs: a test passes when, composited over
-// white, at most 0.5 % of the pixels differ by more than 64 in a channel.
+// source tree), rendered with the svgrender program at the size of their
+// reference PNGs (500 pixels on the longer side) and compared with them: a
+// test passes when, composited over white, at most 0.5 % of the pixels
+// differ by more than 64 in a channel.
 //
-// Prints every failing test with the share of differing pixels, and the
-// pass count; fails when fewer than kPassFloor pass. Failures that the
-// engine's specified behaviour causes are listed with their reasons in
-// tests/svg/expected-failures.txt and marked as expected in the output.
+// The deliberate limits of the engine are listed with their reasons in
+// tests/svg/expected-failures.txt. The test fails on every failing test
+// that is not listed and on every listed test that passes (so the list
+// stays true), and prints each with its share of differing pixels.
 // Renderings of failing tests go to $RD_BINARY_DIR/svg-conformance/.
 
 #include <gtest/gtest.h>
@@ -31,10 +32,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Raise this as the engine improves; never lower it to make a change pass.
-constexpr int kPassFloor = 92;
-
-constexpr int kSize = 500;
 constexpr int kChannelTolerance = 64;
 constexpr double kMaxFraction = 0.005;
 
@@ -138,8 +135,18 @@ TEST(SvgConformance, Suite) {
       std::replace(Flat.begin(), Flat.end(), '/', '_');
       const fs::path Png = Out / (Flat.substr(0, Flat.size() - 4) + ".png");
       const fs::path Log = Out / (Flat.substr(0, Flat.size() - 4) + ".log");
+      fs::path Ref = Files[I];
+      Ref.replace_extension(".png");
+      gr32::TBitmap32 Reference;
+      try {
+        gr32::LoadPngFromFile(rtl::UTF8ToString(Ref.string()), Reference);
+      } catch (const std::exception& E) {
+        R.Error = std::string("reference: ") + E.what();
+        continue;
+      }
       const std::string Cmd = Quote(Program.string()) + " " + Quote(Files[I].string()) + " " + Quote(Png.string()) +
-                              " " + std::to_string(kSize) + " " + std::to_string(kSize) + " 2>" + Quote(Log.string());
+                              " " + std::to_string(Reference.Width()) + " " + std::to_string(Reference.Height()) +
+                              " 2>" + Quote(Log.string());
       if (std::system(Cmd.c_str()) != 0) {
         std::ifstream L(Log);
         std::getline(L, R.Error);
@@ -147,11 +154,8 @@ TEST(SvgConformance, Suite) {
         continue;
       }
       try {
-        gr32::TBitmap32 Actual, Reference;
+        gr32::TBitmap32 Actual;
         gr32::LoadPngFromFile(rtl::UTF8ToString(Png.string()), Actual);
-        fs::path Ref = Files[I];
-        Ref.replace_extension(".png");
-        gr32::LoadPngFromFile(rtl::UTF8ToString(Ref.string()), Reference);
         gr32::TBitmap32 Diff;
         R.Fraction = DifferingFraction(Actual, Reference, Diff);
         if (R.Fraction <= kMaxFraction)
@@ -170,29 +174,38 @@ TEST(SvgConformance, Suite) {
 
   const std::map<std::string, std::string> Expected = ReadExpectedFailures();
   int Passed = 0, ExpectedFailed = 0;
+  std::vector<std::string> Unexpected;
   std::ostringstream Report;
   for (const TResult& R : Results) {
     const auto It = Expected.find(R.Name);
     const bool Pass = R.Error.empty() && R.Fraction <= kMaxFraction;
-    if (Pass) {
-      ++Passed;
-      if (It != Expected.end()) Report << "  now passes (listed as expected failure): " << R.Name << "\n";
-      continue;
-    }
     char Figure[64];
     std::snprintf(Figure, sizeof Figure, "%.2f %% differ", R.Fraction * 100);
+    if (Pass) {
+      ++Passed;
+      if (It != Expected.end()) {
+        Report << "  NOW PASSES (listed as expected failure) " << R.Name << ": " << Figure << "\n";
+        Unexpected.push_back(R.Name + " passes but is listed");
+      }
+      continue;
+    }
     Report << (It != Expected.end() ? "  expected failure " : "  FAIL ") << R.Name << ": "
            << (R.Error.empty() ? std::string(Figure) : R.Error);
     if (It != Expected.end()) {
       ++ExpectedFailed;
       Report << " (" << It->second << ")";
+    } else {
+      Unexpected.push_back(R.Name + " fails (" + (R.Error.empty() ? std::string(Figure) : R.Error) + ")");
     }
     Report << "\n";
   }
+  for (const auto& [Name, Reason] : Expected)
+    if (std::none_of(Results.begin(), Results.end(), [&](const TResult& R) { return R.Name == Name; }))
+      Unexpected.push_back(Name + " is listed but not in the suite");
   std::printf("%s", Report.str().c_str());
-  std::printf("svg conformance: %d of %zu pass (%d failures expected, floor %d); renderings of failures in %s\n",
-              Passed, Results.size(), ExpectedFailed, kPassFloor, Out.string().c_str());
-  EXPECT_GE(Passed, kPassFloor) << "fewer conformance tests pass than before";
+  std::printf("svg conformance: %d of %zu pass (%d failures expected); renderings of failures in %s\n", Passed,
+              Results.size(), ExpectedFailed, Out.string().c_str());
+  for (const std::string& U : Unexpected) ADD_FAILURE() << U;
 }
 
 }  // namespace

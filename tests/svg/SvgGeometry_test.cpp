@@ -142,8 +142,14 @@ TEST(SvgShapes, RectAndRoundedRect) {
   BuildRect(Q, 0, 0, 10, 40, 8, 0);
   Polys = Q.TakePath();
   ASSERT_EQ(Polys.size(), 1u);
-  EXPECT_EQ(Polys[0].size(), 1u + 4 * 37 + 4);  // MoveTo, 4 arcs of 37 points, 4 LineTos
-  ExpectPoint(Polys[0][0], 5, 0);               // rx limited to 5
+  ExpectPoint(Polys[0][0], 5, 0);  // rx limited to 5
+  // Every point lies on the outline: a straight side or a corner ellipse
+  // of radii 5 and 8 (within the flattening tolerance).
+  for (const auto& Pt : Polys[0]) {
+    const double Cx = Pt.X < 5 ? 5 : 5, Cy = Pt.Y < 20 ? 8 : 32;
+    const bool Side = Pt.X == 0 || Pt.X == 10 || (Pt.Y == 0 || Pt.Y == 40) || (Pt.Y >= 8 && Pt.Y <= 32);
+    if (!Side) EXPECT_NEAR(std::hypot((Pt.X - Cx) / 5, (Pt.Y - Cy) / 8), 1, 0.01) << Pt.X << "," << Pt.Y;
+  }
   double MinY = 1e9;
   for (const auto& Pt : Polys[0])
     if (Pt.X == 0) MinY = std::min(MinY, Pt.Y);
@@ -154,8 +160,17 @@ TEST(SvgShapes, EllipseAndPoints) {
   TSvgFlattenedPath P;
   BuildEllipse(P, 10, 10, 5, 3);
   auto Polys = P.TakePath();
-  ASSERT_EQ(Polys[0].size(), 38u);  // MoveTo + 37 arc points (36 segments)
-  ExpectPoint(Polys[0][10], 10 + 5 * std::cos(std::numbers::pi * 2 * 9 / 36), 10 + 3 * std::sin(std::numbers::pi * 2 * 9 / 36));
+  ASSERT_EQ(Polys.size(), 1u);
+  ASSERT_GE(Polys[0].size(), 8u);
+  ExpectPoint(Polys[0][0], 15, 10);
+  // Every point and chord midpoint within the tolerance of the ellipse.
+  for (size_t I = 0; I < Polys[0].size(); ++I) {
+    const auto& A = Polys[0][I];
+    const auto& B = Polys[0][(I + 1) % Polys[0].size()];
+    EXPECT_NEAR(std::hypot((A.X - 10) / 5, (A.Y - 10) / 3), 1, 1e-3);
+    const double Mx = (A.X + B.X) / 2 - 10, My = (A.Y + B.Y) / 2 - 10;
+    EXPECT_LE(3 - 3 * std::hypot(Mx / 5, My / 3), kSvgCurveTolerance + 1e-6);
+  }
 
   TSvgFlattenedPath Q;
   BuildPoints(Q, "10,20 30 40 50 60 70", true);  // the unpaired 70 is dropped
@@ -179,9 +194,14 @@ TEST(SvgArcs, EndpointConversion) {
   P.MoveTo({0, 0});
   BuildSvgArc(P, 0, 0, 10, 10, 0, false, true, 20, 0);
   auto Pts = P.TakePath()[0];
-  EXPECT_EQ(Pts.size(), 1u + 18);  // 180 degrees in 10-degree steps, start not repeated
   ExpectPoint(Pts.back(), 20, 0);
-  ExpectPoint(Pts[9], 10, -10);
+  // Every point on the circle about (10, 0), and the top reached.
+  double MinY = 0;
+  for (const auto& Q : Pts) {
+    EXPECT_NEAR(std::hypot(Q.X - 10, Q.Y), 10, 1e-3);
+    MinY = std::min(MinY, double(Q.Y));
+  }
+  EXPECT_NEAR(MinY, -10, kSvgCurveTolerance);
 
   // Radii too small are scaled up until the arc reaches its end.
   TSvgFlattenedPath Q;
@@ -189,7 +209,9 @@ TEST(SvgArcs, EndpointConversion) {
   BuildSvgArc(Q, 0, 0, 1, 1, 0, false, false, 20, 0);
   Pts = Q.TakePath()[0];
   ExpectPoint(Pts.back(), 20, 0);
-  ExpectPoint(Pts[9], 10, 10);
+  double MaxY = 0;
+  for (const auto& Q2 : Pts) MaxY = std::max(MaxY, double(Q2.Y));
+  EXPECT_NEAR(MaxY, 10, kSvgCurveTolerance);
 
   // rx = 0: a straight line; equal end points: nothing.
   TSvgFlattenedPath L;
@@ -223,9 +245,17 @@ TEST(SvgPathData, CommandTable) {
       {"M 0 0 L 10 0 10 10 Z M 20 20 l 1 1 z", {{{0, 0}, {10, 0}, {10, 10}}, {{20, 20}, {21, 21}}}},
       {"M0 0 L10 0 L10 10 Z L 0 20", {{{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {0, 20}}}},
       {"M1 2 m3 4 l1 1", {{{1, 2}}, {{4, 6}, {5, 7}}}},
-      {"10 10 M 1 1 L 2 2", {{{1, 1}, {2, 2}}}},  // numbers before a command are ignored
+      {"10 10 M 1 1 L 2 2", {}},                  // path data must start with a moveto
+      {"L 1 1 M 2 2 L 3 3", {}},
       {"M0 0 L 5", {{{0, 0}}}},                   // an incomplete pair is not read
-      {"M0 0 X 1 2 L 3 4", {{{0, 0}, {3, 4}}}},   // unknown letters skip their numbers
+      {"M0 0 L 1 1 X 1 2 L 3 4", {{{0, 0}, {1, 1}}}},  // an unknown letter ends the path
+      // Arc flags are single characters 0 or 1, separators optional; an
+      // invalid flag ends the path before the arc.
+      {"M0 0 L 1 1 A 0 5 0 1 2 8 8", {{{0, 0}, {1, 1}}}},
+      {"M0 0 L 1 1 A 0 5 0 -1 0 8 8", {{{0, 0}, {1, 1}}}},
+      {"M0 0 a0 5 0 0010 10", {{{0, 0}, {10, 10}}}},
+      {"M0 0 a0 5 0 00 10 10", {{{0, 0}, {10, 10}}}},
+      {"M0 0 a0 5 0 1,1,10,10", {{{0, 0}, {10, 10}}}},
       {"M0 0 A 0 5 0 0 0 8 8", {{{0, 0}, {8, 8}}}},
       {"M 5", {{{5, 0}}}},
       {"", {}},
@@ -261,15 +291,28 @@ TEST(SvgPathData, CurvesReflectAndRelative) {
   // C with missing numbers: the group is read with zeros.
   const auto C1 = FlattenSvgPathData(std::string_view("M0 0 C 10"));
   ExpectPoint(C1[0].back(), 0, 0);
-  // Arc flags written together are one number: "11" reads as large=11, sweep=20.
+  // Arc flags written together are two flags: "11" is large and sweep.
   const auto F = FlattenSvgPathData(std::string_view("M0 0 A10 10 0 11 20 20"));
-  ExpectPoint(F[0].back(), 20, 0);
+  ExpectPoint(F[0].back(), 20, 20);
+  const auto F2 = FlattenSvgPathData(std::string_view("M0 0 A10 10 0 1 1 20 20"));
+  ASSERT_EQ(F[0].size(), F2[0].size());
+  for (size_t I = 0; I < F[0].size(); ++I) ExpectPoint(F[0][I], F2[0][I].X, F2[0][I].Y);
+  // S reflects only a cubic's control point, T only a quadratic's: after
+  // the other kind the first control point is the current point.
+  const auto SQ = FlattenSvgPathData(std::string_view("M0 0 Q10 10 20 0 S30 10 40 0"));
+  const auto SQc = FlattenSvgPathData(std::string_view("M0 0 Q10 10 20 0 C20 0 30 10 40 0"));
+  ASSERT_EQ(SQ[0].size(), SQc[0].size());
+  for (size_t I = 0; I < SQ[0].size(); ++I) ExpectPoint(SQ[0][I], SQc[0][I].X, SQc[0][I].Y);
+  const auto TC = FlattenSvgPathData(std::string_view("M0 0 C0 10 10 10 20 0 T40 0"));
+  const auto TCq = FlattenSvgPathData(std::string_view("M0 0 C0 10 10 10 20 0 Q20 0 40 0"));
+  ASSERT_EQ(TC[0].size(), TCq[0].size());
+  for (size_t I = 0; I < TC[0].size(); ++I) ExpectPoint(TC[0][I], TCq[0][I].X, TCq[0][I].Y);
 }
 
 TEST(SvgPathData, RelativeArc) {
   const auto P = FlattenSvgPathData(std::string_view("M10 10 a10 10 0 0 1 20 0"));
   ExpectPoint(P[0].back(), 30, 10);
-  EXPECT_EQ(P[0].size(), 19u);
+  for (const auto& Q : P[0]) EXPECT_NEAR(std::hypot(Q.X - 20, Q.Y - 10), 10, 1e-3);
 }
 
 TEST(SvgPathData, RtlStringOverload) {

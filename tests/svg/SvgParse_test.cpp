@@ -179,29 +179,32 @@ TEST(SvgNumbers, HexVal) {
 // --- colours ----------------------------------------------------------------------
 
 TEST(SvgColors, ParseTable) {
+  // Invalid colours are no colours (the property is then ignored); alpha
+  // comes from #RGBA, #RRGGBBAA and the fourth argument of the functions.
   const struct {
     const char* S;
     bool Ok;
     TColor32 C;
   } Cases[] = {
-      {"#abc", true, 0xFFAABBCC},        {"#ABCDEF80", true, 0xFFABCDEF}, {"#ab", false, 0xFF000000},
-      {"#zzzzzz", true, 0xFF000000},     {"  #ff0000 ", true, 0xFFFF0000}, {"#abcd", true, 0xFFAABBCC},
-      {"rgb(300, -5, 128)", true, 0xFFFF0080}, {"rgb(50%,0%,0%)", true, 0xFF320000},
-      {"rgba(0,0,255,0.5)", true, 0xFF0000FF}, {"RGB(1,2)", true, 0xFF010200},
+      {"#abc", true, 0xFFAABBCC},           {"#ABCDEF80", true, 0x80ABCDEF},   {"#ab", false, 0},
+      {"#zzzzzz", false, 0},                {"#aaz", false, 0},                {"  #ff0000 ", true, 0xFFFF0000},
+      {"#abcd", true, 0xDDAABBCC},          {"#abcde", false, 0},              {"#abcdef012", false, 0},
+      {"rgb(300, -5, 128)", true, 0xFFFF0080}, {"rgb(50%,0%,0%)", true, 0xFF800000},
+      {"rgba(0,0,255,0.5)", true, 0x800000FF}, {"rgb(0 0 255 / 50%)", true, 0x800000FF},
+      {"RGB(1,2)", false, 0},               {"rgb(1,2,3", false, 0},           {"rgb(1,2,x)", false, 0},
       {"rgb(10.5, 11.5, 0)", true, 0xFF0A0C00},  // halves round to even
       {"hsl(120, 100%, 50%)", true, 0xFF00FF00}, {"hsl(-120, 100%, 50%)", true, 0xFF0000FF},
-      {"hsla(0, 100%, 50%, 0.1)", true, 0xFFFF0000}, {"hsl(1e30, 100%, 50%)", true, 0},
-      {"none", false, 0xFF000000},       {"transparent", false, 0xFF000000}, {"", false, 0xFF000000},
-      {"currentColor", true, 0xFF000000}, {"Red", true, 0xFFFF0000},   {"grey", true, 0xFF808080},
-      {"orange", true, 0xFFFFA500},      {"url(#grad)", true, 0xFF000000}, {"chartreuse", true, 0xFF000000},
+      {"hsla(0, 100%, 50%, 0.1)", true, 0x1AFF0000}, {"hsl(120deg, 100%, 50%)", true, 0xFF00FF00},
+      {"none", false, 0},                   {"transparent", false, 0},         {"", false, 0},
+      {"currentColor", true, 0xFF000000},   {"Red", true, 0xFFFF0000},         {"grey", true, 0xFF808080},
+      {"orange", true, 0xFFFFA500},         {"chartreuse", true, 0xFF7FFF00},  {"rebeccapurple", true, 0xFF663399},
+      {"yellowgreen", true, 0xFF9ACD32},    {"aliceblue", true, 0xFFF0F8FF},   {"url(#grad)", false, 0},
+      {"notacolour", false, 0},
   };
   for (const auto& C : Cases) {
     TColor32 Got = 1;
     EXPECT_EQ(ParseSvgColor(C.S, Got), C.Ok) << C.S;
-    if (C.C != 0) {
-      EXPECT_EQ(Got, C.C) << C.S;
-    }
-    EXPECT_EQ(Got >> 24, 0xFFu) << C.S;
+    if (C.Ok) EXPECT_EQ(Got, C.C) << C.S;
   }
 }
 

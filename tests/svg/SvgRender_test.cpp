@@ -163,10 +163,27 @@ TEST(SvgPaintShapes, PolylineFillsClosedButStrokesOpen) {
   EXPECT_EQ(B->Pixel(10, 2), 0xFFFF0000u);
 }
 
-TEST(SvgPaintShapes, PathWithAnyCloseStrokesAllSubPathsClosed) {
-  const std::string Closed = R"svg(<svg><path d="M2 2 H18 V18 M4 30 H18 V40 Z" fill="none" stroke="red"/></svg>)svg";
-  const TBmp B = Render(Closed, 20, 44);
-  EXPECT_GT(Alpha(B, 10, 10), 64);  // the first sub-path's closing diagonal
+TEST(SvgPaintShapes, OnlySubPathsEndedByCloseAreStrokedClosed) {
+  const std::string Svg = R"svg(<svg><path d="M2 2 H18 V18 M4 30 H18 V40 Z" fill="none" stroke="red"/></svg>)svg";
+  const TBmp B = Render(Svg, 20, 44);
+  EXPECT_EQ(Alpha(B, 10, 10), 0);   // the open first sub-path gets no closing edge
+  EXPECT_GT(Alpha(B, 11, 35), 64);  // the closed second one does
+}
+
+TEST(SvgPaintShapes, AClosedSubPathDoesNotThickenAnOpenOne) {
+  // A 1.5-unit line on a pixel row boundary covers three quarters of its
+  // two rows, with or without a closed circle in the same path.
+  auto Row = [](const char* D) {
+    const std::string Svg = std::string(R"svg(<svg viewBox="0 0 24 24"><path d=")svg") + D +
+                            R"svg(" fill="none" stroke="black" stroke-width="1.5"/></svg>)svg";
+    const TBmp B = Render(Svg, 24, 24);
+    return std::pair<int, int>(Alpha(B, 12, 11), Alpha(B, 12, 12));
+  };
+  const auto Alone = Row("M15.75 12h-7.5");
+  const auto WithCircle = Row("M15.75 12h-7.5M21 12a9 9 0 1 1-18 0Z");
+  EXPECT_NEAR(Alone.first, 191, 2);
+  EXPECT_NEAR(Alone.second, 191, 2);
+  EXPECT_EQ(WithCircle, Alone);
 }
 
 TEST(SvgPaintShapes, ThinStrokesAreAtLeastAFifthOfAPixel) {

@@ -48,14 +48,14 @@ TEST(SvgSheet, RulesReplacePresentationAttributesIncludingGeometry) {
   const TSvgNode& C = *FindId(*R, "c");
   EXPECT_EQ(C.Attr("r"), "7");
   EXPECT_EQ(C.Attr("fill"), "#f00");
-  EXPECT_FALSE(C.HasAttr("transform"));
+  EXPECT_EQ(C.Attr("transform"), "scale(2)");  // a transform is a property like any other
   EXPECT_FALSE(C.HasAttr("animation-delay"));
 }
 
-TEST(SvgSheet, RootIsNeverMatched) {
+TEST(SvgSheet, RootIsMatchedLikeEveryElement) {
   auto R = Styled(R"(<svg><style>svg{fill:red} *{stroke:blue}</style><g id="g"/></svg>)");
-  EXPECT_FALSE(R->HasAttr("fill"));
-  EXPECT_FALSE(R->HasAttr("stroke"));
+  EXPECT_EQ(R->Attr("fill"), "red");
+  EXPECT_EQ(R->Attr("stroke"), "blue");
   EXPECT_EQ(FindId(*R, "g")->Attr("stroke"), "blue");
 }
 
@@ -76,9 +76,9 @@ TEST(SvgSheet, StyleAfterUseAndSeveralSheets) {
   EXPECT_EQ(FindId(*R, "r")->Attr("stroke"), "blue");
 }
 
-TEST(SvgSheet, AClassWrittenByARuleIsSeenByLaterRules) {
+TEST(SvgSheet, SelectorsSeeTheDocumentsClassesNotOnesWrittenByRules) {
   auto R = Styled(R"(<svg><style>.a{class:b} .b{fill:red}</style><rect id="r" class="a"/></svg>)");
-  EXPECT_EQ(FindId(*R, "r")->Attr("fill"), "red");
+  EXPECT_EQ(FindId(*R, "r")->Attr("fill"), "");
 }
 
 TEST(SvgSelectors, MatchTable) {
@@ -91,9 +91,12 @@ TEST(SvgSelectors, MatchTable) {
       {"rect", true},       {"RECT", true},          {"circle", false},     {"*", true},
       {".icon", true},      {".big.icon", true},     {".ico", false},       {".x", true},
       {"#main", true},      {"#other", false},       {"rect#Main.icon", true}, {"svg .icon", true},
-      {"g > rect", true},   {"circle .icon", true},  {"rect:hover", true},  {":is(.a,.icon)", true},
+      {"g > rect", true},   {"circle .icon", false},  {"rect:hover", true},  {":is(.a,.icon)", true},
       {":is(.a,.b)", false}, {"g :where(circle, rect)", true}, {"*.icon", true}, {"", false},
-      {"g>rect", false},    {":is(:is(.icon))", true}, {"rect[x]", false},
+      {"g>rect", true},     {":is(:is(.icon))", true}, {"rect[x]", false},
+      // Combinators: descendant, child, siblings.
+      {"svg > rect", false}, {"svg g rect", true},    {"svg>g>rect", true},  {"g + rect", false},
+      {"g ~ rect", false},  {"svg > g .icon", true},
   };
   for (const auto& C : Cases) EXPECT_EQ(CssSelectorMatches(C.Sel, Rect), C.Match) << C.Sel;
   EXPECT_FALSE(CssMatchOne("", Rect));
@@ -163,8 +166,7 @@ TEST(SvgPaint, InheritanceAndPrecedence) {
   EXPECT_FALSE(C.HasStroke);
 
   C = ContextOf(*R, "badcolor");
-  EXPECT_TRUE(C.HasFill);
-  EXPECT_EQ(C.FillColor, 0xFF000000u);
+  EXPECT_FALSE(C.HasFill);    // a reference to no gradient and no fallback paints nothing
   EXPECT_FALSE(C.HasStroke);  // "#ab" is no colour: the inherited value stays
 }
 
