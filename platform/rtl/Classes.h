@@ -39,4 +39,27 @@ class TPersistent : public TObject {
   [[noreturn]] void AssignError(TPersistent* Source);
 };
 
+// Brackets BeginUpdate/EndUpdate for the span of a scope, so that nothing
+// thrown in between can leave the object's update count raised (and its
+// change notifications silenced for good). Release() ends the update early.
+// T is anything with BeginUpdate() and EndUpdate(): string lists,
+// collections, bitmaps.
+template <class T>
+class TUpdateGuard {
+ public:
+  explicit TUpdateGuard(T& Object) : FObject(&Object) { FObject->BeginUpdate(); }
+  ~TUpdateGuard() { Release(); }
+  TUpdateGuard(const TUpdateGuard&) = delete;
+  TUpdateGuard& operator=(const TUpdateGuard&) = delete;
+  void Release() {
+    if (T* o = FObject) {
+      FObject = nullptr;
+      o->EndUpdate();
+    }
+  }
+
+ private:
+  T* FObject;  // nil once released
+};
+
 }  // namespace rtl

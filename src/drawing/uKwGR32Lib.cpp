@@ -50,21 +50,15 @@ class TSourceState {
 // steps; Done() then sends one.
 class TBatchedChanges {
  public:
-  explicit TBatchedChanges(TBitmap32& Bitmap) : FBitmap(Bitmap) { FBitmap.BeginUpdate(); }
-  ~TBatchedChanges() {
-    if (!FDone) FBitmap.EndUpdate();
-  }
-  TBatchedChanges(const TBatchedChanges&) = delete;
-  TBatchedChanges& operator=(const TBatchedChanges&) = delete;
+  explicit TBatchedChanges(TBitmap32& Bitmap) : FBitmap(Bitmap), FUpdate(Bitmap) {}
   void Done() {
-    FDone = true;
-    FBitmap.EndUpdate();
+    FUpdate.Release();
     FBitmap.Changed();
   }
 
  private:
   TBitmap32& FBitmap;
-  bool FDone = false;
+  rtl::TUpdateGuard<TBitmap32> FUpdate;
 };
 
 int32_t RoundToInt(double V) {

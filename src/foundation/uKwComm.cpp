@@ -85,9 +85,8 @@ bool ExtractBetweenStrings(vcl::TStrings* AStrings, vcl::TStrings* ResultStrings
     if (line == start) first = i;
   }
   if (first < 0 || last < 0) return false;
-  ResultStrings->BeginUpdate();
+  rtl::TUpdateGuard<vcl::TStrings> update(*ResultStrings);  // a sorted list may refuse a line and raise
   for (int i = first; i <= last; ++i) ResultStrings->Add(AStrings->Strings(i));
-  ResultStrings->EndUpdate();
   return true;
 }
 
