@@ -18,6 +18,7 @@
 
 #include <emmintrin.h>
 
+#include "platform/gr32/Blend.h"
 #include "platform/win/Desktop.h"
 #include "platform/win/Paint.h"
 #include "platform/win/detail/Kernel.h"
@@ -62,19 +63,14 @@ bool Opaque(const TWnd* W) {
          W->Surface->Width() >= W->Rect.Width() && W->Surface->Height() >= W->Rect.Height();
 }
 
-inline uint32_t Blend(uint32_t S, uint32_t D, uint32_t A) {
-  const uint32_t ia = 255 - A;
-  auto ch = [&](int s) { return ((((S >> s) & 0xFF) * A + ((D >> s) & 0xFF) * ia + 127) / 255) << s; };
-  return 0xFF000000u | ch(16) | ch(8) | ch(0);
-}
+inline uint32_t Blend(uint32_t S, uint32_t D, uint32_t A) { return 0xFF000000u | gr32::LerpRGB(S, D, A); }
 
 // Premultiplied S (scaled by the constant alpha C) over opaque D.
 inline uint32_t BlendPremul(uint32_t S, uint32_t D, uint32_t C) {
-  const uint32_t a = ((S >> 24) * C + 127) / 255;
-  const uint32_t ia = 255 - a;
+  const uint32_t ia = 255 - gr32::MulDiv255(S >> 24, C);
   auto ch = [&](int s) {
-    const uint32_t sc = (((S >> s) & 0xFF) * C + 127) / 255;
-    return std::min<uint32_t>(255, sc + (((D >> s) & 0xFF) * ia + 127) / 255) << s;
+    const uint32_t sc = gr32::MulDiv255((S >> s) & 0xFF, C);
+    return std::min<uint32_t>(255, sc + gr32::MulDiv255((D >> s) & 0xFF, ia)) << s;
   };
   return 0xFF000000u | ch(16) | ch(8) | ch(0);
 }
@@ -119,7 +115,7 @@ void ComposeWindow(gr32::TBitmap32& Screen, const TWnd* W, const RECT& R) {
   if (r.IsEmpty()) return;
   const uint32_t alpha = premul ? W->LayeredAlpha : W->ConstAlpha;
   const bool keyed = (W->LayeredFlags & 0x1 /*LWA_COLORKEY*/) != 0;
-  const uint32_t key = ((W->LayeredKey & 0xFF) << 16) | (W->LayeredKey & 0xFF00) | ((W->LayeredKey >> 16) & 0xFF);
+  const uint32_t key = gr32::SwapRedBlue(W->LayeredKey);
   const int n = r.Width();
   for (int y = r.Top; y < r.Bottom; ++y) {
     const gr32::TColor32* s = src->ScanLine(y - sr.Top) + (r.Left - sr.Left);

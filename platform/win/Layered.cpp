@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gr32/Blend.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Window.h"
@@ -62,7 +63,7 @@ BOOL UpdateLayeredWindow(HWND Wnd, HDC, const POINT* DstPos, const SIZE* Size, H
         if (bx < 0 || bx >= bits->Width()) continue;
         uint32_t c = bits->Pixel(bx, by);
         if (!(Flags & ULW_ALPHA) || (Flags & ULW_OPAQUE)) c |= 0xFF000000u;
-        if ((Flags & ULW_COLORKEY) && (c & 0xFFFFFF) == (((Key & 0xFF) << 16) | (Key & 0xFF00) | ((Key >> 16) & 0xFF)))
+        if ((Flags & ULW_COLORKEY) && (c & 0xFFFFFF) == gr32::SwapRedBlue(Key))
           c = 0;
         img->SetPixel(x, y, c);
       }
