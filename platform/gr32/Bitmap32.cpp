@@ -121,16 +121,17 @@ void TCustomBitmap32::FrameRectS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2,
   if (X1 > X2) std::swap(X1, X2);
   if (Y1 > Y2) std::swap(Y1, Y2);
   if (X1 == X2 || Y1 == Y2) return;
-  BeginUpdate();
-  --X2;
-  --Y2;
-  HorzLineS(X1, Y1, X2, Value);
-  if (Y2 > Y1) HorzLineS(X1, Y2, X2, Value);
-  if (Y2 > Y1 + 1) {
-    VertLineS(X1, Y1 + 1, Y2 - 1, Value);
-    if (X2 > X1) VertLineS(X2, Y1 + 1, Y2 - 1, Value);
+  {
+    rtl::TUpdateGuard update(*this);  // one change for the four lines
+    --X2;
+    --Y2;
+    HorzLineS(X1, Y1, X2, Value);
+    if (Y2 > Y1) HorzLineS(X1, Y2, X2, Value);
+    if (Y2 > Y1 + 1) {
+      VertLineS(X1, Y1 + 1, Y2 - 1, Value);
+      if (X2 > X1) VertLineS(X2, Y1 + 1, Y2 - 1, Value);
+    }
   }
-  EndUpdate();
   Changed();
 }
 
@@ -138,16 +139,17 @@ void TCustomBitmap32::FrameRectTS(int32_t X1, int32_t Y1, int32_t X2, int32_t Y2
   if (X1 > X2) std::swap(X1, X2);
   if (Y1 > Y2) std::swap(Y1, Y2);
   if (X1 == X2 || Y1 == Y2) return;
-  BeginUpdate();
-  --X2;
-  --Y2;
-  HorzLineTS(X1, Y1, X2, Value);
-  if (Y2 > Y1) HorzLineTS(X1, Y2, X2, Value);
-  if (Y2 > Y1 + 1) {
-    VertLineTS(X1, Y1 + 1, Y2 - 1, Value);
-    if (X2 > X1) VertLineTS(X2, Y1 + 1, Y2 - 1, Value);
+  {
+    rtl::TUpdateGuard update(*this);  // one change for the four lines
+    --X2;
+    --Y2;
+    HorzLineTS(X1, Y1, X2, Value);
+    if (Y2 > Y1) HorzLineTS(X1, Y2, X2, Value);
+    if (Y2 > Y1 + 1) {
+      VertLineTS(X1, Y1 + 1, Y2 - 1, Value);
+      if (X2 > X1) VertLineTS(X2, Y1 + 1, Y2 - 1, Value);
+    }
   }
-  EndUpdate();
   Changed();
 }
 
@@ -327,39 +329,34 @@ void TCustomBitmap32::Changed() {
 
 // --- assignment -------------------------------------------------------------------
 
-void TCustomBitmap32::Assign(rtl::TPersistent* Source) {
+void TCustomBitmap32::Assign(const rtl::TPersistent* Source) {
   if (Source == this) return;
   if (Source == nullptr) {
     SetSize(0, 0);
     return;
   }
-  auto* Src = dynamic_cast<TCustomBitmap32*>(Source);
+  auto* Src = dynamic_cast<const TCustomBitmap32*>(Source);
   if (Src == nullptr) {
     rtl::TPersistent::Assign(Source);
     return;
   }
-  BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(*this);
     SetSize(Src->Width(), Src->Height());
     if (!Src->FBits.empty()) std::memcpy(FBits.data(), Src->FBits.data(), Src->FBits.size() * sizeof(TColor32));
     Src->CopyPropertiesTo(*this);
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
   Changed();
 }
 
 void TCustomBitmap32::CopyPropertiesTo(TCustomBitmap32& Dst) const {
   if (&Dst == this) return;
-  Dst.BeginUpdate();
+  rtl::TUpdateGuard update(Dst);
   Dst.SetDrawMode(FDrawMode);
   Dst.SetCombineMode(FCombineMode);
   Dst.SetMasterAlpha(FMasterAlpha);
   Dst.SetOuterColor(FOuterColor);
   Dst.SetResampler(FResampler->Clone());
-  Dst.EndUpdate();
 }
 
 }  // namespace gr32

@@ -190,8 +190,8 @@ class TCustomBitmap32 : public rtl::TPersistent {
 
   // --- assignment -------------------------------------------------------
   // Pixels and properties from another TCustomBitmap32.
-  void Assign(rtl::TPersistent* Source) override;
-  void Assign(const TCustomBitmap32& Source) { Assign(const_cast<TCustomBitmap32*>(&Source)); }
+  void Assign(const rtl::TPersistent* Source) override;
+  void Assign(const TCustomBitmap32& Source) { Assign(static_cast<const rtl::TPersistent*>(&Source)); }
   // Draw mode, combine mode, master alpha, outer colour and resampler.
   void CopyPropertiesTo(TCustomBitmap32& Dst) const;
 

@@ -59,8 +59,8 @@ bool IsEmptyRect(const TFloatRect& R) { return !(R.Right > R.Left) || !(R.Bottom
 
 }  // namespace
 
-void TAffineTransformation::Assign(rtl::TPersistent* Source) {
-  if (auto* S = dynamic_cast<TAffineTransformation*>(Source)) {
+void TAffineTransformation::Assign(const rtl::TPersistent* Source) {
+  if (auto* S = dynamic_cast<const TAffineTransformation*>(Source)) {
     FMatrix = S->FMatrix;
     FSrcRect = S->FSrcRect;
     return;

@@ -35,7 +35,7 @@ class TAffineTransformation : public rtl::TPersistent {
  public:
   TAffineTransformation() = default;
   String ClassName() const override { return u"TAffineTransformation"; }
-  void Assign(rtl::TPersistent* Source) override;
+  void Assign(const rtl::TPersistent* Source) override;
 
   // --- building the matrix (each step applies after the previous ones) ---
   void Clear() { FMatrix = IdentityMatrix; }

@@ -4,7 +4,7 @@
 
 namespace rtl {
 
-void TPersistent::Assign(TPersistent* Source) {
+void TPersistent::Assign(const TPersistent* Source) {
   if (Source != nullptr) {
     Source->AssignTo(this);
   } else {
@@ -12,9 +12,9 @@ void TPersistent::Assign(TPersistent* Source) {
   }
 }
 
-void TPersistent::AssignTo(TPersistent* Dest) { Dest->AssignError(this); }
+void TPersistent::AssignTo(TPersistent* Dest) const { Dest->AssignError(this); }
 
-void TPersistent::AssignError(TPersistent* Source) {
+void TPersistent::AssignError(const TPersistent* Source) {
   String sourceName = Source != nullptr ? Source->ClassName() : String(u"nil");
   throw EConvertError(u"Cannot assign a " + sourceName + u" to a " + ClassName());
 }

@@ -29,14 +29,14 @@ class TPersistent : public TObject {
   // Copies Source's state into this object. The default asks Source to do it
   // (AssignTo); when neither side knows the other, raises EConvertError
   // "Cannot assign a <source class> to a <target class>".
-  virtual void Assign(TPersistent* Source);
+  virtual void Assign(const TPersistent* Source);
   // The object that owns this one in the streaming sense (nil for none).
   virtual TPersistent* GetOwner() { return nullptr; }
   virtual String GetNamePath();
 
  protected:
-  virtual void AssignTo(TPersistent* Dest);
-  [[noreturn]] void AssignError(TPersistent* Source);
+  virtual void AssignTo(TPersistent* Dest) const;
+  [[noreturn]] void AssignError(const TPersistent* Source);
 };
 
 // Brackets BeginUpdate/EndUpdate for the span of a scope, so that nothing

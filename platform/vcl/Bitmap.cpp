@@ -179,7 +179,7 @@ int32_t TBitmap::RowBytes() const { return RowBytesOf(FPixelFormat, FWidth); }
 
 bool TBitmap::HasRows() const { return FPixelFormat == pf24bit || FPixelFormat == pf8bit; }
 
-void TBitmap::RowsFromSurface() {
+void TBitmap::RowsFromSurface() const {
   const int32_t stride = RowBytes();
   FRows.resize(size_t(stride) * size_t(FHeight));
   if (FSurface.Empty()) return;
@@ -216,7 +216,7 @@ void TBitmap::SurfaceNeeded() {
   FNewer = TNewer::Both;
 }
 
-void TBitmap::RowsNeeded() {
+void TBitmap::RowsNeeded() const {
   if (!HasRows() || FNewer != TNewer::Surface) return;
   RowsFromSurface();
   FNewer = TNewer::Both;
@@ -239,12 +239,12 @@ const gr32::TBitmap32& TBitmap::CurrentSurface(gr32::TBitmap32& Scratch) const {
   return FSurface;
 }
 
-void TBitmap::Assign(TPersistent* Source) {
+void TBitmap::Assign(const TPersistent* Source) {
   if (Source == nullptr) {
     SetSize(0, 0);
     return;
   }
-  if (auto* bmp = dynamic_cast<TBitmap*>(Source)) {
+  if (auto* bmp = dynamic_cast<const TBitmap*>(Source)) {
     if (bmp == this) return;
     DropDC();
     FWidth = bmp->FWidth;
@@ -269,7 +269,7 @@ void TBitmap::Assign(TPersistent* Source) {
     Changed(this);
     return;
   }
-  if (auto* bmp32 = dynamic_cast<gr32::TCustomBitmap32*>(Source)) {
+  if (auto* bmp32 = dynamic_cast<const gr32::TCustomBitmap32*>(Source)) {
     DropDC();
     FRows.clear();
     FPalette.clear();
@@ -285,7 +285,7 @@ void TBitmap::Assign(TPersistent* Source) {
   TGraphic::Assign(Source);
 }
 
-void TBitmap::AssignTo(TPersistent* Dest) { TGraphic::AssignTo(Dest); }
+void TBitmap::AssignTo(TPersistent* Dest) const { TGraphic::AssignTo(Dest); }
 
 // --- size and format -------------------------------------------------------------------
 
@@ -368,6 +368,13 @@ uint8_t* TBitmap::ScanLine(int32_t Y) {
   return FRows.data() + size_t(Y) * size_t(RowBytes());
 }
 
+const uint8_t* TBitmap::ScanLine(int32_t Y) const {
+  if (Y < 0 || Y >= FHeight || FWidth == 0) throw EInvalidGraphic(u"Scan line index out of range");
+  if (!HasRows()) return reinterpret_cast<const uint8_t*>(FSurface.ScanLine(Y));
+  RowsNeeded();
+  return FRows.data() + size_t(Y) * size_t(RowBytes());
+}
+
 // --- canvas ----------------------------------------------------------------------------
 
 TCanvas& TBitmap::Canvas() {
@@ -415,8 +422,8 @@ void TBitmap::SetTransparentMode(TTransparentMode Value) {
 void TBitmap::ToBitmap32(gr32::TCustomBitmap32& Dst) const {
   gr32::TBitmap32 scratch;
   const gr32::TBitmap32& pixels = CurrentSurface(scratch);
-  Dst.BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(Dst);
     CopyPixels32(pixels, Dst);
     if (FPixelFormat != pf32bit)
       Dst.ResetAlpha(255);
@@ -429,11 +436,7 @@ void TBitmap::ToBitmap32(gr32::TCustomBitmap32& Dst) const {
       for (size_t i = 0; i < n; ++i)
         if ((p[i] & 0x00FFFFFFu) == key) p[i] &= 0x00FFFFFFu;
     }
-  } catch (...) {
-    Dst.EndUpdate();
-    throw;
   }
-  Dst.EndUpdate();
   Dst.Changed();
 }
 

@@ -76,7 +76,7 @@ class TBitmap : public TGraphic {
   // From a TBitmap: pixels, format and properties. From a
   // gr32::TCustomBitmap32: pf32bit, its pixels (alpha included),
   // afIgnored. Nil: empty. Other graphics convert themselves (AssignTo).
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   // --- size and format ------------------------------------------------------------
   bool Empty() const override { return FWidth == 0 || FHeight == 0; }
@@ -106,6 +106,8 @@ class TBitmap : public TGraphic {
   // Row Y's first byte (layout above). Y outside 0..Height-1 raises
   // EInvalidGraphic "Scan line index out of range".
   uint8_t* ScanLine(int32_t Y);
+  // Row Y for reading only: the rows stay in step with the canvas.
+  const uint8_t* ScanLine(int32_t Y) const;
   // The byte distance from one row to the next.
   int32_t RowBytes() const;
   // pf8bit: the colour table, 1..256 opaque colours; empty otherwise.
@@ -137,7 +139,7 @@ class TBitmap : public TGraphic {
   std::unique_ptr<TGraphic> NewOfSameClass() const override { return std::make_unique<TBitmap>(); }
 
  protected:
-  void AssignTo(TPersistent* Dest) override;
+  void AssignTo(TPersistent* Dest) const override;
 
  private:
   class TBitmapCanvas;
@@ -147,8 +149,8 @@ class TBitmap : public TGraphic {
   // comment).
   bool HasRows() const;
   void SurfaceNeeded();
-  void RowsNeeded();
-  void RowsFromSurface();
+  void RowsNeeded() const;
+  void RowsFromSurface() const;
   void SurfaceFromRows(gr32::TCustomBitmap32& Dst) const;
   // The pixels as they stand: the surface, or (pf24bit rows newer) Scratch
   // filled from the rows.
@@ -165,14 +167,16 @@ class TBitmap : public TGraphic {
   TColor FTransparentColor = clDefault;  // valid with tmFixed
   // The 32-bit surface the canvas draws on; pf32bit scan lines point into it.
   gr32::TBitmap32 FSurface;
-  // pf24bit and pf8bit rows, RowBytes() apart; empty for the others.
-  std::vector<uint8_t> FRows;
+  // pf24bit and pf8bit rows, RowBytes() apart; empty for the others. The rows
+  // and the surface are two copies of one picture, so bringing the older one
+  // up to date (also on a bitmap read as const) changes nothing anyone sees.
+  mutable std::vector<uint8_t> FRows;
   std::vector<gr32::TColor32> FPalette;  // pf8bit colour table, opaque; empty for the others
   // pf24bit, pf8bit: which copy is newer. Rows: FRows (scan lines handed out since
   // the surface was last brought up to date); Surface: FSurface (the canvas
   // drew since the rows were last brought up to date); Both: in step.
   enum class TNewer : uint8_t { Both, Rows, Surface };
-  TNewer FNewer = TNewer::Both;
+  mutable TNewer FNewer = TNewer::Both;
   std::unique_ptr<TBitmapCanvas> FCanvas;
 };
 

@@ -131,9 +131,9 @@ void TCanvas::FontChanged() { FState.Exclude(csFontValid); }
 void TCanvas::PenChanged() { FState.Exclude(csPenValid); }
 void TCanvas::BrushChanged() { FState.Exclude(csBrushValid); }
 
-void TCanvas::SetFont(const TFont& Value) { FFont->Assign(const_cast<TFont*>(&Value)); }
-void TCanvas::SetPen(const TPen& Value) { FPen->Assign(const_cast<TPen*>(&Value)); }
-void TCanvas::SetBrush(const TBrush& Value) { FBrush->Assign(const_cast<TBrush*>(&Value)); }
+void TCanvas::SetFont(const TFont& Value) { FFont->Assign(&Value); }
+void TCanvas::SetPen(const TPen& Value) { FPen->Assign(&Value); }
+void TCanvas::SetBrush(const TBrush& Value) { FBrush->Assign(&Value); }
 
 TPoint TCanvas::PenPos() {
   TPoint p;

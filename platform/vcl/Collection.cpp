@@ -125,14 +125,10 @@ void TCollection::Delete(int Index) {
 
 void TCollection::Clear() {
   if (FItems.empty()) return;
-  BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(*this);
     while (!FItems.empty()) delete FItems.back();
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 TCollectionItem* TCollection::FindItemID(int ID) const {
@@ -148,22 +144,18 @@ void TCollection::EndUpdate() {
   Changed();
 }
 
-void TCollection::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TCollection*>(Source);
+void TCollection::Assign(const TPersistent* Source) {
+  auto* src = dynamic_cast<const TCollection*>(Source);
   if (src == nullptr) {
     TPersistent::Assign(Source);
     return;
   }
   if (src == this) return;
-  BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(*this);
     Clear();
     for (TCollectionItem* item : src->FItems) Add()->Assign(item);
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 String TCollection::GetNamePath() {

@@ -101,7 +101,7 @@ class TCollection : public TPersistent {
   int UpdateCount() const { return FUpdateCount; }
 
   // Clears and adds one item per source item, each copied by Assign.
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
   TPersistent* GetOwner() override { return nullptr; }
   // "<owner path>.<property name>", or the class name without an owner.
   String GetNamePath() override;

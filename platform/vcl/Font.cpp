@@ -10,8 +10,8 @@ void TFont::Changed() {
   if (FOnChange) FOnChange(this);
 }
 
-void TFont::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TFont*>(Source);
+void TFont::Assign(const TPersistent* Source) {
+  auto* src = dynamic_cast<const TFont*>(Source);
   if (src == nullptr) {
     TPersistent::Assign(Source);
     return;

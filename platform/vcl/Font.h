@@ -63,7 +63,7 @@ class TFont : public TPersistent {
   String ClassName() const override { return u"TFont"; }
 
   // From another TFont: every property, with one OnChange when anything differs.
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   const String& Name() const { return FName; }
   // An empty name is ignored.

@@ -55,7 +55,7 @@ void TGraphic::DrawTransparent(TCanvas& ACanvas, const TRect& Rect, uint8_t Opac
   DrawBitmap32(ACanvas, Rect, pixels, TBitmap32DrawKind::Blend, Opacity);
 }
 
-void TGraphic::AssignTo(TPersistent* Dest) {
+void TGraphic::AssignTo(TPersistent* Dest) const {
   if (auto* bmp = dynamic_cast<gr32::TCustomBitmap32*>(Dest)) {
     ToBitmap32(*bmp);
     return;
@@ -65,16 +65,12 @@ void TGraphic::AssignTo(TPersistent* Dest) {
 
 void CopyPixels32(const gr32::TCustomBitmap32& Src, gr32::TCustomBitmap32& Dst) {
   if (&Src == &Dst) return;
-  Dst.BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(Dst);
     Dst.SetSize(Src.Width(), Src.Height());
     if (!Src.Empty())
       std::memcpy(Dst.Bits(), Src.Bits(), size_t(Src.Width()) * size_t(Src.Height()) * sizeof(TColor32));
-  } catch (...) {
-    Dst.EndUpdate();
-    throw;
   }
-  Dst.EndUpdate();
   Dst.Changed();
 }
 

@@ -87,7 +87,7 @@ class TGraphic : public TPersistent {
  protected:
   // A gr32::TCustomBitmap32 destination receives ToBitmap32; others go to
   // the default (EConvertError).
-  void AssignTo(TPersistent* Dest) override;
+  void AssignTo(TPersistent* Dest) const override;
   // Sets Modified and fires OnChange.
   virtual void Changed(TObject* Sender);
 

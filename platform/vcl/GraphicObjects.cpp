@@ -29,8 +29,8 @@ int PenModeToROP2(TPenMode Mode) {
 
 // --- TPen --------------------------------------------------------------------------
 
-void TPen::Assign(TPersistent* Source) {
-  if (auto* pen = dynamic_cast<TPen*>(Source)) {
+void TPen::Assign(const TPersistent* Source) {
+  if (auto* pen = dynamic_cast<const TPen*>(Source)) {
     if (pen == this) return;
     const bool same = FColor == pen->FColor && FWidth == pen->FWidth && FStyle == pen->FStyle && FMode == pen->FMode;
     FColor = pen->FColor;
@@ -90,8 +90,8 @@ win::HPEN TPen::CreateHandle() const {
 
 // --- TBrush ------------------------------------------------------------------------
 
-void TBrush::Assign(TPersistent* Source) {
-  if (auto* brush = dynamic_cast<TBrush*>(Source)) {
+void TBrush::Assign(const TPersistent* Source) {
+  if (auto* brush = dynamic_cast<const TBrush*>(Source)) {
     if (brush == this) return;
     const bool same = FColor == brush->FColor && FStyle == brush->FStyle && FBitmap == brush->FBitmap;
     FColor = brush->FColor;

@@ -70,7 +70,7 @@ class TPen : public TPersistent {
  public:
   String ClassName() const override { return u"TPen"; }
   // From another TPen: every property, one OnChange if anything differs.
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
@@ -103,7 +103,7 @@ class TBrush : public TPersistent {
  public:
   String ClassName() const override { return u"TBrush"; }
   // From another TBrush: every property (the bitmap reference included).
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   TColor Color() const { return FColor; }
   // Setting a colour while the style is bsClear makes the brush solid, as

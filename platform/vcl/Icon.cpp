@@ -95,24 +95,24 @@ bool IsIco(const uint8_t* Data, size_t Size) {
 TIcon::TIcon() = default;
 TIcon::~TIcon() = default;
 
-void TIcon::Assign(TPersistent* Source) {
+void TIcon::Assign(const TPersistent* Source) {
   if (Source == nullptr) {
     FImage.SetSize(0, 0);
     Changed(this);
     return;
   }
-  if (auto* icon = dynamic_cast<TIcon*>(Source)) {
+  if (auto* icon = dynamic_cast<const TIcon*>(Source)) {
     if (icon == this) return;
     CopyPixels32(icon->FImage, FImage);
     Changed(this);
     return;
   }
-  if (auto* bmp32 = dynamic_cast<gr32::TCustomBitmap32*>(Source)) {
+  if (auto* bmp32 = dynamic_cast<const gr32::TCustomBitmap32*>(Source)) {
     CopyPixels32(*bmp32, FImage);
     Changed(this);
     return;
   }
-  if (auto* graphic = dynamic_cast<TGraphic*>(Source)) {
+  if (auto* graphic = dynamic_cast<const TGraphic*>(Source)) {
     gr32::TBitmap32 pixels;
     graphic->ToBitmap32(pixels);
     CopyPixels32(pixels, FImage);
@@ -122,7 +122,7 @@ void TIcon::Assign(TPersistent* Source) {
   TGraphic::Assign(Source);
 }
 
-void TIcon::AssignTo(TPersistent* Dest) {
+void TIcon::AssignTo(TPersistent* Dest) const {
   if (auto* bmp = dynamic_cast<TBitmap*>(Dest)) {
     bmp->Assign(&FImage);
     bmp->SetAlphaFormat(afDefined);

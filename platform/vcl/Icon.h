@@ -24,7 +24,7 @@ class TIcon : public TGraphic {
 
   // From a TIcon, a gr32::TCustomBitmap32 or any graphic: its straight-alpha
   // pixels. Nil: empty.
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   bool Empty() const override { return FImage.Empty(); }
   int32_t Width() const override { return FImage.Width(); }
@@ -48,7 +48,7 @@ class TIcon : public TGraphic {
 
  protected:
   // TBitmap: pf32bit with straight alpha (afDefined).
-  void AssignTo(TPersistent* Dest) override;
+  void AssignTo(TPersistent* Dest) const override;
 
  private:
   gr32::TBitmap32 FImage;

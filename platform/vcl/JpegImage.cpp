@@ -11,7 +11,7 @@ using gr32::TColor32;
 TJPEGImage::TJPEGImage() = default;
 TJPEGImage::~TJPEGImage() = default;
 
-void TJPEGImage::Assign(TPersistent* Source) {
+void TJPEGImage::Assign(const TPersistent* Source) {
   if (Source == nullptr) {
     FPixels.SetSize(0, 0);
     FData.clear();
@@ -19,7 +19,7 @@ void TJPEGImage::Assign(TPersistent* Source) {
     Changed(this);
     return;
   }
-  if (auto* jpeg = dynamic_cast<TJPEGImage*>(Source)) {
+  if (auto* jpeg = dynamic_cast<const TJPEGImage*>(Source)) {
     if (jpeg == this) return;
     CopyPixels32(jpeg->FPixels, FPixels);
     FData = jpeg->FData;
@@ -31,11 +31,11 @@ void TJPEGImage::Assign(TPersistent* Source) {
     Changed(this);
     return;
   }
-  if (auto* bmp32 = dynamic_cast<gr32::TCustomBitmap32*>(Source)) {
+  if (auto* bmp32 = dynamic_cast<const gr32::TCustomBitmap32*>(Source)) {
     SetPixelsFrom(*bmp32);
     return;
   }
-  if (auto* graphic = dynamic_cast<TGraphic*>(Source)) {
+  if (auto* graphic = dynamic_cast<const TGraphic*>(Source)) {
     gr32::TBitmap32 pixels;
     graphic->ToBitmap32(pixels);
     SetPixelsFrom(pixels);
@@ -52,7 +52,7 @@ void TJPEGImage::SetPixelsFrom(const gr32::TCustomBitmap32& Src) {
   Changed(this);
 }
 
-void TJPEGImage::AssignTo(TPersistent* Dest) {
+void TJPEGImage::AssignTo(TPersistent* Dest) const {
   if (auto* bmp = dynamic_cast<TBitmap*>(Dest)) {
     gr32::TBitmap32 pixels;
     ToBitmap32(pixels);
@@ -117,8 +117,8 @@ void TJPEGImage::SaveToStream(TStream& Stream) const {
 }
 
 void TJPEGImage::ToBitmap32(gr32::TCustomBitmap32& Dst) const {
-  Dst.BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(Dst);
     CopyPixels32(FPixels, Dst);
     if (FGrayscale) {
       const size_t n = size_t(Dst.Width()) * size_t(Dst.Height());
@@ -129,11 +129,7 @@ void TJPEGImage::ToBitmap32(gr32::TCustomBitmap32& Dst) const {
         p[i] = gr32::Gray32(uint8_t(y));
       }
     }
-  } catch (...) {
-    Dst.EndUpdate();
-    throw;
   }
-  Dst.EndUpdate();
   Dst.Changed();
 }
 

@@ -37,7 +37,7 @@ class TJPEGImage : public TGraphic {
   // From a TJPEGImage: data, pixels and settings. From a TBitmap, a
   // gr32::TCustomBitmap32 or any other graphic: its pixels (alpha dropped),
   // no compressed data. Nil: empty.
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   bool Empty() const override { return FPixels.Empty(); }
   int32_t Width() const override { return FPixels.Width(); }
@@ -74,7 +74,7 @@ class TJPEGImage : public TGraphic {
 
  protected:
   // TBitmap: pf24bit of the pixels as shown.
-  void AssignTo(TPersistent* Dest) override;
+  void AssignTo(TPersistent* Dest) const override;
 
  private:
   gr32::TJpegWriteOptions WriteOptions() const;

@@ -42,19 +42,15 @@ void ReadBitmap32Data(TCustomBitmap32& Bitmap, std::span<const uint8_t> Data) {
   if (!gr32::IsValidBitmapSize(w, h)) throw rtl::EReadError(u"Invalid bitmap size in bitmap data");
   if (int64_t(Data.size()) != 8 + 4 * int64_t(w) * int64_t(h))
     throw rtl::EReadError(u"Bitmap data size does not match its width and height");
-  Bitmap.BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(Bitmap);
     Bitmap.SetSize(w, h);
     gr32::TColor32* dst = Bitmap.Bits();
     const uint8_t* src = Data.data() + 8;
     const size_t pixels = size_t(w) * size_t(h);
     for (size_t i = 0; i < pixels; ++i, src += 4)
       dst[i] = uint32_t(src[0]) | uint32_t(src[1]) << 8 | uint32_t(src[2]) << 16 | uint32_t(src[3]) << 24;
-  } catch (...) {
-    Bitmap.EndUpdate();
-    throw;
   }
-  Bitmap.EndUpdate();
   Bitmap.Changed();
 }
 

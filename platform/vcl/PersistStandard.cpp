@@ -121,17 +121,13 @@ void RegisterStandardClassProps() {
       .Defined(
           u"Strings",
           [](TStrings& s, TReader& r) {
-            s.BeginUpdate();
-            try {
+            {
+              rtl::TUpdateGuard update(s);
               s.Clear();
               r.ReadListBegin();
               while (!r.EndOfList()) s.Add(r.ReadString());
               r.ReadListEnd();
-            } catch (...) {
-              s.EndUpdate();
-              throw;
             }
-            s.EndUpdate();
           },
           [](TStrings& s, TWriter& w) {
             w.WriteListBegin();

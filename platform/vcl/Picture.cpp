@@ -71,12 +71,12 @@ void TPicture::Changed(TObject* Sender) {
   if (FOnChange) FOnChange(this);
 }
 
-void TPicture::Assign(TPersistent* Source) {
+void TPicture::Assign(const TPersistent* Source) {
   if (Source == nullptr) {
     SetGraphic(nullptr);
-  } else if (auto* picture = dynamic_cast<TPicture*>(Source)) {
+  } else if (auto* picture = dynamic_cast<const TPicture*>(Source)) {
     if (picture != this) SetGraphic(picture->Graphic());
-  } else if (auto* graphic = dynamic_cast<TGraphic*>(Source)) {
+  } else if (auto* graphic = dynamic_cast<const TGraphic*>(Source)) {
     SetGraphic(graphic);
   } else {
     TPersistent::Assign(Source);
@@ -90,7 +90,7 @@ void TPicture::SetGraphic(const TGraphic* Value) {
   }
   if (Value == FGraphic.get()) return;
   std::unique_ptr<TGraphic> copy = Value->NewOfSameClass();
-  copy->Assign(const_cast<TGraphic*>(Value));  // Assign reads its source
+  copy->Assign(Value);
   Replace(std::move(copy));
 }
 

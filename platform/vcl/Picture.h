@@ -26,7 +26,7 @@ class TPicture : public TPersistent {
   String ClassName() const override { return u"TPicture"; }
 
   // From a TPicture or a TGraphic: a copy of its graphic. Nil: none.
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   // The graphic held (nil for none).
   TGraphic* Graphic() const { return FGraphic.get(); }

@@ -103,13 +103,13 @@ void TPngImage::Init(uint8_t ColorType, uint8_t BitDepth, int32_t AWidth, int32_
 
 // --- assignment --------------------------------------------------------------------
 
-void TPngImage::Assign(TPersistent* Source) {
+void TPngImage::Assign(const TPersistent* Source) {
   if (Source == nullptr) {
     Init(COLOR_RGB, 8, 0, 0);
     Changed(this);
     return;
   }
-  if (auto* png = dynamic_cast<TPngImage*>(Source)) {
+  if (auto* png = dynamic_cast<const TPngImage*>(Source)) {
     if (png == this) return;
     FHeader = png->FHeader;
     FRowBytes = png->FRowBytes;
@@ -126,7 +126,7 @@ void TPngImage::Assign(TPersistent* Source) {
     Changed(this);
     return;
   }
-  if (auto* bmp = dynamic_cast<TBitmap*>(Source)) {
+  if (auto* bmp = dynamic_cast<const TBitmap*>(Source)) {
     if (bmp->PixelFormat() == pf8bit && !bmp->Empty()) {
       Init(COLOR_PALETTE, 8, bmp->Width(), bmp->Height());
       FPalette = bmp->PaletteEntries();
@@ -143,12 +143,12 @@ void TPngImage::Assign(TPersistent* Source) {
     Changed(this);
     return;
   }
-  if (auto* bmp32 = dynamic_cast<gr32::TCustomBitmap32*>(Source)) {
+  if (auto* bmp32 = dynamic_cast<const gr32::TCustomBitmap32*>(Source)) {
     FromBitmap32(*bmp32, COLOR_RGBALPHA);
     Changed(this);
     return;
   }
-  if (auto* graphic = dynamic_cast<TGraphic*>(Source)) {
+  if (auto* graphic = dynamic_cast<const TGraphic*>(Source)) {
     gr32::TBitmap32 pixels;
     graphic->ToBitmap32(pixels);
     const bool alpha = graphic->Transparent() || graphic->SupportsPartialTransparency();
@@ -176,7 +176,7 @@ void TPngImage::FromBitmap32(const gr32::TCustomBitmap32& Src, uint8_t ColorType
   }
 }
 
-void TPngImage::AssignTo(TPersistent* Dest) {
+void TPngImage::AssignTo(TPersistent* Dest) const {
   if (auto* bmp = dynamic_cast<TBitmap*>(Dest)) {
     gr32::TBitmap32 pixels;
     ToBitmap32(pixels);
@@ -500,8 +500,8 @@ void TPngImage::RemoveTransparency() {
 
 void TPngImage::ToBitmap32(gr32::TCustomBitmap32& Dst) const {
   const int32_t w = FHeader.Width, h = FHeader.Height;
-  Dst.BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(Dst);
     Dst.SetSize(w, h);
     const uint8_t type = FHeader.ColorType, depth = FHeader.BitDepth;
     for (int32_t y = 0; y < h; ++y) {
@@ -538,11 +538,7 @@ void TPngImage::ToBitmap32(gr32::TCustomBitmap32& Dst) const {
           break;
       }
     }
-  } catch (...) {
-    Dst.EndUpdate();
-    throw;
   }
-  Dst.EndUpdate();
   Dst.Changed();
 }
 

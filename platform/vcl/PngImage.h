@@ -94,7 +94,7 @@ class TPngImage : public TGraphic {
   // colour becomes the colour key (palette: the nearest entry becomes
   // transparent). From a gr32::TCustomBitmap32 or any other
   // graphic: an 8-bit RGBA image of its straight-alpha pixels. Nil: empty.
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   // --- format --------------------------------------------------------------------
   const TPngHeader& Header() const { return FHeader; }
@@ -177,7 +177,7 @@ class TPngImage : public TGraphic {
  protected:
   // TBitmap: pf32bit with straight alpha (afDefined) for ptmPartial; else
   // pf24bit, and Transparent with the transparent colour for ptmBit.
-  void AssignTo(TPersistent* Dest) override;
+  void AssignTo(TPersistent* Dest) const override;
 
  private:
   void Init(uint8_t ColorType, uint8_t BitDepth, int32_t AWidth, int32_t AHeight);

@@ -431,11 +431,7 @@ class TObjectReader {
   void ReadCollection(TCollection& Coll) {
     TReader::TNestGuard guard(FReader);
     FReader.CheckValue(vaCollection);
-    struct TUpdate {
-      TCollection& C;
-      explicit TUpdate(TCollection& c) : C(c) { C.BeginUpdate(); }
-      ~TUpdate() { C.EndUpdate(); }
-    } update(Coll);
+    rtl::TUpdateGuard update(Coll);
     if (!FReader.EndOfList()) {
       // The old items die here: forget references waiting on them.
       std::erase_if(FFixups, [&](const TFixup& f) {

@@ -30,16 +30,12 @@ int TStrings::AddPair(const String& Name, const String& Value) {
   return Add(Name + String(1, FNameValueSeparator) + Value);
 }
 
-void TStrings::AddStrings(TStrings* Strings) {
+void TStrings::AddStrings(const TStrings* Strings) {
   if (Strings == nullptr) return;
-  BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(*this);
     for (int i = 0; i < Strings->Count(); ++i) AddObject(Strings->Get(i), Strings->GetObject(i));
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 void TStrings::InsertObject(int Index, const String& S, TObject* AObject) {
@@ -54,36 +50,28 @@ void TStrings::Put(int Index, const String& S) {
 }
 
 void TStrings::Exchange(int Index1, int Index2) {
-  BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(*this);
     const String s1 = Get(Index1);
     TObject* o1 = GetObject(Index1);
     Put(Index1, Get(Index2));
     PutObject(Index1, GetObject(Index2));
     Put(Index2, s1);
     PutObject(Index2, o1);
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 void TStrings::Move(int CurIndex, int NewIndex) {
   if (CurIndex == NewIndex) return;
   if (NewIndex < 0 || NewIndex >= Count()) IndexError(NewIndex);
-  BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(*this);
     const String s = Get(CurIndex);
     TObject* obj = GetObject(CurIndex);
     PutObject(CurIndex, nullptr);
     Delete(CurIndex);
     InsertObject(NewIndex, s, obj);
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 int TStrings::IndexOf(const String& S) const {
@@ -114,15 +102,15 @@ bool TStrings::Equals(TStrings* Strings) const {
   return true;
 }
 
-void TStrings::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TStrings*>(Source);
+void TStrings::Assign(const TPersistent* Source) {
+  auto* src = dynamic_cast<const TStrings*>(Source);
   if (src == nullptr) {
     TPersistent::Assign(Source);
     return;
   }
   if (src == this) return;
-  BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(*this);
     Clear();
     FLineBreak = src->FLineBreak;
     FNameValueSeparator = src->FNameValueSeparator;
@@ -132,11 +120,7 @@ void TStrings::Assign(TPersistent* Source) {
     FTrailingLineBreak = src->FTrailingLineBreak;
     FWriteBOM = src->FWriteBOM;
     AddStrings(src);
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 String TStrings::Names(int Index) const {
@@ -187,8 +171,8 @@ String TStrings::Text() const {
 }
 
 void TStrings::SetText(const String& Value) {
-  BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(*this);
     Clear();
     size_t start = 0;
     const size_t n = Value.size();
@@ -205,11 +189,7 @@ void TStrings::SetText(const String& Value) {
       }
     }
     if (start < n) Add(Value.substr(start));
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 String TStrings::DelimitedText() const { return JoinDelimited({FDelimiter, FQuoteChar, FStrictDelimiter}); }
@@ -242,8 +222,8 @@ void TStrings::SplitDelimited(const String& Value, const TDelimiting& D) {
   const String v = Value.substr(0, Value.find(u'\0'));
   const size_t n = v.size();
   auto blank = [&](size_t i) { return i < n && v[i] <= u' '; };
-  BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(*this);
     Clear();
     size_t p = 0;
     if (!D.Strict)
@@ -281,11 +261,7 @@ void TStrings::SplitDelimited(const String& Value, const TDelimiting& D) {
         } while (!D.Strict && blank(p));
       }
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 String TStrings::CommaText() const { return JoinDelimited({u',', u'"', false}); }
@@ -556,27 +532,23 @@ int TStringList::CompareStrings(const String& S1, const String& S2) const {
   return 0;
 }
 
-void TStringList::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TStringList*>(Source);
+void TStringList::Assign(const TPersistent* Source) {
+  auto* src = dynamic_cast<const TStringList*>(Source);
   if (src == nullptr || src == this) {
     TStrings::Assign(Source);
     return;
   }
   // Take the source's ordering rules first, so its items (already in that
   // order) are copied as they are and none is dropped as a duplicate.
-  BeginUpdate();
-  try {
+  {
+    rtl::TUpdateGuard update(*this);
     Clear();
     FSorted = false;
     TStrings::Assign(Source);
     FCaseSensitive = src->FCaseSensitive;
     FDuplicates = src->FDuplicates;
     FSorted = src->FSorted;
-  } catch (...) {
-    EndUpdate();
-    throw;
   }
-  EndUpdate();
 }
 
 }  // namespace vcl

@@ -38,7 +38,7 @@ class TStrings : public TPersistent {
   virtual int AddObject(const String& S, TObject* AObject);
   int AddPair(const String& Name, const String& Value);
   void Append(const String& S) { Add(S); }
-  virtual void AddStrings(TStrings* Strings);
+  virtual void AddStrings(const TStrings* Strings);
   virtual void Insert(int Index, const String& S) = 0;
   virtual void InsertObject(int Index, const String& S, TObject* AObject);
   virtual void Delete(int Index) = 0;
@@ -52,7 +52,7 @@ class TStrings : public TPersistent {
   bool Equals(TStrings* Strings) const;
 
   // Copies the strings and objects (and the separators) of a TStrings.
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   // --- Name=value pairs ----------------------------------------------------
   // The part before the first NameValueSeparator, or "" when there is none.
@@ -161,7 +161,7 @@ class TStringList : public TStrings {
   // On a sorted list raises EStringListError "Operation not allowed on sorted list".
   void Move(int CurIndex, int NewIndex) override;
   int IndexOf(const String& S) const override;
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   // Binary search of a sorted list: true when found; Index is the match (the
   // first of equal ones with dupAccept) or where S would be inserted.

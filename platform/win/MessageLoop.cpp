@@ -346,15 +346,10 @@ LRESULT DispatchMessage(const MSG* Msg) {
     const HWND h = Msg->hwnd;
     TraceEnter(h, Msg->message, Msg->wParam, Msg->lParam, true);
     ++s.TraceDepth;
+    const uint32_t begun = w->PaintsBegun;
     r = CallProc(w->Proc, h, Msg->message, Msg->wParam, Msg->lParam);
     --s.TraceDepth;
-    if (Msg->message == WM_PAINT)
-      if (TWnd* again = FindWnd(h)) {
-        // A procedure that did not paint: validate, or WM_PAINT never ends.
-        again->Update.Clear();
-        again->InternalPaint = false;
-        again->UpdateErase = again->UpdateFrame = false;
-      }
+    if (Msg->message == WM_PAINT) ValidateIfNotPainted(h, begun);
   }
   Reap();
   return r;

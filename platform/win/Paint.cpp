@@ -164,6 +164,14 @@ TWnd* FindWindowToPaint(HWND Filter) {
   return nullptr;
 }
 
+void ValidateIfNotPainted(HWND Wnd, uint32_t Begun) {
+  TWnd* w = FindWnd(Wnd);
+  if (!w || w->PaintsBegun != Begun) return;
+  w->Update.Clear();
+  w->InternalPaint = false;
+  w->UpdateErase = w->UpdateFrame = false;
+}
+
 void ExposeParentArea(TWnd* Parent, const RECT& AreaInParentClient) {
   if (!Parent || !Parent->Parent) return;
   TRegion r(AreaInParentClient);
@@ -263,12 +271,9 @@ namespace {
 
 void SendPaint(TWnd* W) {
   const HWND h = W->Self();
+  const uint32_t begun = W->PaintsBegun;
   Send(W, WM_PAINT, 0, 0);
-  if (TWnd* again = FindWnd(h)) {
-    again->Update.Clear();
-    again->InternalPaint = false;
-    again->UpdateErase = again->UpdateFrame = false;
-  }
+  ValidateIfNotPainted(h, begun);
 }
 
 // Frame and background now: WM_NCPAINT, then WM_ERASEBKGND over a DC clipped
@@ -334,6 +339,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Ps) {
   w->UpdateErase = false;
   w->InternalPaint = false;
   ++w->PaintDepth;
+  ++w->PaintsBegun;
   area.Offset(-w->Client.Left, -w->Client.Top);
   Ps->rcPaint = area.Bounds();
   HDC dc = GetDCEx(Wnd, nullptr, DCX_CACHE);

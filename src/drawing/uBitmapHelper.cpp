@@ -254,9 +254,10 @@ void MakeBmp(TBitmap32* BmpIn, TColor& AverageColor, TSmoothSides /*Sides*/) {
   Out.FillRectS(0, H - O, W - O, H, Avg);
   DrawVerticalTransition(&Out, &Pic, {0, H - O, W - O, H}, 100, 0);
 
-  Pic.BeginUpdate();
-  std::copy_n(Out.Bits(), N, Pic.Bits());
-  Pic.EndUpdate();
+  {
+    rtl::TUpdateGuard update(Pic);
+    std::copy_n(Out.Bits(), N, Pic.Bits());
+  }
   Pic.Changed();
 }
 

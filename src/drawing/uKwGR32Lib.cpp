@@ -12,7 +12,6 @@
 #include "platform/gr32/Blend.h"
 #include "platform/rtl/Stream.h"
 #include "platform/vcl/Canvas.h"
-#include "src/resources/uGR32_PNG.h"
 
 namespace riduze {
 
@@ -25,11 +24,11 @@ namespace {
 // source, so nobody watching it hears of the round trip.
 class TSourceState {
  public:
-  explicit TSourceState(TBitmap32& Bitmap) : FBitmap(Bitmap), FDrawMode(Bitmap.DrawMode()) { FBitmap.BeginUpdate(); }
+  explicit TSourceState(TBitmap32& Bitmap) : FBitmap(Bitmap), FDrawMode(Bitmap.DrawMode()), FUpdate(Bitmap) {}
+  // Restores inside the update; FUpdate, destroyed after this body, ends it.
   ~TSourceState() {
     if (FResampler) FBitmap.SetResampler(std::move(FResampler));
     FBitmap.SetDrawMode(FDrawMode);
-    FBitmap.EndUpdate();
   }
   TSourceState(const TSourceState&) = delete;
   TSourceState& operator=(const TSourceState&) = delete;
@@ -43,6 +42,7 @@ class TSourceState {
  private:
   TBitmap32& FBitmap;
   TDrawMode FDrawMode;
+  rtl::TUpdateGuard<TBitmap32> FUpdate;
   std::unique_ptr<TCustomResampler> FResampler;  // the bitmap's own, while another is set
 };
 
@@ -287,21 +287,6 @@ void DrawImage(TBitmap32* Src, TBitmap32* Dst, TKwPngFillType FillType) {
 }
 
 // --- PNG images and pictures --------------------------------------------------------
-
-bool PngToBitmap32(const vcl::TPngImage& Png, TBitmap32& Dst) {
-  if (Png.Empty()) {
-    Dst.SetSize(0, 0);
-    return false;
-  }
-  // Through the file format, so that the store's transparency rules apply.
-  rtl::TMemoryStream Stream;
-  Png.SaveToStream(Stream);
-  Stream.SetPosition(0);
-  bool AlphaUsed = false;
-  LoadPNGintoBitmap32(&Dst, Stream, AlphaUsed);
-  Dst.SetDrawMode(AlphaUsed ? dmBlend : dmOpaque);
-  return AlphaUsed;
-}
 
 namespace {
 

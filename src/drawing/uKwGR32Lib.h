@@ -43,8 +43,8 @@ struct TFixedPoint {
 };
 using TArrayOfFixedPoint = std::vector<TFixedPoint>;
 
-using TArrayOfBitmap32 = std::vector<gr32::TBitmap32*>;
-using TArray9BlockBitmap32 = std::array<std::array<gr32::TBitmap32*, 3>, 3>;
+// TArrayOfBitmap32 and TArray9BlockBitmap32 are declared with the skin image
+// arrays in src/foundation/uRiDuzeIntf.h.
 
 gr32::TFloatRect RectToFloatRect(const TRect& R);
 // Each coordinate rounded to nearest, halves to even.

@@ -8,7 +8,12 @@
 // three-part resizing of skin images, image file conversions, and the
 // effects on bitmaps (box blur, glow behind text, gradients, colour washes,
 // round rectangles). The nine-block drawing, tiles and fills these build on
-// are in src/drawing/uKwGR32Lib.h, included here.
+// are in src/drawing/uKwGR32Lib.h.
+//
+// The foundation is the lowest subsystem, so the functions declared here
+// that need higher ones are implemented where their dependencies are: the
+// drawing part in src/drawing/uKwComm.Drawing.cpp, the PNG form of
+// GetDPIScaledImageList in src/resources/uKwComm.Resources.cpp.
 
 #include <array>
 #include <memory>
@@ -21,7 +26,6 @@
 #include "platform/text/Font.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StringList.h"
-#include "src/drawing/uKwGR32Lib.h"
 #include "src/foundation/uRiDuzeIntf.h"
 
 namespace vcl {

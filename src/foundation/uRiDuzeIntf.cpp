@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "platform/rtl/SysUtils.h"
-#include "src/resources/uRiDuzeResManager.h"
 
 namespace riduze {
 
@@ -17,8 +16,8 @@ void BumpResVersion() { gResVersion = static_cast<int32_t>(static_cast<uint32_t>
 TPngPictures::TPngPictures() = default;
 TPngPictures::~TPngPictures() = default;
 
-void TPngPictures::Assign(TPersistent* Source) {
-  if (auto* src = dynamic_cast<TPngPictures*>(Source)) {
+void TPngPictures::Assign(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TPngPictures*>(Source)) {
     SetActive(src->Active());
     SetImage(src->Image());
     SetCount(src->Count());
@@ -36,10 +35,6 @@ void TPngPictures::DoChanged() {
   if (!FLocked && FPicturesChanged) FPicturesChanged(this);
 }
 
-void TPngPictures::ResolveSource() {
-  FSourceImage = rtl::Trim(FImage).empty() ? nullptr : TRiDuzeResManagerObj()->GetImageByName(FImage, true);
-  FResVersion = gResVersion;
-}
 
 void TPngPictures::AutoSetImageForDPI() {
   if (FResVersion != gResVersion || FSourceImage == nullptr) {
@@ -168,8 +163,8 @@ void TPngPictures::SetPicturesChanged(TNotifyEvent Value) {
 
 // --- TKwLightClass ----------------------------------------------------------------
 
-void TKwLightClass::Assign(TPersistent* Source) {
-  if (auto* src = dynamic_cast<TKwLightClass*>(Source)) {
+void TKwLightClass::Assign(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TKwLightClass*>(Source)) {
     SetActive(src->Active());
     SetColor(src->Color());
     return;
@@ -201,8 +196,8 @@ void TKwLightClass::SetBlurRadius(int32_t Value) {
 
 TKwTextObj::TKwTextObj() : FLight(std::make_unique<TKwLightClass>()) {}
 
-void TKwTextObj::Assign(TPersistent* Source) {
-  if (auto* src = dynamic_cast<TKwTextObj*>(Source)) {
+void TKwTextObj::Assign(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TKwTextObj*>(Source)) {
     SetLight(src->Light());
     SetText(src->Text());
     SetVisible(src->Visible());
@@ -232,9 +227,9 @@ TKwCaption::TKwCaption() : FFont(std::make_unique<TFont>()) {
   FFont->SetOnChange([this](TObject*) { DoChanged(); });
 }
 
-void TKwCaption::Assign(TPersistent* Source) {
+void TKwCaption::Assign(const TPersistent* Source) {
   TKwTextObj::Assign(Source);
-  if (auto* src = dynamic_cast<TKwCaption*>(Source)) FFont->Assign(src->Font());
+  if (auto* src = dynamic_cast<const TKwCaption*>(Source)) FFont->Assign(src->Font());
 }
 
 void TKwCaption::SetFont(TFont* Value) {
@@ -254,8 +249,8 @@ void TKwCaption::SetOffsetY(int32_t Value) {
 
 // --- TKwOffset ---------------------------------------------------------------------------
 
-void TKwOffset::Assign(TPersistent* Source) {
-  if (auto* src = dynamic_cast<TKwOffset*>(Source)) {
+void TKwOffset::Assign(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TKwOffset*>(Source)) {
     SetX(src->X());
     SetY(src->Y());
     return;

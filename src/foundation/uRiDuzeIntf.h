@@ -81,7 +81,7 @@ class TPngPictures : public TPersistent {
 
   // From a TPngPictures: Active, Image, Count, Normal, Hot, Pressed, Disable,
   // MultiLineMode through their setters, in that order.
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   // Copies frame Normal (Hot, Pressed, Disable) into AImage, an image owned
   // by the caller. False, with AImage untouched, when there is no such frame.
@@ -128,7 +128,7 @@ class TPngPictures : public TPersistent {
 
  private:
   bool GetImageByIndex(int32_t Index, TRiDuzeImage* AImage);
-  void ResolveSource();
+  void ResolveSource();  // asks the image store: implemented in src/resources/uKwComm.Resources.cpp
   void InvalidateCache();
   bool CacheMatches() const;
 
@@ -165,7 +165,7 @@ class TKwLightClass : public TPersistent {
  public:
   String ClassName() const override { return u"TKwLightClass"; }
   // Copies Active, then Color; BlurRadius is deliberately not copied.
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
@@ -193,7 +193,7 @@ class TKwTextObj : public TPersistent {
   TKwTextObj();
   String ClassName() const override { return u"TKwTextObj"; }
   // Light, then Text, then Visible.
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
@@ -220,7 +220,7 @@ class TKwCaption : public TKwTextObj {
   TKwCaption();
   String ClassName() const override { return u"TKwCaption"; }
   // The text-object assignment, then the font; offsets are not copied.
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   TFont* Font() const { return FFont.get(); }
   void SetFont(TFont* Value);
@@ -238,7 +238,7 @@ class TKwCaption : public TKwTextObj {
 class TKwOffset : public TPersistent {
  public:
   String ClassName() const override { return u"TKwOffset"; }
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   int32_t X() const { return FX; }
   void SetX(int32_t Value);
@@ -343,6 +343,9 @@ static_assert(sizeof(TkwColorRec) == 4 && sizeof(TkwColorRecBor) == 4);
 using TDynRiDuzeImage = std::vector<TRiDuzeImage*>;
 // [column][row] of a nine-block image.
 using TImgArray9Block = std::array<std::array<TRiDuzeImage*, 3>, 3>;
+// The same for plain bitmaps (the drawing toolkit's pieces).
+using TArrayOfBitmap32 = std::vector<gr32::TBitmap32*>;
+using TArray9BlockBitmap32 = std::array<std::array<gr32::TBitmap32*, 3>, 3>;
 
 void FreeDynImg(TDynRiDuzeImage& Images);
 void FreeArray9BlockImg(TImgArray9Block& Images);

@@ -74,7 +74,7 @@ bool Bitmap32ToPNG(const TBitmap32* Source, bool Paletted, bool Transparent, rtl
   try {
     if (Source == nullptr) return false;
     vcl::TBitmap platformBitmap;
-    platformBitmap.Assign(const_cast<TBitmap32*>(Source));
+    platformBitmap.Assign(Source);
     if (Paletted) platformBitmap.SetPixelFormat(vcl::pf8bit);
     Dest.Assign(&platformBitmap);
     // Set after the assignment, which starts a new header.

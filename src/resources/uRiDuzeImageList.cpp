@@ -45,14 +45,15 @@ void TRiDuzeBitmapItem::Park() {
 
 void TRiDuzeBitmapItem::RebuildFromCache(TBitmap32& Target) const {
   const TBitmapCache& c = FBitmapCache;
-  Target.BeginUpdate();
-  Target.SetSize(c.Width, c.Height);
-  Target.SetDrawMode(c.DrawMode);
-  Target.SetCombineMode(c.CombineMode);
-  Target.SetMasterAlpha(c.MasterAlpha);
-  Target.SetOuterColor(c.OuterColor);
-  if (!c.Data.empty()) std::memcpy(Target.Bits(), c.Data.data(), c.Data.size());
-  Target.EndUpdate();
+  {
+    rtl::TUpdateGuard update(Target);
+    Target.SetSize(c.Width, c.Height);
+    Target.SetDrawMode(c.DrawMode);
+    Target.SetCombineMode(c.CombineMode);
+    Target.SetMasterAlpha(c.MasterAlpha);
+    Target.SetOuterColor(c.OuterColor);
+    if (!c.Data.empty()) std::memcpy(Target.Bits(), c.Data.data(), c.Data.size());
+  }
   Target.Changed();
 }
 
@@ -84,7 +85,7 @@ TRiDuzeImage* TRiDuzeBitmapItem::Bitmap() {
   return FBitmap.get();
 }
 
-void TRiDuzeBitmapItem::SetBitmap(TBitmap32* Value) {
+void TRiDuzeBitmapItem::SetBitmap(const TBitmap32* Value) {
   if (FCacheMode) DisableCacheMode();
   if (!FBitmap) FBitmap = std::make_unique<TRiDuzeImage>();
   FBitmap->Assign(Value);
@@ -92,15 +93,22 @@ void TRiDuzeBitmapItem::SetBitmap(TBitmap32* Value) {
   if (list != nullptr && !ListIsDesigning() && list->AutoCacheMode()) EnableCacheMode();
 }
 
-void TRiDuzeBitmapItem::AssignTo(TPersistent* Dest) {
+void TRiDuzeBitmapItem::AssignTo(TPersistent* Dest) const {
   if (auto* item = dynamic_cast<TRiDuzeBitmapItem*>(Dest)) {
     item->SetResID(FResID);
     item->SetDescription(FDescription);
+    // A parked item is read from its parked copy; it stays parked.
+    TRiDuzeImage unparked;
+    const TBitmap32* source = FBitmap.get();
+    if (source == nullptr && FCacheMode && FBitmapCache.Width > 0 && FBitmapCache.Height > 0) {
+      RebuildFromCache(unparked);
+      source = &unparked;
+    }
     TBitmap32* target = item->Bitmap();
     if (target == nullptr) {
-      item->SetBitmap(Bitmap());
+      item->SetBitmap(source);
     } else {
-      target->Assign(Bitmap());
+      target->Assign(source);
     }
     return;
   }

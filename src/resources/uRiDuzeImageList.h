@@ -46,7 +46,7 @@ class TRiDuzeBitmapItem : public vcl::TCollectionItem {
   TRiDuzeImage* Bitmap();
   // Leaves cache mode, copies Value in, and parks again when the list's
   // AutoCacheMode asks for it.
-  void SetBitmap(gr32::TBitmap32* Value);
+  void SetBitmap(const gr32::TBitmap32* Value);
   const String& ResID() const { return FResID; }
   void SetResID(const String& Value) { FResID = Value; }
   const String& Description() const { return FDescription; }
@@ -60,7 +60,7 @@ class TRiDuzeBitmapItem : public vcl::TCollectionItem {
   void DisableCacheMode();
 
  protected:
-  void AssignTo(TPersistent* Dest) override;
+  void AssignTo(TPersistent* Dest) const override;
 
  private:
   TRiDuzeImageList* OwningList() const;
@@ -112,7 +112,7 @@ class TRiDuzeImageList : public vcl::TComponent {
   void DisableItemCacheMode(int Index) { FBitmap32Collection->Items(Index)->DisableCacheMode(); }
 
   TRiDuzeImage* GetBitmap(int Index) const { return FBitmap32Collection->Items(Index)->Bitmap(); }
-  void SetBitmap(int Index, gr32::TBitmap32* Value) { FBitmap32Collection->Items(Index)->SetBitmap(Value); }
+  void SetBitmap(int Index, const gr32::TBitmap32* Value) { FBitmap32Collection->Items(Index)->SetBitmap(Value); }
 
  private:
   std::unique_ptr<TRiDuzeBitmapCollection> FBitmap32Collection;

@@ -313,7 +313,7 @@ int TRiDuzeResManager::AddRes(const gr32::TBitmap32* AImage, const String& ResID
   TRiDuzeBitmapItem* item = items->Add();
   item->SetResID(ResID);
   item->SetDescription(Description);
-  item->SetBitmap(const_cast<gr32::TBitmap32*>(AImage));
+  item->SetBitmap(AImage);
   const int k = item->Index();
   IndexInsert(FResIdx, ResKey(ResID), k);
   DoImageChanged();
@@ -339,7 +339,7 @@ int TRiDuzeResManager::AddRes(const String& AImageFileName, const String& ResID,
 int TRiDuzeResManager::ReplaceRes(const String& DestResID, const gr32::TBitmap32* AImage) {
   const int k = IndexOfRes(DestResID);
   if (k < 0) return -1;
-  ItemImage(FImageList, k)->Assign(const_cast<gr32::TBitmap32*>(AImage));
+  ItemImage(FImageList, k)->Assign(AImage);
   DoImageChanged();
   return k;
 }
@@ -447,16 +447,17 @@ void TRiDuzeResManager::EndUpdate() { FImageList->Bitmaps()->EndUpdate(); }
 void TRiDuzeResManager::SetImageList(TRiDuzeImageList* Value) {
   if (Value == nullptr || Value == FImageList) return;
   TRiDuzeBitmapCollection* items = FImageList->Bitmaps();
-  items->BeginUpdate();
-  items->Clear();
-  for (int i = 0; i < Value->Bitmaps()->Count(); ++i) {
-    TRiDuzeBitmapItem* src = Value->Bitmaps()->Items(i);
-    TRiDuzeBitmapItem* item = items->Add();
-    item->SetResID(src->ResID());
-    item->SetDescription(src->Description());
-    item->SetBitmap(src->Bitmap());
+  {
+    rtl::TUpdateGuard update(*items);
+    items->Clear();
+    for (int i = 0; i < Value->Bitmaps()->Count(); ++i) {
+      TRiDuzeBitmapItem* src = Value->Bitmaps()->Items(i);
+      TRiDuzeBitmapItem* item = items->Add();
+      item->SetResID(src->ResID());
+      item->SetDescription(src->Description());
+      item->SetBitmap(src->Bitmap());
+    }
   }
-  items->EndUpdate();
   FResIdx.clear();
   DoImageChanged();
 }

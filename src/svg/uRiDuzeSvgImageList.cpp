@@ -7,7 +7,7 @@ namespace riduze {
 TRiDuzeSvgImageItem::TRiDuzeSvgImageItem(vcl::TCollection* Collection)
     : vcl::TCollectionItem(Collection), FSVGData(std::make_unique<TKwSvgBrush>()) {}
 
-void TRiDuzeSvgImageItem::AssignTo(TPersistent* Dest) {
+void TRiDuzeSvgImageItem::AssignTo(TPersistent* Dest) const {
   if (auto* item = dynamic_cast<TRiDuzeSvgImageItem*>(Dest)) {
     item->SetResID(FResID);
     item->SetSVGData(FSVGData.get());

@@ -24,7 +24,7 @@ class TRiDuzeSvgImageItem : public vcl::TCollectionItem {
   void SetDescription(const String& Value) { FDescription = Value; }
 
  protected:
-  void AssignTo(TPersistent* Dest) override;
+  void AssignTo(TPersistent* Dest) const override;
 
  private:
   String FResID;

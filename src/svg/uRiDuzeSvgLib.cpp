@@ -9,8 +9,8 @@ namespace riduze {
 
 // --- TKwSvgBrush ------------------------------------------------------------------
 
-void TKwSvgBrush::Assign(TPersistent* Source) {
-  if (auto* src = dynamic_cast<TKwSvgBrush*>(Source)) {
+void TKwSvgBrush::Assign(const TPersistent* Source) {
+  if (auto* src = dynamic_cast<const TKwSvgBrush*>(Source)) {
     FSource = src->FSource;
     FOverrideColor = src->FOverrideColor;
     FGrayScale = src->FGrayScale;

@@ -14,7 +14,7 @@ namespace riduze {
 class TKwSvgBrush : public TPersistent {
  public:
   String ClassName() const override { return u"TKwSvgBrush"; }
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   const String& Source() const { return FSource; }
   void SetSource(const String& Value);

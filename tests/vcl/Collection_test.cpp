@@ -20,8 +20,8 @@ class TNamedItem : public TCollectionItem {
     FText = Value;
     TCollectionItem::SetDisplayName(Value);
   }
-  void Assign(TPersistent* Source) override {
-    if (auto* s = dynamic_cast<TNamedItem*>(Source)) {
+  void Assign(const TPersistent* Source) override {
+    if (auto* s = dynamic_cast<const TNamedItem*>(Source)) {
       FText = s->FText;
       Changed(false);
       return;

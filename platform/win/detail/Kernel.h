@@ -100,6 +100,7 @@ struct TWnd final : TForeign {
   bool UpdateFrame = false;          // WM_NCPAINT due at the next BeginPaint
   bool InternalPaint = false;        // RDW_INTERNALPAINT: WM_PAINT even with no update region
   int PaintDepth = 0;                // BeginPaint calls not yet ended
+  uint32_t PaintsBegun = 0;          // BeginPaint calls ever (wraps): did a WM_PAINT paint?
 
   // Life.
   bool Created = false;              // WM_NCCREATE answered TRUE
@@ -316,6 +317,10 @@ void TraceEnter(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam, bool Posted);
 void TraceLeave(HWND Wnd, UINT Msg, LRESULT Result);
 
 // Painting (Paint.cpp).
+// After a WM_PAINT: a procedure that never called BeginPaint (PaintsBegun
+// still Begun) is validated, or WM_PAINT would never end; one that painted
+// keeps whatever was invalidated while it painted, as the platform does.
+void ValidateIfNotPainted(HWND Wnd, uint32_t Begun);
 void InvalidateWindowArea(TWnd* W, const TRegion* Rgn, UINT Flags);  // Rgn in window coordinates; nil: all
 TWnd* FindWindowToPaint(HWND Filter);
 void SurfaceNeeded(TWnd* Top);
