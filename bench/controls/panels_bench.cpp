@@ -63,11 +63,14 @@ struct TScene {
     Desktop.reset();
   }
   void Layout() {
+    // One realignment for the whole grid, as a layout would do it.
     const int cw = Host->ClientWidth() / Cols, ch = Host->ClientHeight() / Rows;
+    Host->DisableAlign();
     for (size_t i = 0; i < Panels.size(); ++i) {
       const int c = int(i) % Cols, r = int(i) / Cols;
       Panels[i]->SetBounds(c * cw + 2, r * ch + 2, cw - 4, ch - 4);
     }
+    Host->EnableAlign();
   }
 };
 

@@ -230,25 +230,22 @@ void TRiDuzeCustomLayerControl::SetTransparent(bool Value) {
 }
 
 void TRiDuzeCustomLayerControl::DoPaintBuffer() {
-  TCustomImage32::DoPaintBuffer();
-  if (!FHookPaintBufferProc || !FRedrawBackground || ComponentState().Contains(vcl::csDesigning) || Width() <= 0 ||
-      Height() <= 0)
-    return;
-  FRedrawBackground = false;
-  // The bitmap's change invalidates the control: the next paint shows the
-  // new background under the layers.
-  // One notification for the whole capture, also when the capture paints
-  // through a device context (which does not tell the bitmap).
-  TBitmap32& bmp = Bitmap();
-  {
-    TBufferUpdate update(bmp);
+  // The background is captured before the staged paint, so this render
+  // already shows it under the layers. (Capturing after it would show one
+  // frame without the background and depend on an invalidation made while
+  // painting to bring the next frame.)
+  if (FHookPaintBufferProc && FRedrawBackground && !ComponentState().Contains(vcl::csDesigning) && Width() > 0 &&
+      Height() > 0) {
+    FRedrawBackground = false;
+    TBitmap32& bmp = Bitmap();
+    TBufferUpdate update(bmp);  // no change notification: the render below shows it
     bmp.SetSize(Width(), Height());
     if (FTransparent)
       DrawParentImage(this, &bmp, rtl::Rect(Left(), Top(), Left() + Width(), Top() + Height()));
     else
       bmp.FillRectS(0, 0, Width(), Height(), gr32::SetAlpha(gr32::Color32(vcl::TControl::Color()), 255));
   }
-  bmp.Changed();
+  TCustomImage32::DoPaintBuffer();
 }
 
 void TRiDuzeCustomLayerControl::WndProc(TMessage& M) {

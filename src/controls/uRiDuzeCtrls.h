@@ -157,8 +157,8 @@ class TKwCustomControl : public vcl::TCustomPaintBox32 {
 // --- TRiDuzeCustomLayerControl -----------------------------------------------------------------
 // The captured background becomes the image control's Bitmap, re-captured
 // only after a size change, a move, a change of Transparent or
-// CWM_CheckParentBg (RedrawBackground); the capture follows the staged
-// paint, and the bitmap's change brings the next paint with it.
+// CWM_CheckParentBg (RedrawBackground), at the next render, before the
+// staged paint draws the bitmap and the layers over it.
 class TRiDuzeCustomLayerControl : public vcl::TCustomImage32 {
  public:
   explicit TRiDuzeCustomLayerControl(vcl::TComponent* AOwner);
