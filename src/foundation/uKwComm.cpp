@@ -922,18 +922,23 @@ struct TPaintWindowAccess : vcl::TWinControl {
   static void Paint(vcl::TWinControl* Control, win::HDC DC) { (Control->*(&TPaintWindowAccess::PaintWindow))(DC); }
 };
 
-// csPaintCopy on a control for the length of a scope.
+// csPaintCopy on a control for the length of a scope; a mark that was there
+// before (a copy being painted further out) stays.
 class TPaintCopyMark {
  public:
-  explicit TPaintCopyMark(vcl::TControl* Control) : FControl(Control) {
+  explicit TPaintCopyMark(vcl::TControl* Control)
+      : FControl(Control), FHadMark(Control->ControlState().Contains(vcl::csPaintCopy)) {
     FControl->SetControlState(FControl->ControlState() + vcl::TControlState{vcl::csPaintCopy});
   }
-  ~TPaintCopyMark() { FControl->SetControlState(FControl->ControlState() - vcl::TControlState{vcl::csPaintCopy}); }
+  ~TPaintCopyMark() {
+    if (!FHadMark) FControl->SetControlState(FControl->ControlState() - vcl::TControlState{vcl::csPaintCopy});
+  }
   TPaintCopyMark(const TPaintCopyMark&) = delete;
   TPaintCopyMark& operator=(const TPaintCopyMark&) = delete;
 
  private:
   vcl::TControl* FControl;
+  bool FHadMark;
 };
 
 // A device context's state saved for the length of a scope.
@@ -1115,6 +1120,7 @@ void PaintControls(win::HDC DC, vcl::TWinControl* OwnerControl, bool, const TPoi
   if (!memory.SetSize(OwnerControl->Width(), OwnerControl->Height())) return;
   const win::TBitmapDC memDC(&memory);
   if (!memDC.Handle()) return;
+  const bool paintCopy = OwnerControl->ControlState().Contains(vcl::csPaintCopy);
   // The background behind every child that lets it show through.
   for (vcl::TControl* c : ready) {
     if (c->ControlStyle().Contains(vcl::csOpaque)) continue;
@@ -1128,7 +1134,6 @@ void PaintControls(win::HDC DC, vcl::TWinControl* OwnerControl, bool, const TPoi
     const win::TBitmapDC src(behind);
     win::BitBlt(memDC.Handle(), c->Left(), c->Top(), c->Width(), c->Height(), src.Handle(), 0, 0, win::SRCCOPY);
   }
-  const bool paintCopy = OwnerControl->ControlState().Contains(vcl::csPaintCopy);
   for (vcl::TControl* c : ready) {
     std::optional<TPaintCopyMark> mark;
     if (paintCopy) mark.emplace(c);
