@@ -13,6 +13,7 @@
 #include "platform/vcl/Graphics.h"
 #include "src/foundation/uKwComm.h"
 #include "src/foundation/uRiDuzeHelper.h"
+#include "tests/support/Golden.h"
 #include "tests/vcl/VclFixture.h"
 
 using namespace riduze;
@@ -128,7 +129,11 @@ TEST_F(ParentImage, WithoutAParentTheResultIsWhite) {
 // which has a lime box and, above the control, a red one. The control's
 // capture holds the panel's picture of the form, the lime box behind the
 // control and not the red box in front of it.
-TEST_F(ParentImage, TwoLevelsOfParentsWithGraphicSiblings) {
+// Run with the windows made and shown too: painting a copy must not depend
+// on the windows or disturb them.
+class ParentImageLevels : public ParentImage, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ParentImageLevels, TwoLevelsOfParentsWithGraphicSiblings) {
   MakeForm();
   Add<TColorBox>(F, {30, 30, 50, 50}, vcl::clBlue);
   auto* panel = Add<TSeeThroughPanel>(F, {20, 20, 120, 100});
@@ -136,6 +141,10 @@ TEST_F(ParentImage, TwoLevelsOfParentsWithGraphicSiblings) {
   auto* control = Add<TColorBox>(panel, {5, 5, 45, 45}, vcl::clBlack);
   Add<TColorBox>(panel, {35, 35, 45, 45}, vcl::clRed);   // in front of the control
   Add<TColorBox>(panel, {60, 60, 70, 70}, vcl::clRed);   // not overlapping it
+  if (GetParam()) {
+    F->Show();
+    D->Pump();
+  }
 
   gr32::TBitmap32 bmp;
   bmp.SetSize(40, 40);
@@ -153,6 +162,7 @@ TEST_F(ParentImage, TwoLevelsOfParentsWithGraphicSiblings) {
   };
   for (const TProbe& p : probes)
     EXPECT_EQ(bmp.Pixel(p.X, p.Y), C32(p.Expected)) << "at " << p.X << "," << p.Y;
+  ExpectMatchesGolden(bmp, "foundation/parent_image_two_levels", 0);
   EXPECT_TRUE(panel->SawPaintCopy);
   for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{F, panel, lime, control})
     EXPECT_FALSE(c->ControlState().Contains(vcl::csPaintCopy));
@@ -167,6 +177,8 @@ TEST_F(ParentImage, TwoLevelsOfParentsWithGraphicSiblings) {
   for (const TProbe& p : probes)
     EXPECT_EQ(onCanvas.Pixel(p.X, p.Y) | 0xFF000000u, C32(p.Expected)) << "canvas at " << p.X << "," << p.Y;
 }
+
+INSTANTIATE_TEST_SUITE_P(WithoutAndWithWindows, ParentImageLevels, ::testing::Bool());
 
 TEST_F(ParentImage, AFailingPaintLeavesNoMarksAndPassesTheErrorOn) {
   MakeForm();
