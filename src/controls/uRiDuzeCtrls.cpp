@@ -7,6 +7,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
+#include "src/foundation/uKwMessages.h"
 
 namespace riduze {
 
@@ -35,11 +36,11 @@ class TBufferUpdate {
 TRiDuzeCustomControl::TRiDuzeCustomControl(vcl::TComponent* AOwner) : TCustomPaintBox32(AOwner) {
   // The buffer is exactly the client area.
   SetBufferOversize(0);
-  if (!Designing()) RegisterSkinnedControl(this);
+  if (!Designing()) TKwWinControlHelperObj()->Add(this);
 }
 
 TRiDuzeCustomControl::~TRiDuzeCustomControl() {
-  if (!Designing()) UnregisterSkinnedControl(this);
+  if (!Designing()) TKwWinControlHelperObj()->Remove(this);
 }
 
 void TRiDuzeCustomControl::SetColor(TColor Value) {
@@ -215,11 +216,11 @@ void TKwCustomControl::WndProc(TMessage& M) {
 // --- TRiDuzeCustomLayerControl -----------------------------------------------------------------
 
 TRiDuzeCustomLayerControl::TRiDuzeCustomLayerControl(vcl::TComponent* AOwner) : TCustomImage32(AOwner) {
-  if (!ComponentState().Contains(vcl::csDesigning)) RegisterSkinnedControl(this);
+  if (!ComponentState().Contains(vcl::csDesigning)) TKwWinControlHelperObj()->Add(this);
 }
 
 TRiDuzeCustomLayerControl::~TRiDuzeCustomLayerControl() {
-  if (!ComponentState().Contains(vcl::csDesigning)) UnregisterSkinnedControl(this);
+  if (!ComponentState().Contains(vcl::csDesigning)) TKwWinControlHelperObj()->Remove(this);
 }
 
 void TRiDuzeCustomLayerControl::SetTransparent(bool Value) {

@@ -43,8 +43,8 @@
 #include "platform/gr32/Bitmap32.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Image32.h"
-#include "src/controls/detail/Bridge.h"
 #include "src/foundation/uKwComm.h"
+#include "src/foundation/uRiDuzeHelper.h"
 
 namespace riduze {
 

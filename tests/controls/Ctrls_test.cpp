@@ -59,8 +59,8 @@ TEST_F(ControlsTest, KwCustomControlIsAPlainPaintBox) {
   D->Pump();
   EXPECT_EQ(k->Renders, 2);
   // Not a skinned control of the registry.
-  const auto& list = SkinnedControls();
-  EXPECT_EQ(std::find(list.begin(), list.end(), static_cast<rtl::TObject*>(k)), list.end());
+  const auto& list = TKwWinControlHelperObj()->Items();
+  EXPECT_EQ(std::find(list.begin(), list.end(), static_cast<vcl::TControl*>(k)), list.end());
 }
 
 TEST_F(ControlsTest, CheckParentBgRepaintsTheFrameOnlyOfAFramedControl) {
@@ -95,8 +95,8 @@ TEST_F(ControlsTest, VisibleChangedAndRegistry) {
   c->SetVisible(false);
   c->SetVisible(true);
   EXPECT_EQ(changes, 2);
-  const auto& list = SkinnedControls();
-  EXPECT_EQ(std::count(list.begin(), list.end(), static_cast<rtl::TObject*>(c)), 1);
+  const auto& list = TKwWinControlHelperObj()->Items();
+  EXPECT_EQ(std::count(list.begin(), list.end(), static_cast<vcl::TControl*>(c)), 1);
 }
 
 TEST_F(ControlsTest, LayerControlCapturesItsBackgroundIntoTheBitmapUnderItsLayers) {

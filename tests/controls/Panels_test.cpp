@@ -306,8 +306,8 @@ TEST_F(ControlsTest, BufferValidityRegistryAndEraseBackground) {
   EXPECT_EQ(inside->Renders, insideRenders);
 
   // Registered while alive.
-  auto& list = SkinnedControls();
-  rtl::TObject* entry = inside;
+  auto& list = TKwWinControlHelperObj()->Items();
+  vcl::TControl* entry = inside;
   EXPECT_NE(std::find(list.begin(), list.end(), entry), list.end());
   delete inside;
   EXPECT_EQ(std::find(list.begin(), list.end(), entry), list.end());
