@@ -62,10 +62,10 @@ void LinearGradient(TBitmap32& B, const TRect& R, TColor32 C1, TColor32 C2, int 
   const int y0 = std::max(R.Top, 0), y1 = std::min(R.Bottom, B.Height());
   if (x0 >= x1 || y0 >= y1) return;
   if (horizontal) {
-    for (int y = y0; y < y1; ++y) {
-      TColor32* row = B.ScanLine(y);
-      for (int x = x0; x < x1; ++x) row[x] = colorAt(x - R.Left);
-    }
+    // One row computed, the others copied from it.
+    TColor32* first = B.ScanLine(y0);
+    for (int x = x0; x < x1; ++x) first[x] = colorAt(x - R.Left);
+    for (int y = y0 + 1; y < y1; ++y) std::copy(first + x0, first + x1, B.ScanLine(y) + x0);
   } else {
     for (int y = y0; y < y1; ++y) gr32::FillLine(B.PixelPtr(x0, y), size_t(x1 - x0), colorAt(y - R.Top));
   }
@@ -115,7 +115,7 @@ void TRiDuzeCustomPanel::AdjustClientRect(TRect& Rect) {
 void TRiDuzeCustomPanel::GradientFill(TBitmap32* Bmp32) {
   const int W = Bmp32->Width(), H = Bmp32->Height();
   if (W <= 0 || H <= 0) return;
-  TBitmap32 scratch;
+  TBitmap32& scratch = FGradient;
   scratch.SetSize(W, H);
   scratch.Clear(0);
   scratch.SetDrawMode(gr32::dmBlend);

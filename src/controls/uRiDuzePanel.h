@@ -105,6 +105,7 @@ class TRiDuzeCustomPanel : public TRiDuzeCustomControl {
   TGradientAlign FGradientAlign = gaCenter;
   TColor FGradientEndColor = 16644339;  // $FDF8F3
   TGradientDirection FGradientDirection = gdVertical;
+  gr32::TBitmap32 FGradient;  // scratch of the gradient fill (ftGradient only), kept between paints
 };
 
 class TRiDuzePanel : public TRiDuzeCustomPanel {

@@ -366,3 +366,74 @@ TEST_F(ControlsTest, PanelFamilyOnAFormMatchesTheGolden) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlsTest, PanelSettersRepaintOnRealChangesOffsetsWaitForTheNextRepaint) {
+  MakeForm();
+  TRiDuzePanel* back = Backdrop(vcl::clNavy, vcl::Bounds(0, 0, 200, 100));
+  TBitmap32 img;
+  img.SetSize(4, 4);
+  img.Clear(0xFFFF0000);
+  TRiDuzeResManagerObj()->AddRes(&img, u"ControlsTestRed", u"");
+  auto* p = Add<TRiDuzePanel>(back, vcl::Bounds(10, 10, 60, 40));
+  p->SetBorderSides({});
+  p->SetAlpha(100);
+  p->SetBackgroundImage(u"ControlsTestRed");
+  Show();
+  EXPECT_EQ(p->Buffer().Pixel(1, 1), 0xFFFF0000u);
+  EXPECT_NE(p->Buffer().Pixel(5, 5), 0xFFFF0000u);
+
+  // BorderAlpha compares with itself (not with Alpha).
+  p->SetBorderAlpha(100);
+  EXPECT_FALSE(p->BufferValid());
+  D->Pump();
+  p->SetBorderAlpha(100);
+  EXPECT_TRUE(p->BufferValid());
+
+  // Offsets store only; the next repaint draws the image there (ftNormal only).
+  p->SetBackgroundOffsetX(4);
+  p->SetBackgroundOffsetY(4);
+  EXPECT_TRUE(p->BufferValid());
+  D->Pump();
+  EXPECT_EQ(p->Buffer().Pixel(1, 1), 0xFFFF0000u);
+  p->Invalidate();
+  D->Pump();
+  EXPECT_NE(p->Buffer().Pixel(1, 1), 0xFFFF0000u);
+  EXPECT_EQ(p->Buffer().Pixel(5, 5), 0xFFFF0000u);
+  p->SetBackgroundFillType(ftTile);
+  D->Pump();
+  EXPECT_EQ(p->Buffer().Pixel(1, 1), 0xFFFF0000u);
+  EXPECT_EQ(p->Buffer().Pixel(58, 38), 0xFFFF0000u);
+  TRiDuzeResManagerObj()->Delete(u"ControlsTestRed");
+}
+
+TEST_F(ControlsTest, BorderPanelTurnsHotUnderTheMouse) {
+  MakeForm();
+  TRiDuzePanel* back = Backdrop(vcl::clNavy, vcl::Bounds(0, 0, 200, 100));
+  auto* p = Add<TRiDuzeBorderPanel>(back, vcl::Bounds(10, 10, 60, 40));
+  Show();
+  TBitmap32 normal, hot;
+  for (auto [b, id] : {std::pair{&normal, u"RiDuzeBorderNormal"}, std::pair{&hot, u"RiDuzeBorderHot"}}) {
+    b->SetSize(60, 40);
+    StretchBitmap(TRiDuzeResManagerObj()->GetImageByName(id, true), b, false);
+  }
+  ASSERT_NE(normal.Pixel(0, 20), hot.Pixel(0, 20));
+  EXPECT_EQ(p->Buffer().Pixel(0, 20), normal.Pixel(0, 20));
+  const vcl::TPoint o = p->ClientToScreen({0, 0});
+  D->MouseMove(o.X + 30, o.Y + 20);
+  D->Pump();
+  EXPECT_TRUE(p->OverControl());
+  EXPECT_EQ(p->Buffer().Pixel(0, 20), hot.Pixel(0, 20));
+  D->MouseMove(o.X + 100, o.Y + 20);
+  D->Pump();
+  EXPECT_FALSE(p->OverControl());
+  EXPECT_EQ(p->Buffer().Pixel(0, 20), normal.Pixel(0, 20));
+  // Without the hot frame the state changes but the look does not.
+  p->SetActiveHotFrame(false);
+  p->SetInControl(true);
+  D->Pump();
+  EXPECT_EQ(p->Buffer().Pixel(0, 20), normal.Pixel(0, 20));
+}
+
+}  // namespace
