@@ -5,6 +5,14 @@
 // Two backgrounds: panels straight on the form (each captures by letting
 // the form paint into its buffer) and panels on a skinned backdrop panel
 // (each copies its part out of the backdrop's buffer).
+//
+// Measured on the shared 2-core machine (load about 20; CPU time per frame,
+// median of 3): memcpy of the 800 x 600 form 0.05 ms; on the form 1.1, 1.6,
+// 3.5, 8.9 ms and on a skinned backdrop 2.1, 2.3, 3.9, 8.0 ms for 25, 50,
+// 100, 200 panels. Up to 100 panels the cost grows about linearly; from 100
+// to 200 it grows 2.0-2.5x, the extra going to the window system's region
+// bookkeeping as N child windows move (about half of the profile at 200;
+// pixel work about a tenth).
 
 #include <benchmark/benchmark.h>
 
