@@ -26,12 +26,15 @@
 #include "platform/text/Font.h"
 #include "platform/vcl/Graphics.h"
 #include "platform/vcl/StringList.h"
+#include "platform/win/Monitor.h"
+#include "platform/win/UserTypes.h"
 #include "src/foundation/uRiDuzeIntf.h"
 
 namespace vcl {
 class TControl;
 class TCustomImageList;
 class TPngImage;
+class TWinControl;
 }  // namespace vcl
 
 namespace riduze {
@@ -266,5 +269,167 @@ vcl::TPngImage* ResizePng(const vcl::TPngImage* Png, int32_t Width, int32_t Heig
 // The PNG resized to Target's size as nine thirds (ResizePng) and drawn onto
 // Target's canvas at (0, 0) with its transparency.
 void ExtendPicture(const vcl::TPngImage* Png, vcl::TBitmap* Target);
+
+
+// === Geometry, monitors, parent background, text, strings and windows ===============
+// The services every component shares besides drawing: rectangles, monitor
+// work areas, capturing what a parent shows behind a transparent control,
+// text measurement, small conversions, and images between the platform's
+// bitmap, PNG and path-drawing image objects.
+
+// --- Rectangles and points ---------------------------------------------------------
+
+inline int32_t RectWidth(const TRect& R) { return R.Right - R.Left; }
+inline int32_t RectHeight(const TRect& R) { return R.Bottom - R.Top; }
+inline int32_t GetRectWidth(const TRect& R) { return R.Right - R.Left; }
+inline int32_t GetRectHeight(const TRect& R) { return R.Bottom - R.Top; }
+inline float GetRectWidth(const gr32::TFloatRect& R) { return float(R.Right - R.Left); }
+inline float GetRectHeight(const gr32::TFloatRect& R) { return float(R.Bottom - R.Top); }
+// Moves all four coordinates by (X, Y).
+inline void IncRect(TRect& R, int32_t X, int32_t Y) {
+  R.Left += X;
+  R.Top += Y;
+  R.Right += X;
+  R.Bottom += Y;
+}
+inline constexpr TRect NullRect{0, 0, 0, 0};
+// True when the width or the height is less than 1.
+inline bool IsNullRect(const TRect& R) { return RectWidth(R) < 1 || RectHeight(R) < 1; }
+// All four edges inclusive.
+inline bool PointInRect(const TRect& R, const TPoint& P) {
+  return P.X >= R.Left && P.X <= R.Right && P.Y >= R.Top && P.Y <= R.Bottom;
+}
+// Both R1's top-left and its bottom-right point lie in R2 by the half-open
+// test, so R1's right and bottom edges must lie strictly inside R2: a
+// rectangle is not "in" itself.
+bool RectInRect(const TRect& R1, const TRect& R2);
+// Each coordinate rounded to the nearest integer, halves to even.
+TRect IntRect(const gr32::TFloatRect& R);
+
+// --- Monitors ------------------------------------------------------------------------
+// The window system's monitor functions, bound when the program starts; a
+// nil one makes the monitor functions behave as with a single monitor.
+// Tests may unbind them.
+using TMonitorFromWindowFunc = win::HMONITOR (*)(win::HWND Wnd, win::DWORD Flags);
+using TGetMonitorInfoFunc = win::BOOL (*)(win::HMONITOR Monitor, win::MONITORINFO* Info);
+using TSetLayeredWindowAttributesFunc = win::BOOL (*)(win::HWND Wnd, win::COLORREF Key, win::BYTE Alpha,
+                                                      win::DWORD Flags);
+// The system's "is this window hung" query. The window system has none (a
+// window lives on the one GUI thread, which is running this code), so it is
+// nil; IsHungAppWindowNT then answers "not hung".
+using TIsHungAppWindowFunc = win::BOOL (*)(win::HWND Wnd);
+extern TMonitorFromWindowFunc MonitorFromWindowFunc;
+extern TGetMonitorInfoFunc GetMonitorInfoFunc;
+extern TSetLayeredWindowAttributesFunc SetLayeredWindowAttributes;
+extern TIsHungAppWindowFunc IsHungAppWindowFunc;
+// Text is UTF-16 throughout: always True.
+extern bool KW_PlatformIsUnicode;
+
+// More than one monitor, and the monitor information can be asked for.
+bool CheckMultiMonitors();
+// With WorkArea the primary monitor's work area, else (0, 0, screen width,
+// screen height).
+TRect GetPrimaryMonitorWorkArea(bool WorkArea);
+// The monitor nearest to the window: its work area with WorkArea, else its
+// whole rectangle. With one monitor, or when the monitor cannot be asked,
+// GetPrimaryMonitorWorkArea(WorkArea).
+TRect GetMonitorWorkArea(win::HWND Wnd, bool WorkArea);
+
+// --- Parent background -----------------------------------------------------------------
+// What a control's parent shows behind ARect (the parent's client
+// coordinates, normally the control's bounds), for transparent controls.
+//
+// A cached picture is used when the parent keeps one: a form with a form
+// skin (the registry, uRiDuzeHelper.h: the skin's picture covers the whole
+// window, so R moves right by the frame width, and for ssPicture down by the
+// title height, unless the form's BorderStyle is bsNone), or a parent that
+// implements IKwBackgroundPictureSource (skinned controls, tab sheets, page
+// controls). Its R part is copied into Dest at (0, 0) (pixels of Dest past
+// the picture's edge stay as they were). Not in the designer, not for an
+// empty picture or an empty R.
+//
+// Otherwise the parent paints into Dest's device context: marked
+// csPaintCopy, origin moved so the control's top-left is at Dest's (0, 0),
+// clipped to the parent's client area, WM_ERASEBKGND then PaintWindow; then
+// each visible graphic sibling behind the control that overlaps it
+// (csPaintCopy, its own origin and clip, WM_PAINT with the DC). Origins are
+// moved relative to the device context's own. The DC state and every
+// csPaintCopy mark are restored even when a paint throws (the error passes
+// on).
+//
+// Without a parent Dest is filled with opaque white.
+void GetParentImage(vcl::TControl* Control, gr32::TBitmap32* Dest, const TRect& ARect);
+// The same onto a canvas: only a skinned form supplies a cached picture
+// (drawn into the canvas's clip rectangle), the painting goes to the
+// canvas's handle, and without a parent (0, 0, ARect's width and height) is
+// filled with white.
+void GetParentImage(vcl::TControl* Control, vcl::TCanvas* Dest, const TRect& ARect);
+// Always paints (no cached picture); without a control or a parent the
+// canvas's clip rectangle, moved to (0, 0), is filled with white.
+void GetParentImageEx(vcl::TControl* Control, vcl::TCanvas* Dest);
+void DrawParentImage(vcl::TControl* Control, gr32::TBitmap32* Dest, const TRect& ARect);
+void DrawParentImage(vcl::TControl* Control, vcl::TCanvas* Dest, const TRect& ARect);
+
+// Paints the graphic children of OwnerControl into DC, each at
+// (Left + Offset.X, Top + Offset.Y). Nothing unless the owner is visible (or
+// designed) and has children. A child takes part when it is visible (or
+// designed and not csNoDesignVisible), graphic, at least 1 x 1, not being
+// destroyed, and its bounds are visible in DC. They are composed in a
+// memory bitmap of the owner's size -- the parent's background captured
+// behind each one that is not csOpaque, then each child painted at its own
+// position (csPaintCopy passed on from the owner) -- and each child's
+// rectangle is copied to DC, except a child whose top-left pixel, where it
+// was painted, came out fuchsia ($FF00FF): that marks it as not to be copied.
+// ChangeCache and AHandle have no effect.
+void PaintControls(win::HDC DC, vcl::TWinControl* OwnerControl, bool ChangeCache, const TPoint& Offset,
+                   uint32_t AHandle);
+
+// A new 32-bit bitmap of the rectangle's size holding a copy of that region
+// of the canvas.
+std::unique_ptr<vcl::TBitmap> CopyCanvasRegionToBitmap(vcl::TCanvas* SourceCanvas, const TRect& SourceRect);
+
+// --- Text ----------------------------------------------------------------------------------
+
+// DrawText with the flags; returns its result (the text height).
+int32_t KwDrawSkinText(win::HDC DC, const String& AText, TRect& Bounds, uint32_t Flag);
+// Measured by DrawText with only DT_CALCRECT from an empty rectangle at
+// (0, 0): line breaks make several lines.
+int32_t CalcTextWidthW(win::HDC DC, const String& Str);
+int32_t CalcTextHeightW(win::HDC DC, const String& Str);
+
+// --- Strings and colours --------------------------------------------------------------------
+
+// True when every consecutive piece of 5 characters (the last may be
+// shorter) converts to an integer (rtl::TryStrToInt); False for "".
+bool IsIntString(const String& Str);
+// $00RRGGBB gives $00BBGGRR; a value with a non-zero top byte is read as
+// $RRGGBBAA and gives $AABBGGRR.
+TColor WebColorToTColor(int32_t webcolor);
+// R, G, B from bits 0-7, 8-15, 16-23 of the value (system colours are not
+// resolved).
+void TColor2RGB(TColor Color, uint8_t& R, uint8_t& G, uint8_t& B);
+
+// --- Windows ----------------------------------------------------------------------------------
+
+// Makes the window the foreground window (the window system has no
+// foreground lock to lift first).
+void BringToFrontEx(win::HWND DestWindow);
+// IsHungAppWindowFunc when bound; False (not hung) when the query is
+// unavailable.
+bool IsHungAppWindowNT(win::HWND Wnd);
+// The platform draws no visual styles over controls, so there is nothing
+// to switch off: a no-op kept for callers.
+void DisableVclStyles(vcl::TControl* Control);
+
+// --- Image objects ------------------------------------------------------------------------------
+
+// A bitmap that is not 32 bits per pixel is assigned to the PNG as is (no
+// alpha); a 32-bit one becomes an RGBA PNG (8 bits per channel) with each
+// pixel's fourth byte as alpha. Nil for a nil bitmap.
+std::unique_ptr<vcl::TPngImage> ConvertBmpToPng(vcl::TBitmap* Bmp);
+// Path-drawing images decoded from the image saved to a memory stream; nil
+// for a nil image.
+std::unique_ptr<win::gp::TGPImage> PngToGPImage(const vcl::TPngImage* Png);
+std::unique_ptr<win::gp::TGPImage> BitToGPImage(const vcl::TBitmap* Bmp);
 
 }  // namespace riduze

@@ -1,0 +1,7 @@
+#include "src/foundation/uKwFormSkinVar.h"
+
+namespace riduze {
+
+THSBRec gHSB;
+
+}  // namespace riduze
