@@ -25,6 +25,7 @@
 #include "platform/text/DrawText.h"
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Forms.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/win/Input.h"
 #include "platform/win/WindowManager.h"
 #include "src/drawing/uBitmapHelper.h"
@@ -1234,6 +1235,32 @@ std::unique_ptr<vcl::TPngImage> ConvertBmpToPng(vcl::TBitmap* Bmp) {
     }
   }
   return png;
+}
+
+std::unique_ptr<vcl::TPngImage> GetPngFromImageList(vcl::TCustomImageList* ImageList, int32_t Index) {
+  if (!ImageList) return nullptr;
+  const int32_t w = ImageList->Width(), h = ImageList->Height();
+  vcl::TBitmap bmp;
+  if (ImageList->ColorDepth() == vcl::cd32Bit) {
+    bmp.SetPixelFormat(vcl::pf32bit);
+    bmp.SetSize(w, h);
+    for (int32_t y = 0; y < h; ++y) std::memset(bmp.ScanLine(y), 0, size_t(w) * 4);
+    // Canvas drawing would make every touched pixel opaque: the stored
+    // straight-alpha pixels are what blending onto transparent black keeps.
+    if (const gr32::TBitmap32* image = ImageList->Bitmap32(Index)) {
+      const int32_t cw = std::min(w, image->Width()), ch = std::min(h, image->Height());
+      for (int32_t y = 0; y < ch; ++y) std::memcpy(bmp.ScanLine(y), image->ScanLine(y), size_t(cw) * 4);
+    }
+  } else {
+    bmp.SetPixelFormat(vcl::pf24bit);
+    bmp.SetSize(w, h);
+    bmp.Canvas().Brush().SetColor(vcl::clFuchsia);
+    bmp.Canvas().FillRect({0, 0, w, h});
+    bmp.SetTransparent(true);
+    bmp.SetTransparentColor(vcl::clFuchsia);
+    ImageList->Draw(bmp.Canvas(), 0, 0, Index, true);
+  }
+  return ConvertBmpToPng(&bmp);
 }
 
 namespace {
