@@ -72,6 +72,8 @@ namespace vcl {
 
 class TControl;
 class TWinControl;
+class TPopupMenu;  // Menus.h
+struct TWMKey;     // Menus.h
 
 // --- messages --------------------------------------------------------------------
 struct TMessage {
@@ -183,6 +185,8 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, win::WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
+// MousePos: client coordinates, (-1, -1) when the keyboard asked.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
 // What CreateParams fills in for CreateWnd.
 struct TCreateParams {
@@ -282,6 +286,10 @@ class TControl : public TComponent {
   void SetParentShowHint(bool Value);
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
+  // The menu WM_CONTEXTMENU opens (when its AutoPopup is set).
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* Value);
+  virtual TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
 
   // --- painting and z-order -------------------------------------------------------------
   virtual void Invalidate();
@@ -308,6 +316,9 @@ class TControl : public TComponent {
   void SetOnMouseLeave(TNotifyEvent Value) { FOnMouseLeave = std::move(Value); }
   const TNotifyEvent& OnResize() const { return FOnResize; }
   void SetOnResize(TNotifyEvent Value) { FOnResize = std::move(Value); }
+  // Before the popup menu opens; Handled keeps it closed.
+  const TContextPopupEvent& OnContextPopup() const { return FOnContextPopup; }
+  void SetOnContextPopup(TContextPopupEvent Value) { FOnContextPopup = std::move(Value); }
 
   // Components: a control is streamed as a child of its parent.
   bool HasParent() const override { return true; }
@@ -324,6 +335,8 @@ class TControl : public TComponent {
   virtual void MouseEnter();
   virtual void MouseLeave();
   virtual void Resize();
+  virtual void DoContextPopup(TPoint MousePos, bool& Handled);
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   friend class TWinControl;
@@ -365,7 +378,10 @@ class TControl : public TComponent {
   void FontChanged();
   void DoMouseDown(const TMessage& Message, TMouseButton Button, TShiftState Shift);
   void DoMouseUp(const TMessage& Message, TMouseButton Button);
+  void WMContextMenu(TMessage& Message);
 
+  TPopupMenu* FPopupMenu = nullptr;  // borrowed, free-notified
+  TContextPopupEvent FOnContextPopup;
   TNotifyEvent FOnClick, FOnDblClick, FOnMouseEnter, FOnMouseLeave, FOnResize;
   TMouseEvent FOnMouseDown, FOnMouseUp;
   TMouseMoveEvent FOnMouseMove;
@@ -455,6 +471,11 @@ class TWinControl : public TControl {
   virtual bool IsForm() const { return false; }
   // Forms override: the form sees its controls' keys first (KeyPreview).
   virtual bool PreviewsKeys() const { return false; }
+  // Forms override: a key that is a shortcut of the form's menus.
+  virtual bool IsShortCut(TWMKey& /*Message*/) { return false; }
+  // A key of a popup menu of this control or a parent, or of the form's
+  // menu (the key then is handled).
+  bool IsMenuKey(TMessage& Message);
 
   const TNotifyEvent& OnEnter() const { return FOnEnter; }
   void SetOnEnter(TNotifyEvent Value) { FOnEnter = std::move(Value); }

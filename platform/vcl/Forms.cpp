@@ -7,6 +7,7 @@
 #include "platform/win/Monitor.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowManager.h"
+#include "platform/vcl/Menus.h"
 
 namespace vcl {
 
@@ -498,9 +499,36 @@ void TCustomForm::WndProc(TMessage& M) {
       return;
     case CM_SHOWINGCHANGED: ShowingChanged(); return;
     case CM_RELEASE: delete this; return;
+    case WM_COMMAND:
+      if (M.LParam == 0 && HIWORD(M.WParam) == 0 && FMenu && FMenu->DispatchCommand(LOWORD(M.WParam))) return;
+      break;
     default: break;
   }
   TWinControl::WndProc(M);
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (FMenu == Value) return;
+  if (FMenu) {
+    FMenu->RemoveFreeNotification(this);
+    FMenu->SetWindowHandle(nullptr);
+  }
+  FMenu = Value;
+  if (Value) {
+    Value->FreeNotification(this);
+    Value->SetWindowHandle(HandleAllocated() ? FHandle : nullptr);
+  }
+}
+
+bool TCustomForm::IsShortCut(TWMKey& Message) {
+  bool handled = false;
+  if (FOnShortCut) FOnShortCut(Message, handled);
+  return handled || (FMenu && FMenu->IsShortCut(Message));
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMenu) FMenu = nullptr;
 }
 
 // --- TApplication ---------------------------------------------------------------------------

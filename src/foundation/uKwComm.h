@@ -427,6 +427,12 @@ void DisableVclStyles(vcl::TControl* Control);
 // alpha); a 32-bit one becomes an RGBA PNG (8 bits per channel) with each
 // pixel's fourth byte as alpha. Nil for a nil bitmap.
 std::unique_ptr<vcl::TPngImage> ConvertBmpToPng(vcl::TBitmap* Bmp);
+// Image Index of the list as a PNG of the list's image size. A 32-bit list
+// gives the image's own pixels with their alpha (as drawn onto a cleared
+// transparent 32-bit bitmap); other depths draw the image (enabled) onto
+// fuchsia, which becomes the PNG's transparent colour. Nil for a nil list;
+// a bad index gives a PNG of nothing but the background.
+std::unique_ptr<vcl::TPngImage> GetPngFromImageList(vcl::TCustomImageList* ImageList, int32_t Index);
 // Path-drawing images decoded from the image saved to a memory stream; nil
 // for a nil image.
 std::unique_ptr<win::gp::TGPImage> PngToGPImage(const vcl::TPngImage* Png);

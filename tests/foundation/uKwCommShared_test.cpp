@@ -8,6 +8,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/Stream.h"
 #include "platform/vcl/Graphics.h"
+#include "platform/vcl/ImgList.h"
 #include "platform/win/Win.h"
 #include "src/foundation/uKwComm.h"
 #include "tests/vcl/VclFixture.h"
@@ -203,6 +204,41 @@ TEST(Images, BitmapsBecomePngsWithTheirAlpha) {
   auto gb = BitToGPImage(&rgb);
   ASSERT_TRUE(gb);
   EXPECT_EQ(gb->Bitmap32().Pixel(0, 0) & 0xFFFFFF, 0x996633u);
+}
+
+// A 32-bit list keeps each image's alpha; a lower depth draws onto
+// fuchsia, which becomes the PNG's colour key.
+TEST(Images, ImageListImagesBecomePngs) {
+  text::PinStandardFonts();
+  EXPECT_EQ(GetPngFromImageList(nullptr, 0), nullptr);
+  gr32::TBitmap32 strip;
+  strip.SetSize(8, 4);
+  strip.Clear(0);
+  strip.FillRectS(0, 0, 2, 2, 0x80FF0000);  // half-transparent red in the corner
+  strip.FillRectS(4, 0, 8, 4, 0xFF00FF00);  // the second image: opaque green
+  vcl::TImageList deep(nullptr);
+  deep.SetSize(4, 4);
+  ASSERT_EQ(deep.AddBitmap32(strip), 0);
+  auto png = GetPngFromImageList(&deep, 0);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->Width(), 4);
+  EXPECT_EQ(png->Header().ColorType, vcl::COLOR_RGBALPHA);
+  EXPECT_EQ(png->Pixels(0, 0), vcl::clRed);
+  EXPECT_EQ(png->AlphaScanline(0)[0], 0x80);
+  EXPECT_EQ(png->AlphaScanline(3)[3], 0);
+  EXPECT_EQ(GetPngFromImageList(&deep, 7)->AlphaScanline(0)[0], 0);  // a bad index: all transparent
+
+  vcl::TImageList shallow(nullptr);
+  shallow.SetColorDepth(vcl::cd24Bit);
+  shallow.SetSize(4, 4);
+  ASSERT_EQ(shallow.AddBitmap32(strip), 0);
+  auto keyed = GetPngFromImageList(&shallow, 0);
+  ASSERT_TRUE(keyed);
+  EXPECT_EQ(keyed->TransparencyMode(), vcl::ptmBit);
+  EXPECT_EQ(keyed->TransparentColor(), vcl::clFuchsia);
+  EXPECT_EQ(keyed->Pixels(3, 3), vcl::clFuchsia);  // background shows where the image is transparent
+  EXPECT_EQ(keyed->Pixels(0, 0), vcl::clRed);      // cut to opaque at this depth
+  EXPECT_EQ(GetPngFromImageList(&shallow, 1)->Pixels(2, 2), vcl::clLime);
 }
 
 TEST(Images, ACanvasRegionIsCopiedIntoANewBitmap) {
