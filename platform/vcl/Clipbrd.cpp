@@ -1,5 +1,7 @@
 #include "platform/vcl/Clipbrd.h"
 
+#include <algorithm>
+
 #include "platform/win/Input.h"
 
 namespace vcl {

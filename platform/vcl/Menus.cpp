@@ -208,7 +208,8 @@ TOwnerDrawState OwnerDrawStateFromFlags(UINT S) {
 TMenuItem::TMenuItem(TComponent* AOwner) : TComponent(AOwner), FCommand(UniqueCommand()) {}
 
 TMenuItem::~TMenuItem() {
-  if (FParent) FParent->Remove(this);
+  if (FParent)
+    if (const int i = FParent->IndexOf(this); i >= 0) FParent->Delete(i);
   FDestroying = true;
   // Entries first, so the sub-items' handles are no longer attached here.
   if (FHandle)
@@ -911,6 +912,9 @@ void TPopupList::WndProc(TMessage& M) {
       for (TPopupMenu* p : menus)
         if (listed(p) && p->DispatchPopup(reinterpret_cast<HMENU>(M.WParam))) return;
       break;
+    // WM_MENUSELECT: FIXME: show the selected item's Hint as the
+    // application's hint once the application has one; replacements of the
+    // list watch it (the menu closing comes as LParam 0 and flags $FFFF).
     case WM_MENUCHAR:
       for (TPopupMenu* p : menus) {
         if (!listed(p)) continue;

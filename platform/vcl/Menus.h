@@ -24,6 +24,8 @@
 // first, last or next to another one has none either. An item's entry
 // carries its caption followed by "\t" and its shortcut text, its command,
 // its state (checked, radio, default, grayed) and the item as item data.
+// AutoHotkeys is kept for the skins that copy it; hot keys are not
+// assigned automatically (FIXME), captions show the "&" they were given.
 // An item is owner-drawn when its menu is OwnerDraw or has Images, or when
 // it has a Bitmap; its WM_MEASUREITEM and WM_DRAWITEM reach MeasureItem and
 // AdvancedDrawItem (the events, or the plain look drawn here with the
@@ -61,6 +63,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 

@@ -16,6 +16,9 @@ using namespace vcl;
 TEST(VclColors, ColorToRGBResolvesSystemColoursOnly) {
   EXPECT_EQ(ColorToRGB(clBtnFace), TColor(win::GetSysColor(win::COLOR_BTNFACE)));
   EXPECT_EQ(ColorToRGB(clHighlight), TColor(win::GetSysColor(win::COLOR_HIGHLIGHT)));
+  // Every system colour as the window system draws it (not a copy of its table).
+  for (int i = 0; i <= win::COLOR_ENDCOLORS; ++i)
+    EXPECT_EQ(ColorToRGB(SysColor(i)), TColor(win::GetSysColor(i))) << "index " << i;
   EXPECT_EQ(ColorToRGB(clRed), clRed);
   EXPECT_EQ(ColorToRGB(0x123456), 0x123456);
   EXPECT_EQ(ColorToRGB(clNone), clNone);

@@ -179,6 +179,20 @@ TEST_F(VclMenus, ItemsKeepTheirHandleInStep) {
   EXPECT_EQ(sub->Count(), 0);
   EXPECT_THROW(pm->Items()->Items(10), EMenuError);
   EXPECT_THROW(sub->Add(pm->Items()), EMenuError);  // a root under its own item
+  // Images make the entries owner-drawn; the list going away undoes it.
+  auto ownerDrawn = [&] {
+    win::MENUITEMINFOW mi;
+    mi.fMask = win::MIIM_FTYPE;
+    win::GetMenuItemInfo(h, sub->Command(), win::FALSE, &mi);
+    return (mi.fType & win::MFT_OWNERDRAW) != 0;
+  };
+  EXPECT_FALSE(ownerDrawn());
+  auto* images = new TImageList(nullptr);
+  pm->SetImages(images);
+  EXPECT_TRUE(ownerDrawn());
+  delete images;
+  EXPECT_EQ(pm->Images(), nullptr);
+  EXPECT_FALSE(ownerDrawn());
   delete pm;
   EXPECT_FALSE(win::IsMenu(h));
 }
@@ -262,6 +276,15 @@ TEST_F(VclMenus, RightClickOpensThePopupAndTheChoiceRunsAfterPopupReturns) {
   D->Click(inBox.X, inBox.Y, win::TMouseButton::Right);
   Process();
   EXPECT_EQ(Log, (std::vector<std::string>{"popup", "onpopup", "returned", "click open"}));
+
+  // The keyboard's request (-1, -1) opens the menu at the control's corner.
+  Log.clear();
+  D->QueueStep([&] { D->KeyPress(win::VK_ESCAPE); });
+  win::SendMessage(panel->Handle(), win::WM_CONTEXTMENU, 0, win::MAKELPARAM(-1, -1));
+  Process();
+  EXPECT_EQ(Log, (std::vector<std::string>{"popup", "onpopup", "returned"}));
+  const TPoint corner = panel->ClientToScreen({0, 0});
+  EXPECT_EQ(pm->PopupPoint(), corner);
 
   // OnContextPopup may take the request: no menu.
   Log.clear();
@@ -416,6 +439,26 @@ TEST_F(VclMenus, OwnerDrawnItemsReachTheirHandlers) {
   EXPECT_TRUE(draws.back().second.Contains(odSelected));
   EXPECT_GE(oldDraws, 1);
   EXPECT_EQ(Log, (std::vector<std::string>{"click alpha"}));
+  delete pm;
+}
+
+TEST_F(VclMenus, MnemonicsOfOwnerDrawnItemsThroughMenuChar) {
+  ActiveForm();
+  auto* pm = new TPopupMenu(nullptr);
+  pm->SetOwnerDraw(true);
+  TMenuItem* hidden = Item(pm, u"&Hidden", "hidden");
+  hidden->SetVisible(false);
+  pm->Items()->Add({Item(pm, u"&Alpha", "alpha"), hidden, Item(pm, u"&Beta", "beta"), Item(pm, u"&Bravo", "bravo"),
+                    Item(pm, u"&Charlie", "charlie")});
+  // A single match chooses; two select the first (the next press moves on); none is ignored.
+  D->QueueStep([&] { D->KeyPress('Z'), D->KeyPress('H'); });
+  D->QueueStep([&] { D->KeyPress('C'); });
+  pm->Popup(200, 200);
+  D->Pump();
+  EXPECT_EQ(Log, (std::vector<std::string>{"click charlie"}));
+  EXPECT_EQ(pm->ProcessMenuChar('b', pm->Handle()), win::MAKELRESULT(1, int(win::MNC_SELECT)));
+  EXPECT_EQ(pm->ProcessMenuChar('A', pm->Handle()), win::MAKELRESULT(0, int(win::MNC_EXECUTE)));
+  EXPECT_EQ(pm->ProcessMenuChar('H', pm->Handle()), 0);
   delete pm;
 }
 
