@@ -54,9 +54,10 @@ void TCustomPaintBox32::ResizeBuffer() {
   if (nh > h) h = nh + FBufferOversize;
   else if (nh < h - FBufferOversize) h = nh;
   if (w == FBuffer->Width() && h == FBuffer->Height()) return;
-  FBuffer->BeginUpdate();
-  FBuffer->SetSize(w, h);
-  FBuffer->EndUpdate();
+  {
+    rtl::TUpdateGuard update(*FBuffer);
+    FBuffer->SetSize(w, h);
+  }
   FBufferValid = false;
 }
 
@@ -381,22 +382,23 @@ TFloatPoint TCustomImage32::BitmapScale() const {
 void TCustomImage32::DoPaintBuffer() {
   const bool designing = ComponentState().Contains(csDesigning);
   TBitmap32& dest = *FBuffer;
-  dest.BeginUpdate();
-  for (int i = 0; i < FPaintStages.Count(); ++i) {
-    const TPaintStage& s = FPaintStages[i];
-    if (!(designing ? s.DsgnTime : s.RunTime)) continue;
-    switch (s.Stage) {
-      case PST_CUSTOM: ExecCustom(dest, i); break;
-      case PST_CLEAR_BUFFER: ExecClearBuffer(dest, i); break;
-      case PST_CLEAR_BACKGND: ExecClearBackgnd(dest, i); break;
-      case PST_DRAW_BITMAP: ExecDrawBitmap(dest, i); break;
-      case PST_DRAW_LAYERS: ExecDrawLayers(dest, i); break;
-      case PST_CONTROL_FRAME: ExecControlFrame(dest, i); break;
-      case PST_BITMAP_FRAME: ExecBitmapFrame(dest, i); break;
-      default: break;
+  {
+    rtl::TUpdateGuard update(dest);
+    for (int i = 0; i < FPaintStages.Count(); ++i) {
+      const TPaintStage& s = FPaintStages[i];
+      if (!(designing ? s.DsgnTime : s.RunTime)) continue;
+      switch (s.Stage) {
+        case PST_CUSTOM: ExecCustom(dest, i); break;
+        case PST_CLEAR_BUFFER: ExecClearBuffer(dest, i); break;
+        case PST_CLEAR_BACKGND: ExecClearBackgnd(dest, i); break;
+        case PST_DRAW_BITMAP: ExecDrawBitmap(dest, i); break;
+        case PST_DRAW_LAYERS: ExecDrawLayers(dest, i); break;
+        case PST_CONTROL_FRAME: ExecControlFrame(dest, i); break;
+        case PST_BITMAP_FRAME: ExecBitmapFrame(dest, i); break;
+        default: break;
+      }
     }
   }
-  dest.EndUpdate();
   FBufferValid = true;
 }
 

@@ -55,14 +55,14 @@ TCustomImageList::~TCustomImageList() {
   FClients.clear();
 }
 
-void TCustomImageList::Assign(TPersistent* Source) {
-  auto* src = dynamic_cast<TCustomImageList*>(Source);
+void TCustomImageList::Assign(const TPersistent* Source) {
+  auto* src = dynamic_cast<const TCustomImageList*>(Source);
   if (!src) {
     TComponent::Assign(Source);
     return;
   }
   if (src == this) return;
-  BeginUpdate();
+  rtl::TUpdateGuard update(*this);
   FWidth = src->FWidth;
   FHeight = src->FHeight;
   FColorDepth = src->FColorDepth;
@@ -77,7 +77,6 @@ void TCustomImageList::Assign(TPersistent* Source) {
     FImages.push_back(std::move(c));
   }
   Change();
-  EndUpdate();
 }
 
 void TCustomImageList::SetSize(int32_t AWidth, int32_t AHeight) {

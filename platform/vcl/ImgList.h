@@ -90,7 +90,7 @@ class TCustomImageList : public TComponent {
   String ClassName() const override { return u"TCustomImageList"; }
 
   // From another image list: size, depth, colours and every image.
-  void Assign(TPersistent* Source) override;
+  void Assign(const TPersistent* Source) override;
 
   // --- size and format ----------------------------------------------------------------
   int32_t Width() const { return FWidth; }

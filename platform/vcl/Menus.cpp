@@ -303,7 +303,7 @@ TBitmap& TMenuItem::Bitmap() {
 }
 
 void TMenuItem::SetBitmap(const TBitmap* Value) {
-  Bitmap().Assign(const_cast<TBitmap*>(Value));
+  Bitmap().Assign(Value);
   MenuChanged(false);
 }
 

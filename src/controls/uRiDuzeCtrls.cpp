@@ -17,17 +17,6 @@ using vcl::TRect;
 
 namespace {
 
-// A Begin/EndUpdate bracket that closes also when painting throws.
-class TBufferUpdate {
- public:
-  explicit TBufferUpdate(TBitmap32& B) : FB(B) { FB.BeginUpdate(); }
-  ~TBufferUpdate() { FB.EndUpdate(); }
-  TBufferUpdate(const TBufferUpdate&) = delete;
-  TBufferUpdate& operator=(const TBufferUpdate&) = delete;
-
- private:
-  TBitmap32& FB;
-};
 
 }  // namespace
 
@@ -85,7 +74,7 @@ void TRiDuzeCustomControl::DoPaintBuffer() {
     ~TDone() { Flag = false; }
   } done{FRendering};
   {
-    TBufferUpdate update(buf);
+    rtl::TUpdateGuard<TBitmap32> update(buf);
     bool handled = false;
     DoOnBackgroundChanging(&buf, handled);
     if (!handled) {
@@ -109,7 +98,7 @@ void TRiDuzeCustomControl::DoPaintBuffer() {
 
 void TRiDuzeCustomControl::Resize() {
   TBitmap32& buf = Buffer();
-  TBufferUpdate update(buf);
+  rtl::TUpdateGuard<TBitmap32> update(buf);
   TCustomPaintBox32::Resize();
   buf.FillRectS(0, 0, Width(), Height(), gr32::SetAlpha(gr32::Color32(FColor), 255));
 }
@@ -239,7 +228,7 @@ void TRiDuzeCustomLayerControl::DoPaintBuffer() {
       Height() > 0) {
     FRedrawBackground = false;
     TBitmap32& bmp = Bitmap();
-    TBufferUpdate update(bmp);  // no change notification: the render below shows it
+    rtl::TUpdateGuard<TBitmap32> update(bmp);  // no change notification: the render below shows it
     bmp.SetSize(Width(), Height());
     if (FTransparent)
       DrawParentImage(this, &bmp, rtl::Rect(Left(), Top(), Left() + Width(), Top() + Height()));

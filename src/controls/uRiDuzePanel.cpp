@@ -190,11 +190,7 @@ void TRiDuzeCustomPanel::DrawCaption(TBitmap32* Bmp32) {
 
 void TRiDuzeCustomPanel::DrawBorder(TBitmap32* Bmp32) {
   TBitmap32& b = *Bmp32;
-  b.BeginUpdate();
-  struct TEnd {
-    TBitmap32& B;
-    ~TEnd() { B.EndUpdate(); }
-  } end{b};
+  rtl::TUpdateGuard update(b);
   const int W = Width(), H = Height();
   // Anti-aliased, blended, the end point left out.
   auto line = [&](int X1, int Y1, int X2, int Y2, TColor32 C) { gr32::LineAS(b, X1, Y1, X2, Y2, C, false); };
