@@ -28,9 +28,10 @@
 
 namespace gr32 {
 
-// RowPasses row passes, then ColumnPasses column passes; nothing for an
-// empty bitmap or Radius <= 0.
-void BoxBlur(TCustomBitmap32& Bmp, int32_t Radius, int32_t RowPasses, int32_t ColumnPasses);
+// RowPasses row passes, then ColumnPasses column passes, then (ThenGrey)
+// MeanGrey over the picture; nothing at all for an empty bitmap or
+// Radius <= 0.
+void BoxBlur(TCustomBitmap32& Bmp, int32_t Radius, int32_t RowPasses, int32_t ColumnPasses, bool ThenGrey = false);
 
 // Every pixel's R, G and B replaced by (R + G + B) div 3; alpha kept.
 void MeanGrey(TColor32* P, size_t Count);

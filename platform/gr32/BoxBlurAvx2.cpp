@@ -12,25 +12,31 @@
 
 namespace gr32::detail {
 
-int BoxColumnRowAvx2(TColor32* Own, const TColor32* In, const TColor32* Out, TColor32* Save, uint16_t* Sums,
-                     int Count, uint16_t M, int Shift) {
+int BoxColumnStepAvx2(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
+                      uint16_t* Sums, int Count, uint16_t M, int Shift) {
   const __m256i VM = _mm256_set1_epi16(int16_t(M));
   const __m128i Sh = _mm_cvtsi32_si128(Shift);
-  const __m128i KeepAlpha = _mm_set1_epi32(int32_t(0xFF000000u));
+  const __m256i KeepAlpha = _mm256_set1_epi32(int32_t(0xFF000000u));
   int x = 0;
-  for (; x + 4 <= Count; x += 4) {
+  // Eight pixels (two registers of sums) per step.
+  for (; x + 8 <= Count; x += 8) {
     __m256i* SP = reinterpret_cast<__m256i*>(Sums + size_t(x) * 4);
-    __m256i S = _mm256_loadu_si256(SP);
-    const __m128i O = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Own + x));
-    const __m128i I = _mm_loadu_si128(reinterpret_cast<const __m128i*>(In + x));
-    const __m128i L = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Out + x));
-    const __m256i Q = _mm256_srl_epi16(_mm256_mulhi_epu16(S, VM), Sh);
-    S = _mm256_sub_epi16(_mm256_add_epi16(S, _mm256_cvtepu8_epi16(I)), _mm256_cvtepu8_epi16(L));
-    _mm256_storeu_si256(SP, S);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Save + x), O);
-    const __m128i Bytes = _mm_packus_epi16(_mm256_castsi256_si128(Q), _mm256_extracti128_si256(Q, 1));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(Own + x),
-                     _mm_or_si128(_mm_and_si128(O, KeepAlpha), _mm_andnot_si128(KeepAlpha, Bytes)));
+    __m256i S0 = _mm256_loadu_si256(SP), S1 = _mm256_loadu_si256(SP + 1);
+    const __m256i O = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Own + x));
+    const __m256i I = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Enter + x));
+    const __m256i L = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Leave + x));
+    const __m256i Q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(S0, VM), Sh);
+    const __m256i Q1 = _mm256_srl_epi16(_mm256_mulhi_epu16(S1, VM), Sh);
+    S0 = _mm256_sub_epi16(_mm256_add_epi16(S0, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(I))),
+                          _mm256_cvtepu8_epi16(_mm256_castsi256_si128(L)));
+    S1 = _mm256_sub_epi16(_mm256_add_epi16(S1, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(I, 1))),
+                          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(L, 1)));
+    _mm256_storeu_si256(SP, S0);
+    _mm256_storeu_si256(SP + 1, S1);
+    // packus pairs 128-bit halves: (Q0 lo, Q1 lo | Q0 hi, Q1 hi) -> reorder.
+    const __m256i Bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(Q0, Q1), _MM_SHUFFLE(3, 1, 2, 0));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst + x),
+                        _mm256_or_si256(_mm256_and_si256(O, KeepAlpha), _mm256_andnot_si256(KeepAlpha, Bytes)));
   }
   return x;
 }

@@ -63,14 +63,67 @@ void LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, cons
   }
 }
 
-void LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
-                   uint32_t W1, int N, TColor32* Out, TColor32 (*Pixel)(const void* Ctx, int i), const void* Ctx) {
+namespace {
+
+// Bilinear's alpha-weighted branch (BlendCore.h) in eight lanes, taps
+// P00, P01 (first row) and P10, P11, WX per lane, WY shared. The same
+// integer sums and the same double-precision operations in the same order
+// (one correctly rounded reciprocal, a product, the nudged half, truncation),
+// so every lane is bit for bit the scalar result. Lanes whose taps are all
+// transparent give 0.
+inline __m256i BilinearWeighted8(__m256i P00, __m256i P01, __m256i P10, __m256i P11, __m256i WX, uint32_t WY) {
+  const __m256i Byte = _mm256_set1_epi32(0xFF);
+  const __m256i VWY = _mm256_set1_epi32(int32_t(WY)), VIY = _mm256_set1_epi32(int32_t(256 - WY));
+  const __m256i IX = _mm256_sub_epi32(_mm256_set1_epi32(256), WX);
+  const __m256i W11 = _mm256_mullo_epi32(WX, VWY);
+  const __m256i W10 = _mm256_mullo_epi32(IX, VWY);
+  const __m256i W01 = _mm256_mullo_epi32(WX, VIY);
+  const __m256i W00 = _mm256_sub_epi32(_mm256_set1_epi32(65536), _mm256_add_epi32(_mm256_add_epi32(W11, W10), W01));
+  const __m256i V00 = _mm256_mullo_epi32(W00, _mm256_srli_epi32(P00, 24));
+  const __m256i V01 = _mm256_mullo_epi32(W01, _mm256_srli_epi32(P01, 24));
+  const __m256i V10 = _mm256_mullo_epi32(W10, _mm256_srli_epi32(P10, 24));
+  const __m256i V11 = _mm256_mullo_epi32(W11, _mm256_srli_epi32(P11, 24));
+  const __m256i A = _mm256_add_epi32(_mm256_add_epi32(V00, V01), _mm256_add_epi32(V10, V11));
+  const __m256i Clear = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
+  // A <= 255 * 65536 converts exactly; an all-transparent lane divides by 1
+  // and is cleared at the end.
+  const __m256i SafeA = _mm256_or_si256(A, _mm256_and_si256(Clear, _mm256_set1_epi32(1)));
+  const __m256d One = _mm256_set1_pd(1.0);
+  const __m256d InvLo = _mm256_div_pd(One, _mm256_cvtepi32_pd(_mm256_castsi256_si128(SafeA)));
+  const __m256d InvHi = _mm256_div_pd(One, _mm256_cvtepi32_pd(_mm256_extracti128_si256(SafeA, 1)));
+  const __m256d Nudge = _mm256_set1_pd(0.5 + 1e-10);
+  const __m256d Bias = _mm256_set1_pd(2147483648.0);
+  const __m256i Flip = _mm256_set1_epi32(int32_t(0x80000000u));
+  __m256i R = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(A, _mm256_set1_epi32(32768)), 16), 24);
+  for (int Sh = 0; Sh < 24; Sh += 8) {
+    auto C = [&](__m256i P) { return _mm256_and_si256(_mm256_srli_epi32(P, Sh), Byte); };
+    // sum(w*a*c) < 2^32 wraps into the sign bit: converted as C - 2^31,
+    // then moved back (both steps exact in double precision).
+    const __m256i Sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(C(P00), V00), _mm256_mullo_epi32(C(P01), V01)),
+                                         _mm256_add_epi32(_mm256_mullo_epi32(C(P10), V10), _mm256_mullo_epi32(C(P11), V11)));
+    const __m256i Signed = _mm256_xor_si256(Sum, Flip);
+    const __m256d Lo = _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(Signed)), Bias);
+    const __m256d Hi = _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(Signed, 1)), Bias);
+    const __m128i QLo = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(Lo, InvLo), Nudge));
+    const __m128i QHi = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(Hi, InvHi), Nudge));
+    R = _mm256_or_si256(R, _mm256_slli_epi32(_mm256_setr_m128i(QLo, QHi), Sh));
+  }
+  return _mm256_andnot_si256(Clear, R);
+}
+
+}  // namespace
+
+int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
+                  uint32_t W1, int N, TColor32* Out, const TColor32* S0, const TColor32* S1, const int32_t* X0,
+                  const int32_t* X1, const int32_t* WX) {
   // Exact: with H = 256*hi + lo, (H0*W0 + H1*W1 + 32768) >> 16 equals
   // (P + (Q >> 8) + 128) >> 8 for P = hi0*W0 + hi1*W1, Q = lo0*W0 + lo1*W1,
   // and every term stays within 16 bits (see Resample.cpp).
   const __m256i VW0 = _mm256_set1_epi16(int16_t(W0)), VW1 = _mm256_set1_epi16(int16_t(W1));
   const __m256i Lo8 = _mm256_set1_epi16(0xFF), C128 = _mm256_set1_epi16(128);
   const __m256i Limit = _mm256_set1_epi32(256);
+  const int* B0 = reinterpret_cast<const int*>(S0);
+  const int* B1 = reinterpret_cast<const int*>(S1);
   auto Mix = [&](__m256i A, __m256i B) {
     const __m256i P = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(A, 8), VW0),
                                        _mm256_mullo_epi16(_mm256_srli_epi16(B, 8), VW1));
@@ -83,10 +136,6 @@ void LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, c
     const __m256i A = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(U0 + i));
     __m256i Ok = _mm256_cmpgt_epi32(Limit, A);
     if (W1 != 0) Ok = _mm256_and_si256(Ok, _mm256_cmpeq_epi32(A, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(U1 + i))));
-    if (_mm256_movemask_epi8(Ok) != -1) {
-      for (int k = i; k < i + 8; ++k) Out[k] = Pixel(Ctx, k);
-      continue;
-    }
     const __m256i* P0 = reinterpret_cast<const __m256i*>(H0 + i);
     const __m256i* P1 = reinterpret_cast<const __m256i*>(H1 + i);
     const __m256i Lo = Mix(_mm256_loadu_si256(P0), _mm256_loadu_si256(P1));
@@ -95,9 +144,21 @@ void LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, c
     const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(Lo, Hi), _MM_SHUFFLE(3, 1, 2, 0));
     // Where all taps are transparent the result is transparent black.
     const __m256i Clear = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), _mm256_andnot_si256(Clear, Packed));
+    __m256i R = _mm256_andnot_si256(Clear, Packed);
+    if (_mm256_movemask_epi8(Ok) != -1) {
+      // Some pixel's taps differ in alpha: the weighted filter for the
+      // group, kept where needed.
+      const __m256i I0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X0 + i));
+      const __m256i I1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X1 + i));
+      const __m256i WXi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(WX + i));
+      const __m256i Weighted =
+          BilinearWeighted8(_mm256_i32gather_epi32(B0, I0, 4), _mm256_i32gather_epi32(B0, I1, 4),
+                            _mm256_i32gather_epi32(B1, I0, 4), _mm256_i32gather_epi32(B1, I1, 4), WXi, W1);
+      R = _mm256_blendv_epi8(Weighted, R, Ok);
+    }
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), R);
   }
-  for (; i < N; ++i) Out[i] = Pixel(Ctx, i);
+  return i;
 }
 
 }  // namespace gr32::detail
