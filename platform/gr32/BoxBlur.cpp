@@ -177,14 +177,17 @@ void RowPassSse2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, const
 // One output row of a column pass, two pixels per step: Dst gets the
 // means held in Sums with Own's alpha, then Sums moves down one row (Enter
 // comes in, Leave goes out). The AVX2 form takes the leading pixels.
+// With Grey the row then takes the grey step (the AVX2 form on the means
+// still in registers).
 void ColumnStep(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst, uint16_t* Sums,
-                int32_t W, const TDiv16& D, bool Avx2) {
+                int32_t W, const TDiv16& D, bool Avx2, bool Grey) {
   int32_t x = 0;
 #if RD_GR32_X86
-  if (Avx2) x = BoxColumnStepAvx2(Own, Enter, Leave, Dst, Sums, W, D.M, D.Shift);
+  if (Avx2) x = BoxColumnStepAvx2(Own, Enter, Leave, Dst, Sums, W, D.M, D.Shift, Grey);
 #else
   (void)Avx2;
 #endif
+  const int32_t Rest = x;
   const __m128i Z = _mm_setzero_si128();
   const __m128i M = _mm_set1_epi16(int16_t(D.M));
   const __m128i Sh = _mm_cvtsi32_si128(D.Shift);
@@ -211,6 +214,7 @@ void ColumnStep(const TColor32* Own, const TColor32* Enter, const TColor32* Leav
     }
     Dst[x] = V;
   }
+  if (Grey) MeanGrey(Dst + Rest, size_t(W - Rest));
 }
 
 // The vector blur as one sweep over the picture. Stage 0 takes rows from
@@ -323,8 +327,7 @@ class TBlurPipeline {
     Ensure(S - 1, Clamp(int64_t(Y) + R + 1));
     TColor32* Dst = Row(S, Y);
     ColumnStep(Row(S - 1, Y), Row(S - 1, Clamp(int64_t(Y) + R + 1)), Row(S - 1, Clamp(int64_t(Y) - R)), Dst,
-               St.Sums.data(), FW, FD, FAvx2);
-    if (S == int32_t(FStages.size()) - 1 && FGrey) MeanGrey(Dst, size_t(FW));
+               St.Sums.data(), FW, FD, FAvx2, FGrey && S == int32_t(FStages.size()) - 1);
     ++St.Produced;
   }
 

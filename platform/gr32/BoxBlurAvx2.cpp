@@ -4,6 +4,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "platform/gr32/detail/SimdSpans.h"
 
 #if RD_GR32_X86
@@ -12,8 +14,21 @@
 
 namespace gr32::detail {
 
-int BoxColumnStepAvx2(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
-                      uint16_t* Sums, int Count, uint16_t M, int Shift) {
+namespace {
+
+// The grey step (MeanGrey) on means in 16-bit lanes (B, G, R, A per pixel):
+// floor((B + G + R) / 3) = ((B + G + R) * 21846) >> 16 for sums <= 765, in
+// the B, G and R lanes.
+inline __m256i Grey16(__m256i Q) {
+  const __m256i M = _mm256_madd_epi16(Q, _mm256_set1_epi64x(0x0000000100010001ll));  // B+G | R per pixel
+  const __m256i T = _mm256_add_epi32(M, _mm256_srli_epi64(M, 32));                    // B+G+R in the low word
+  const __m256i G = _mm256_mulhi_epu16(T, _mm256_set1_epi64x(21846));
+  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(G, 0), 0);
+}
+
+template <bool Grey>
+int ColumnStep8(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst, uint16_t* Sums,
+                int Count, uint16_t M, int Shift) {
   const __m256i VM = _mm256_set1_epi16(int16_t(M));
   const __m128i Sh = _mm_cvtsi32_si128(Shift);
   const __m256i KeepAlpha = _mm256_set1_epi32(int32_t(0xFF000000u));
@@ -25,12 +40,16 @@ int BoxColumnStepAvx2(const TColor32* Own, const TColor32* Enter, const TColor32
     const __m256i O = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Own + x));
     const __m256i I = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Enter + x));
     const __m256i L = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Leave + x));
-    const __m256i Q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(S0, VM), Sh);
-    const __m256i Q1 = _mm256_srl_epi16(_mm256_mulhi_epu16(S1, VM), Sh);
-    S0 = _mm256_sub_epi16(_mm256_add_epi16(S0, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(I))),
-                          _mm256_cvtepu8_epi16(_mm256_castsi256_si128(L)));
-    S1 = _mm256_sub_epi16(_mm256_add_epi16(S1, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(I, 1))),
-                          _mm256_cvtepu8_epi16(_mm256_extracti128_si256(L, 1)));
+    __m256i Q0 = _mm256_srl_epi16(_mm256_mulhi_epu16(S0, VM), Sh);
+    __m256i Q1 = _mm256_srl_epi16(_mm256_mulhi_epu16(S1, VM), Sh);
+    if constexpr (Grey) {
+      Q0 = Grey16(Q0);
+      Q1 = Grey16(Q1);
+    }
+    S0 = _mm256_add_epi16(S0, _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(I)),
+                                               _mm256_cvtepu8_epi16(_mm256_castsi256_si128(L))));
+    S1 = _mm256_add_epi16(S1, _mm256_sub_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(I, 1)),
+                                               _mm256_cvtepu8_epi16(_mm256_extracti128_si256(L, 1))));
     _mm256_storeu_si256(SP, S0);
     _mm256_storeu_si256(SP + 1, S1);
     // packus pairs 128-bit halves: (Q0 lo, Q1 lo | Q0 hi, Q1 hi) -> reorder.
@@ -41,6 +60,14 @@ int BoxColumnStepAvx2(const TColor32* Own, const TColor32* Enter, const TColor32
   return x;
 }
 
+}  // namespace
+
+int BoxColumnStepAvx2(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
+                      uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey) {
+  return Grey ? ColumnStep8<true>(Own, Enter, Leave, Dst, Sums, Count, M, Shift)
+              : ColumnStep8<false>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
+}
+
 void BoxRowPass4Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift) {
   const __m256i VM = _mm256_set1_epi16(int16_t(M));
   const __m128i Sh = _mm_cvtsi32_si128(Shift);
@@ -49,12 +76,29 @@ void BoxRowPass4Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, u
   auto Px = [&](int64_t i) { return _mm256_cvtepu8_epi16(Raw(i < 0 ? 0 : i >= W ? W - 1 : i)); };
   __m256i S = _mm256_setzero_si256();
   for (int64_t k = -R; k <= R; ++k) S = _mm256_add_epi16(S, Px(k));
-  for (int32_t i = 0; i < W; ++i) {
+  auto Emit = [&](int32_t i) {
     const __m256i Q = _mm256_srl_epi16(_mm256_mulhi_epu16(S, VM), Sh);
     const __m128i Bytes = _mm_packus_epi16(_mm256_castsi256_si128(Q), _mm256_extracti128_si256(Q, 1));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(Dst + 4 * size_t(i)),
                      _mm_or_si128(_mm_and_si128(Raw(i), KeepAlpha), _mm_andnot_si128(KeepAlpha, Bytes)));
-    S = _mm256_sub_epi16(_mm256_add_epi16(S, Px(int64_t(i) + R + 1)), Px(int64_t(i) - R));
+  };
+  // The running sum takes the difference of the entering and leaving pixels
+  // in one add, so the chain from step to step is one instruction long; the
+  // middle stretch, where neither end is clamped, loads without clamping.
+  const int64_t MidEnd = int64_t(W) - R - 1;
+  int32_t i = 0;
+  for (; i < W && i < R; ++i) {
+    Emit(i);
+    S = _mm256_add_epi16(S, _mm256_sub_epi16(Px(int64_t(i) + R + 1), Px(int64_t(i) - R)));
+  }
+  for (; i < MidEnd; ++i) {
+    Emit(i);
+    S = _mm256_add_epi16(S, _mm256_sub_epi16(_mm256_cvtepu8_epi16(Raw(int64_t(i) + R + 1)),
+                                             _mm256_cvtepu8_epi16(Raw(int64_t(i) - R))));
+  }
+  for (; i < W; ++i) {
+    Emit(i);
+    S = _mm256_add_epi16(S, _mm256_sub_epi16(Px(int64_t(i) + R + 1), Px(int64_t(i) - R)));
   }
 }
 

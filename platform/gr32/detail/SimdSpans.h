@@ -37,11 +37,11 @@ size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32
 
 // One output row of a column pass of BoxBlur (16-bit sums, see
 // BoxBlur.cpp) over pixels [0, Count): Dst gets the means in Sums with
-// Own's alpha, then Sums takes in Enter and drops Leave. Sums holds four
-// 16-bit lanes per pixel. Returns how many leading pixels it did (a
-// multiple of eight).
+// Own's alpha (then, with Grey, the grey step of MeanGrey), and Sums takes
+// in Enter and drops Leave. Sums holds four 16-bit lanes per pixel.
+// Returns how many leading pixels it did (a multiple of eight).
 int BoxColumnStepAvx2(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
-                      uint16_t* Sums, int Count, uint16_t M, int Shift);
+                      uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey);
 
 // One row pass of BoxBlur over four rows at once: Src holds their pixels
 // interleaved (column i of rows a, b, c, d at Src[4i .. 4i+3]), Dst receives
