@@ -39,7 +39,13 @@ size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32
   const bool Scale = dS <= 0;
   const __m256i DS = _mm256_set1_epi32(Scale ? std::max(dS, -100) : std::min(dS, 255));
   const __m256i DL = _mm256_set1_epi32(std::clamp(dL, -255, 255));
-  const __m256 Hundred = _mm256_set1_ps(100.0f);
+  const __m256i NegDS = _mm256_set1_epi32(Scale ? -std::max(dS, -100) : 0), K5243 = _mm256_set1_epi32(5243);
+  // Per hue sector, where B, G and R come from among v, m, m1, m2 (packed
+  // below as bytes 0-3, 4-7, 8-11, 12-15 of each 128-bit half): byte offsets
+  // for a pixel's B, G, R and a zero alpha, as in ByteHSLToRGB.
+  const __m256i SectorPick = _mm256_setr_epi32(int32_t(0x80000804u), int32_t(0x800C0004u), int32_t(0x80040008u),
+                                               int32_t(0x80040C00u), int32_t(0x80080400u), int32_t(0x8000040Cu), 0, 0);
+  const __m256i PixelInHalf = _mm256_setr_epi32(0, 0x00010101, 0x00020202, 0x00030303, 0, 0x00010101, 0x00020202, 0x00030303);
   size_t i = 0;
   for (; i + 8 <= Count; i += 8) {
     __m256i* Q = reinterpret_cast<__m256i*>(P + i);
@@ -68,8 +74,8 @@ size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32
     S = _mm256_andnot_si256(Grey, S);
     // The shift.
     H = _mm256_and_si256(_mm256_add_epi32(H, DH), Byte);
-    if (Scale)
-      S = _mm256_add_epi32(S, _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(DS, S)), Hundred)));
+    if (Scale)  // S + trunc(dS * S / 100) with -dS * S <= 25500: floor(n / 100) = (n * 5243) >> 19 there
+      S = _mm256_sub_epi32(S, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(NegDS, S), K5243), 19));
     else
       S = _mm256_add_epi32(S, DS);
     S = Clamp255(S);
@@ -83,15 +89,13 @@ size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32
     const __m256i M = _mm256_sub_epi32(_mm256_add_epi32(NL, NL), V);
     const __m256i H6 = _mm256_mullo_epi32(H, _mm256_set1_epi32(6));
     const __m256i VSF = _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(V, M), _mm256_and_si256(H6, Byte)), 8);
-    const __m256i v = Clamp255(V), m = Clamp255(M);
-    const __m256i m1 = Clamp255(_mm256_add_epi32(M, VSF)), m2 = Clamp255(_mm256_sub_epi32(V, VSF));
-    const __m256i Sx = _mm256_srli_epi32(H6, 8);
-    auto Is = [&](int K) { return _mm256_cmpeq_epi32(Sx, _mm256_set1_epi32(K)); };
-    const __m256i S0 = Is(0), S1 = Is(1), S2 = Is(2), S3 = Is(3), S4 = Is(4), S5 = Is(5);
-    const __m256i Ro = Sel(_mm256_or_si256(S0, S5), v, Sel(S1, m2, Sel(S4, m1, m)));
-    const __m256i Go = Sel(S0, m1, Sel(_mm256_or_si256(S1, S2), v, Sel(S3, m2, m)));
-    const __m256i Bo = Sel(_mm256_or_si256(S3, S4), v, Sel(S2, m1, Sel(S5, m2, m)));
-    __m256i Out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(Ro, 16), _mm256_slli_epi32(Go, 8)), Bo);
+    // v, m, m1 = m + VSF, m2 = v - VSF clamped to bytes by the saturating
+    // packs (all lie within 16 bits), then one byte shuffle per pixel puts
+    // the sector's choice in place.
+    const __m256i Packed = _mm256_packus_epi16(_mm256_packs_epi32(V, M),
+                                               _mm256_packs_epi32(_mm256_add_epi32(M, VSF), _mm256_sub_epi32(V, VSF)));
+    const __m256i Pick = _mm256_add_epi32(_mm256_permutevar8x32_epi32(SectorPick, _mm256_srli_epi32(H6, 8)), PixelInHalf);
+    __m256i Out = _mm256_shuffle_epi8(Packed, Pick);
     // V <= 0: the grey of the lightness.
     const __m256i GreyOut = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(NL, 16), _mm256_slli_epi32(NL, 8)), NL);
     Out = Sel(_mm256_cmpgt_epi32(One, V), GreyOut, Out);
