@@ -5,6 +5,8 @@
 
 #include <immintrin.h>
 
+#include <type_traits>
+
 #include "platform/gr32/detail/SimdSpans.h"
 
 #if RD_GR32_X86
@@ -94,11 +96,12 @@ inline __m256i BilinearWeighted8(__m256i P00, __m256i P01, __m256i P10, __m256i 
   const __m256d Nudge = _mm256_set1_pd(0.5 + 1e-10);
   const __m256d Bias = _mm256_set1_pd(2147483648.0);
   const __m256i Flip = _mm256_set1_epi32(int32_t(0x80000000u));
-  __m256i R = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(A, _mm256_set1_epi32(32768)), 16), 24);
-  for (int Sh = 0; Sh < 24; Sh += 8) {
+  // One channel (shift Sh): sum(w*a*c) < 2^32 wraps into the sign bit, so
+  // it is converted as C - 2^31 and moved back (both steps exact in double
+  // precision).
+  auto Channel = [&](auto ShC) {
+    constexpr int Sh = decltype(ShC)::value;
     auto C = [&](__m256i P) { return _mm256_and_si256(_mm256_srli_epi32(P, Sh), Byte); };
-    // sum(w*a*c) < 2^32 wraps into the sign bit: converted as C - 2^31,
-    // then moved back (both steps exact in double precision).
     const __m256i Sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(C(P00), V00), _mm256_mullo_epi32(C(P01), V01)),
                                          _mm256_add_epi32(_mm256_mullo_epi32(C(P10), V10), _mm256_mullo_epi32(C(P11), V11)));
     const __m256i Signed = _mm256_xor_si256(Sum, Flip);
@@ -106,8 +109,12 @@ inline __m256i BilinearWeighted8(__m256i P00, __m256i P01, __m256i P10, __m256i 
     const __m256d Hi = _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(Signed, 1)), Bias);
     const __m128i QLo = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(Lo, InvLo), Nudge));
     const __m128i QHi = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(Hi, InvHi), Nudge));
-    R = _mm256_or_si256(R, _mm256_slli_epi32(_mm256_setr_m128i(QLo, QHi), Sh));
-  }
+    return _mm256_slli_epi32(_mm256_setr_m128i(QLo, QHi), Sh);
+  };
+  const __m256i R = _mm256_or_si256(
+      _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(A, _mm256_set1_epi32(32768)), 16), 24),
+                      Channel(std::integral_constant<int, 16>{})),
+      _mm256_or_si256(Channel(std::integral_constant<int, 8>{}), Channel(std::integral_constant<int, 0>{})));
   return _mm256_andnot_si256(Clear, R);
 }
 
@@ -151,9 +158,28 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
       const __m256i I0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X0 + i));
       const __m256i I1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X1 + i));
       const __m256i WXi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(WX + i));
-      const __m256i Weighted =
-          BilinearWeighted8(_mm256_i32gather_epi32(B0, I0, 4), _mm256_i32gather_epi32(B0, I1, 4),
-                            _mm256_i32gather_epi32(B1, I0, 4), _mm256_i32gather_epi32(B1, I1, 4), WXi, W1);
+      __m256i T00, T01, T10, T11;
+      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_sub_epi32(I1, I0), _mm256_set1_epi32(1))) == -1) {
+        // Neighbouring taps (everywhere but at the clamped edges): one
+        // 8-byte load per pixel and row holds both.
+        auto Pairs = [&](const TColor32* S, __m256i& First, __m256i& Second) {
+          auto Two = [&](int k) {
+            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i + k])),
+                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i + k + 1])));
+          };
+          const __m256i Q0 = _mm256_setr_m128i(Two(0), Two(4)), Q1 = _mm256_setr_m128i(Two(2), Two(6));
+          First = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(Q0), _mm256_castsi256_ps(Q1), _MM_SHUFFLE(2, 0, 2, 0)));
+          Second = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(Q0), _mm256_castsi256_ps(Q1), _MM_SHUFFLE(3, 1, 3, 1)));
+        };
+        Pairs(S0, T00, T01);
+        Pairs(S1, T10, T11);
+      } else {
+        T00 = _mm256_i32gather_epi32(B0, I0, 4);
+        T01 = _mm256_i32gather_epi32(B0, I1, 4);
+        T10 = _mm256_i32gather_epi32(B1, I0, 4);
+        T11 = _mm256_i32gather_epi32(B1, I1, 4);
+      }
+      const __m256i Weighted = BilinearWeighted8(T00, T01, T10, T11, WXi, W1);
       R = _mm256_blendv_epi8(Weighted, R, Ok);
     }
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), R);
