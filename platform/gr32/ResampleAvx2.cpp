@@ -68,11 +68,15 @@ void LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, cons
 namespace {
 
 // Bilinear's alpha-weighted branch (BlendCore.h) in eight lanes, taps
-// P00, P01 (first row) and P10, P11, WX per lane, WY shared. The same
-// integer sums and the same double-precision operations in the same order
-// (one correctly rounded reciprocal, a product, the nudged half, truncation),
-// so every lane is bit for bit the scalar result. Lanes whose taps are all
-// transparent give 0.
+// P00, P01 (first row) and P10, P11, WX per lane, WY shared: the same
+// integer sums. Each channel is the rounded quotient q = round(C / A),
+// halves up, with C = sum(w*a*c) < 2^32 and A = sum(w*a) < 2^24, which is
+// what the scalar's double-precision steps give (see there). Here q is
+// estimated in single precision through the approximate reciprocal (off by
+// at most one: relative error under 4e-4 on q <= 255), then corrected
+// exactly: with D = C - q*A, q is right when -A <= 2D < A. D is small
+// (|D| < 2A), so computing it modulo 2^32 gives its exact value. Lanes
+// whose taps are all transparent give 0.
 inline __m256i BilinearWeighted8(__m256i P00, __m256i P01, __m256i P10, __m256i P11, __m256i WX, uint32_t WY) {
   const __m256i Byte = _mm256_set1_epi32(0xFF);
   const __m256i VWY = _mm256_set1_epi32(int32_t(WY)), VIY = _mm256_set1_epi32(int32_t(256 - WY));
@@ -87,29 +91,24 @@ inline __m256i BilinearWeighted8(__m256i P00, __m256i P01, __m256i P10, __m256i 
   const __m256i V11 = _mm256_mullo_epi32(W11, _mm256_srli_epi32(P11, 24));
   const __m256i A = _mm256_add_epi32(_mm256_add_epi32(V00, V01), _mm256_add_epi32(V10, V11));
   const __m256i Clear = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
-  // A <= 255 * 65536 converts exactly; an all-transparent lane divides by 1
-  // and is cleared at the end.
-  const __m256i SafeA = _mm256_or_si256(A, _mm256_and_si256(Clear, _mm256_set1_epi32(1)));
-  const __m256d One = _mm256_set1_pd(1.0);
-  const __m256d InvLo = _mm256_div_pd(One, _mm256_cvtepi32_pd(_mm256_castsi256_si128(SafeA)));
-  const __m256d InvHi = _mm256_div_pd(One, _mm256_cvtepi32_pd(_mm256_extracti128_si256(SafeA, 1)));
-  const __m256d Nudge = _mm256_set1_pd(0.5 + 1e-10);
-  const __m256d Bias = _mm256_set1_pd(2147483648.0);
-  const __m256i Flip = _mm256_set1_epi32(int32_t(0x80000000u));
-  // One channel (shift Sh): sum(w*a*c) < 2^32 wraps into the sign bit, so
-  // it is converted as C - 2^31 and moved back (both steps exact in double
-  // precision).
+  // 2 / A: C is converted halved (C >> 1 fits the signed range).
+  const __m256 Rcp2 = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(A)), _mm256_set1_ps(2.0f));
+  const __m256 Half = _mm256_set1_ps(0.5f);
+  const __m256i AMinus1 = _mm256_sub_epi32(A, _mm256_set1_epi32(1));
+  const __m256i NegA = _mm256_sub_epi32(_mm256_setzero_si256(), A);
   auto Channel = [&](auto ShC) {
     constexpr int Sh = decltype(ShC)::value;
-    auto C = [&](__m256i P) { return _mm256_and_si256(_mm256_srli_epi32(P, Sh), Byte); };
-    const __m256i Sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(C(P00), V00), _mm256_mullo_epi32(C(P01), V01)),
-                                         _mm256_add_epi32(_mm256_mullo_epi32(C(P10), V10), _mm256_mullo_epi32(C(P11), V11)));
-    const __m256i Signed = _mm256_xor_si256(Sum, Flip);
-    const __m256d Lo = _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(Signed)), Bias);
-    const __m256d Hi = _mm256_add_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(Signed, 1)), Bias);
-    const __m128i QLo = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(Lo, InvLo), Nudge));
-    const __m128i QHi = _mm256_cvttpd_epi32(_mm256_add_pd(_mm256_mul_pd(Hi, InvHi), Nudge));
-    return _mm256_slli_epi32(_mm256_setr_m128i(QLo, QHi), Sh);
+    auto Ch = [&](__m256i P) { return _mm256_and_si256(_mm256_srli_epi32(P, Sh), Byte); };
+    const __m256i C = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(Ch(P00), V00), _mm256_mullo_epi32(Ch(P01), V01)),
+                                       _mm256_add_epi32(_mm256_mullo_epi32(Ch(P10), V10), _mm256_mullo_epi32(Ch(P11), V11)));
+    __m256i Q = _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(C, 1)), Rcp2), Half));
+    const __m256i D = _mm256_sub_epi32(C, _mm256_mullo_epi32(Q, A));
+    const __m256i D2 = _mm256_add_epi32(D, D);
+    const __m256i TooSmall = _mm256_cmpgt_epi32(D2, AMinus1);  // 2D >= A
+    const __m256i TooLarge = _mm256_cmpgt_epi32(NegA, D2);     // 2D < -A
+    Q = _mm256_add_epi32(_mm256_sub_epi32(Q, TooSmall), TooLarge);
+    return _mm256_slli_epi32(Q, Sh);
   };
   const __m256i R = _mm256_or_si256(
       _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(A, _mm256_set1_epi32(32768)), 16), 24),
