@@ -12,14 +12,15 @@
 // exact multiply-high (checked once per call for every possible sum), so a
 // column pass takes 4 pixels per AVX2 step (2 with SSE2) and a row pass runs
 // 4 rows (2) side by side; a column pass keeps only a ring of R + 1 original
-// rows, no copy of the picture. Larger radii take the scalar loop. Measured
-// (bench/lib/drawing_bench.cpp, 1920x1080, 2 row and 3 column passes plus
-// MeanGrey, as KwBoxBlur does): 0.045-0.08x memcpy of the same bytes in
-// the same run (CPU time), for radius 1 and 8 alike. Every pass is its own
-// sweep over the picture and costs about one cycle per pixel in vector
-// arithmetic; the profile splits 37% column passes, 26% row passes, 12%
-// grey, 12% interleaving rows. Reaching memory speed would need the passes
-// fused into one sweep.
+// rows, no copy of the picture. All passes and the grey step run as one
+// sweep: rows pass through small rings (2R + 2 rows per column pass), so
+// the picture is read and written once. Larger radii take the scalar loop.
+// Measured (bench/lib/drawing_bench.cpp, 1920x1080, 2 row and 3 column
+// passes plus the grey step, as KwBoxBlur does): 0.056-0.08x memcpy of the
+// same bytes in the same run (CPU time) for radius 1, 0.044-0.076x for
+// radius 8. No longer memory-bound: the profile is 37% column passes
+// (about 30 vector operations per 8 pixels and pass), 25% row passes, 15%
+// gathering rows into groups of four (most of it the picture's one read).
 
 #include <cstddef>
 #include <cstdint>
