@@ -10,11 +10,10 @@
 //
 // Cost: for 2R + 1 <= 257 the sums fit 16-bit lanes and the division is an
 // exact multiply-high (checked once per call for every possible sum), so a
-// column pass takes 4 pixels per AVX2 step (2 with SSE2) and a row pass runs
-// 4 rows (2) side by side; a column pass keeps only a ring of R + 1 original
-// rows, no copy of the picture. All passes and the grey step run as one
-// sweep: rows pass through small rings (2R + 2 rows per column pass), so
-// the picture is read and written once. Larger radii take the scalar loop.
+// column pass takes 8 pixels per AVX2 step (2 with SSE2) and a row pass runs
+// 4 rows (2) side by side. All passes and the grey step run as one sweep:
+// rows pass through small rings (2R + 2 rows per column pass), so the
+// picture is read and written once, never copied. Larger radii take the scalar loop.
 // Measured (bench/lib/drawing_bench.cpp, 1920x1080, 2 row and 3 column
 // passes plus the grey step, as KwBoxBlur does): 0.056-0.08x memcpy of the
 // same bytes in the same run (CPU time) for radius 1, 0.044-0.076x for
