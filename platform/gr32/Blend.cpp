@@ -137,6 +137,7 @@ void BlendLine(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master) {
   switch (SimdLevel()) {
 #if RD_GR32_X86
     case TSimdLevel::Avx2:
+    case TSimdLevel::Avx512:
       BlendLineAvx2(Src, Dst, Count, Master);
       return;
 #endif

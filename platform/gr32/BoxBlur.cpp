@@ -388,7 +388,7 @@ void BoxBlur(TCustomBitmap32& Bmp, int32_t Radius, int32_t RowPasses, int32_t Co
   if (RowPasses <= 0 && ColumnPasses <= 0) {
     if (ThenGrey) MeanGrey(Bits, size_t(W) * size_t(H));
   } else {
-    TBlurPipeline(Bits, W, H, R, std::max(RowPasses, 0), std::max(ColumnPasses, 0), D, Level == TSimdLevel::Avx2,
+    TBlurPipeline(Bits, W, H, R, std::max(RowPasses, 0), std::max(ColumnPasses, 0), D, Level >= TSimdLevel::Avx2,
                   ThenGrey)
         .Run();
   }

@@ -170,7 +170,7 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
   Rows[0].U = U;
   Rows[1].U = U + N;
   const TSimdLevel Level = SimdLevel();
-  const bool Avx2 = Level == TSimdLevel::Avx2;
+  const bool Avx2 = Level >= TSimdLevel::Avx2;
   // Copying writes straight into the target; otherwise a finished row is
   // combined into it.
   const bool Copy = C.Op == TRowCombine::Copy;

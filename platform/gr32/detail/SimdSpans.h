@@ -1,6 +1,6 @@
 #pragma once
 // The AVX2 forms of the hot spans (platform/gr32/*Avx2.cpp). Only call them
-// when SimdLevel() is TSimdLevel::Avx2; each gives exactly the result of the
+// when SimdLevel() is at least TSimdLevel::Avx2; each gives exactly the result of the
 // plain loop it stands in for. Private to platform/gr32.
 
 #include <cstddef>
@@ -34,6 +34,8 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
 
 // ShiftByteHSL over whole groups of eight; returns how many pixels it did.
 size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32_t dL);
+// The same over groups of sixteen; only when SimdLevel() is Avx512.
+size_t ShiftByteHSLAvx512(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32_t dL);
 
 // One output row of a column pass of BoxBlur (16-bit sums, see
 // BoxBlur.cpp) over pixels [0, Count): Dst gets the means in Sums with
