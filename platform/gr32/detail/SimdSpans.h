@@ -16,6 +16,9 @@ namespace gr32::detail {
 
 // BlendLine (Master 1..255).
 void BlendLineAvx2(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master);
+// BlendLine over whole groups of sixteen (only when SimdLevel() is Avx512);
+// returns how many leading pixels it did.
+int BlendLineAvx512(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master);
 
 // The horizontal pass of linear stretching (LinearRow in Resample.cpp): per
 // destination column the taps S[X0[i]] and S[X1[i]] mixed with weight WX[i]
