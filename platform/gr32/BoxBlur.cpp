@@ -180,12 +180,14 @@ void RowPassSse2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, const
 // With Grey the row then takes the grey step (the AVX2 form on the means
 // still in registers).
 void ColumnStep(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst, uint16_t* Sums,
-                int32_t W, const TDiv16& D, bool Avx2, bool Grey) {
+                int32_t W, const TDiv16& D, TSimdLevel Level, bool Grey) {
   int32_t x = 0;
 #if RD_GR32_X86
-  if (Avx2) x = BoxColumnStepAvx2(Own, Enter, Leave, Dst, Sums, W, D.M, D.Shift, Grey);
+  if (Level == TSimdLevel::Avx512) x = BoxColumnStepAvx512(Own, Enter, Leave, Dst, Sums, W, D.M, D.Shift, Grey);
+  if (Level >= TSimdLevel::Avx2)
+    x += BoxColumnStepAvx2(Own + x, Enter + x, Leave + x, Dst + x, Sums + size_t(x) * 4, W - x, D.M, D.Shift, Grey);
 #else
-  (void)Avx2;
+  (void)Level;
 #endif
   const int32_t Rest = x;
   const __m128i Z = _mm_setzero_si128();
@@ -229,9 +231,9 @@ void ColumnStep(const TColor32* Own, const TColor32* Enter, const TColor32* Leav
 class TBlurPipeline {
  public:
   TBlurPipeline(TColor32* Bits, int32_t W, int32_t H, int64_t R, int32_t RowPasses, int32_t ColumnPasses,
-                const TDiv16& D, bool Avx2, bool Grey)
-      : FBits(Bits), FW(W), FH(H), FR(R), FRowPasses(RowPasses), FD(D), FAvx2(Avx2), FGrey(Grey),
-        FGroup(Avx2 ? 4 : 2), FStages(size_t(ColumnPasses) + 1) {
+                const TDiv16& D, TSimdLevel Level, bool Grey)
+      : FBits(Bits), FW(W), FH(H), FR(R), FRowPasses(RowPasses), FD(D), FLevel(Level), FGrey(Grey),
+        FGroup(Level >= TSimdLevel::Avx2 ? 4 : 2), FStages(size_t(ColumnPasses) + 1) {
     FA.resize(size_t(W) * size_t(FGroup));
     FB.resize(FA.size());
     for (size_t s = 0; s < FStages.size(); ++s) {
@@ -327,7 +329,7 @@ class TBlurPipeline {
     Ensure(S - 1, Clamp(int64_t(Y) + R + 1));
     TColor32* Dst = Row(S, Y);
     ColumnStep(Row(S - 1, Y), Row(S - 1, Clamp(int64_t(Y) + R + 1)), Row(S - 1, Clamp(int64_t(Y) - R)), Dst,
-               St.Sums.data(), FW, FD, FAvx2, FGrey && S == int32_t(FStages.size()) - 1);
+               St.Sums.data(), FW, FD, FLevel, FGrey && S == int32_t(FStages.size()) - 1);
     ++St.Produced;
   }
 
@@ -336,7 +338,8 @@ class TBlurPipeline {
   int64_t FR;
   int32_t FRowPasses;
   TDiv16 FD;
-  bool FAvx2, FGrey;
+  TSimdLevel FLevel;
+  bool FGrey;
   int32_t FGroup;
   std::vector<TStage> FStages;
   std::vector<TColor32> FA, FB;  // a group of rows, interleaved
@@ -388,7 +391,7 @@ void BoxBlur(TCustomBitmap32& Bmp, int32_t Radius, int32_t RowPasses, int32_t Co
   if (RowPasses <= 0 && ColumnPasses <= 0) {
     if (ThenGrey) MeanGrey(Bits, size_t(W) * size_t(H));
   } else {
-    TBlurPipeline(Bits, W, H, R, std::max(RowPasses, 0), std::max(ColumnPasses, 0), D, Level >= TSimdLevel::Avx2,
+    TBlurPipeline(Bits, W, H, R, std::max(RowPasses, 0), std::max(ColumnPasses, 0), D, Level,
                   ThenGrey)
         .Run();
   }

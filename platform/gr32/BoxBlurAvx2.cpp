@@ -105,4 +105,64 @@ void BoxRowPass4Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, u
 }  // namespace gr32::detail
 
 #pragma GCC pop_options
+
+// The column step sixteen pixels per step with AVX-512 (F and BW).
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw")
+
+namespace gr32::detail {
+
+namespace {
+
+inline __m512i Grey32(__m512i Q) {
+  const __m512i M = _mm512_madd_epi16(Q, _mm512_set1_epi64(0x0000000100010001ll));
+  const __m512i T = _mm512_add_epi32(M, _mm512_srli_epi64(M, 32));
+  const __m512i G = _mm512_mulhi_epu16(T, _mm512_set1_epi64(21846));
+  return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(G, 0), 0);
+}
+
+template <bool Grey>
+int ColumnStep16(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst, uint16_t* Sums,
+                 int Count, uint16_t M, int Shift) {
+  const __m512i VM = _mm512_set1_epi16(int16_t(M));
+  const __m128i Sh = _mm_cvtsi32_si128(Shift);
+  const __m512i KeepAlpha = _mm512_set1_epi32(int32_t(0xFF000000u));
+  // packus interleaves 128-bit lanes of its two inputs: back to pixel order.
+  const __m512i Order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+  int x = 0;
+  for (; x + 16 <= Count; x += 16) {
+    uint16_t* SP = Sums + size_t(x) * 4;
+    __m512i S0 = _mm512_loadu_si512(SP), S1 = _mm512_loadu_si512(SP + 32);
+    const __m512i O = _mm512_loadu_si512(Own + x);
+    const __m512i I = _mm512_loadu_si512(Enter + x);
+    const __m512i L = _mm512_loadu_si512(Leave + x);
+    __m512i Q0 = _mm512_srl_epi16(_mm512_mulhi_epu16(S0, VM), Sh);
+    __m512i Q1 = _mm512_srl_epi16(_mm512_mulhi_epu16(S1, VM), Sh);
+    if constexpr (Grey) {
+      Q0 = Grey32(Q0);
+      Q1 = Grey32(Q1);
+    }
+    S0 = _mm512_add_epi16(S0, _mm512_sub_epi16(_mm512_cvtepu8_epi16(_mm512_castsi512_si256(I)),
+                                               _mm512_cvtepu8_epi16(_mm512_castsi512_si256(L))));
+    S1 = _mm512_add_epi16(S1, _mm512_sub_epi16(_mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(I, 1)),
+                                               _mm512_cvtepu8_epi16(_mm512_extracti64x4_epi64(L, 1))));
+    _mm512_storeu_si512(SP, S0);
+    _mm512_storeu_si512(SP + 32, S1);
+    const __m512i Bytes = _mm512_permutexvar_epi64(Order, _mm512_packus_epi16(Q0, Q1));
+    _mm512_storeu_si512(Dst + x, _mm512_ternarylogic_epi32(KeepAlpha, O, Bytes, 0xCA));  // alpha from O, rest from Bytes
+  }
+  return x;
+}
+
+}  // namespace
+
+int BoxColumnStepAvx512(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
+                        uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey) {
+  return Grey ? ColumnStep16<true>(Own, Enter, Leave, Dst, Sums, Count, M, Shift)
+              : ColumnStep16<false>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
+}
+
+}  // namespace gr32::detail
+
+#pragma GCC pop_options
 #endif

@@ -47,6 +47,9 @@ size_t ShiftByteHSLAvx512(TColor32* P, size_t Count, int32_t dH, int32_t dS, int
 // Returns how many leading pixels it did (a multiple of eight).
 int BoxColumnStepAvx2(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
                       uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey);
+// The same sixteen pixels per step (only when SimdLevel() is Avx512).
+int BoxColumnStepAvx512(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
+                        uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey);
 
 // One row pass of BoxBlur over four rows at once: Src holds their pixels
 // interleaved (column i of rows a, b, c, d at Src[4i .. 4i+3]), Dst receives
