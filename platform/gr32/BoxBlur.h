@@ -10,16 +10,17 @@
 //
 // Cost: for 2R + 1 <= 257 the sums fit 16-bit lanes and the division is an
 // exact multiply-high (checked once per call for every possible sum), so a
-// column pass takes 8 pixels per AVX2 step (2 with SSE2) and a row pass runs
-// 4 rows (2) side by side. All passes and the grey step run as one sweep:
+// column pass takes 16 pixels per AVX-512 step (8 with AVX2, 2 with SSE2)
+// and a row pass runs 4 rows (2 with SSE2) side by side. All passes and the grey step run as one sweep:
 // rows pass through small rings (2R + 2 rows per column pass), so the
 // picture is read and written once, never copied. Larger radii take the scalar loop.
 // Measured (bench/lib/drawing_bench.cpp, 1920x1080, 2 row and 3 column
-// passes plus the grey step, as KwBoxBlur does): 0.056-0.08x memcpy of the
-// same bytes in the same run (CPU time) for radius 1, 0.044-0.076x for
-// radius 8. No longer memory-bound: the profile is 37% column passes
-// (about 30 vector operations per 8 pixels and pass), 25% row passes, 15%
-// gathering rows into groups of four (most of it the picture's one read).
+// passes plus the grey step, as KwBoxBlur does): 0.07-0.075x memcpy of the
+// same bytes in the same run (CPU time) with AVX-512, 0.044-0.08x with
+// AVX2, for radius 1 and 8 alike. No longer memory-bound: the AVX2 profile
+// is 37% column passes (about 30 vector operations per 8 pixels and pass),
+// 25% row passes (a serial running sum per group of four rows), 15%
+// gathering rows into groups (most of it the picture's one read).
 
 #include <cstddef>
 #include <cstdint>
