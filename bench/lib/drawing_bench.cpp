@@ -59,6 +59,8 @@ void BM_Memcpy(benchmark::State& state) {
 }
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMillisecond);
 
+// Arguments: target width and height, and whether the frame is blended
+// (1) or copied (0).
 void BM_NineBlock(benchmark::State& state) {
   TBitmap32 Dst;
   Dst.SetSize(int32_t(state.range(0)), int32_t(state.range(1)));
@@ -71,7 +73,7 @@ void BM_NineBlock(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * int64_t(Dst.Width()) * Dst.Height() * 4);
 }
 BENCHMARK(BM_NineBlock)
-    ->ArgNames({"w", "h", "copy"})
+    ->ArgNames({"w", "h", "blend"})
     ->Args({200, 40, 0})
     ->Args({200, 40, 1})
     ->Args({1000, 600, 0})

@@ -136,6 +136,11 @@ void BlendLine(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master) {
   if (Master == 0) return;
   switch (SimdLevel()) {
 #if RD_GR32_X86
+    case TSimdLevel::Avx512: {
+      const int Done = BlendLineAvx512(Src, Dst, Count, Master);
+      if (Done < Count) BlendLineAvx2(Src + Done, Dst + Done, Count - Done, Master);
+      return;
+    }
     case TSimdLevel::Avx2:
       BlendLineAvx2(Src, Dst, Count, Master);
       return;

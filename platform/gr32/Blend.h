@@ -30,13 +30,16 @@ inline TColor32 MergeOver(TColor32 F, TColor32 B) { return BlendOver(F, B); }
 // Src[i] over Dst[i] for Count pixels, source alpha scaled by Master.
 // Cost (bench/gr32/bitmap32_bench.cpp, 1920x1080 mixed-alpha source, share
 // of memcpy of the same bytes in the same run, CPU time, on a shared and
-// busy machine, so +-30% from run to run): AVX2 takes eight pixels per step
-// (blocks of 32 wholly transparent or opaque sources skipped or copied);
-// onto an opaque target 0.29-0.40x (master 255) and 0.24-0.29x (master
-// 128), reading two frames and writing one; onto a mixed-alpha target
-// 0.08-0.11x, the restoring copy included, where the exact over of a translucent source on a translucent
-// target costs an integer-corrected single-precision division per channel.
-// SSE2 takes four pixels per step, the plain loop one.
+// busy machine, so +-30% from run to run): AVX-512 takes sixteen pixels per
+// step, AVX2 eight (blocks of 32 wholly transparent or opaque sources
+// skipped or copied); onto an opaque target 0.43-0.47x with AVX-512 and
+// 0.29-0.40x with AVX2 (master 255), 0.43x and 0.24-0.38x (master 128),
+// reading two frames and writing one; onto a mixed-alpha target 0.14x with
+// AVX-512 and 0.08-0.12x with AVX2, the restoring copy included, where the
+// exact over of a translucent source on a translucent target costs an
+// integer-corrected single-precision division per channel (double-precision
+// reciprocals, tried, were slower here). SSE2 takes four pixels per step,
+// the plain loop one.
 void BlendLine(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master = 255);
 // One colour over Count pixels.
 void BlendColorLine(TColor32 Color, TColor32* Dst, int Count);

@@ -10,6 +10,8 @@
 
 #include <immintrin.h>
 
+#include <type_traits>
+
 #include "platform/gr32/detail/BlendCore.h"
 #include "platform/gr32/detail/SimdSpans.h"
 
@@ -162,6 +164,133 @@ void BlendLineAvx2(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master
     BlendLine8<false>(Src, Dst, Count, 255);
   else
     BlendLine8<true>(Src, Dst, Count, Master);
+}
+
+}  // namespace gr32::detail
+
+#pragma GCC pop_options
+
+// The blend span sixteen pixels per step with AVX-512 (F and BW): the lane
+// arithmetic of the AVX2 form above, selects by mask registers.
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw")
+
+namespace gr32::detail {
+
+namespace {
+
+inline __m512i Div255x32(__m512i X) {
+  return _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_add_epi16(X, _mm512_set1_epi16(127)), _mm512_set1_epi16(-32639)), 7);
+}
+
+inline __m512i Lerp16(__m512i S16, __m512i D16, __m512i A) {
+  const __m512i IA = _mm512_sub_epi16(_mm512_set1_epi16(255), A);
+  return Div255x32(_mm512_add_epi16(_mm512_mullo_epi16(S16, A), _mm512_mullo_epi16(D16, IA)));
+}
+
+template <bool WithMaster>
+inline __m512i OverOpaque16(__m512i S, __m512i D, __m512i M16) {
+  const __m512i Z = _mm512_setzero_si512();
+  const __m512i SpreadLo = _mm512_broadcast_i32x4(_mm_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1));
+  const __m512i SpreadHi =
+      _mm512_broadcast_i32x4(_mm_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1));
+  __m512i AL = _mm512_shuffle_epi8(S, SpreadLo), AH = _mm512_shuffle_epi8(S, SpreadHi);
+  if constexpr (WithMaster) {
+    AL = Div255x32(_mm512_mullo_epi16(AL, M16));
+    AH = Div255x32(_mm512_mullo_epi16(AH, M16));
+  }
+  const __m512i RL = Lerp16(_mm512_unpacklo_epi8(S, Z), _mm512_unpacklo_epi8(D, Z), AL);
+  const __m512i RH = Lerp16(_mm512_unpackhi_epi8(S, Z), _mm512_unpackhi_epi8(D, Z), AH);
+  return _mm512_or_si512(_mm512_packus_epi16(RL, RH), _mm512_set1_epi32(int32_t(0xFF000000u)));
+}
+
+// OverGeneral8 in sixteen lanes.
+inline __m512i OverGeneral16(__m512i S, __m512i D, __m512i Sa) {
+  const __m512i Byte = _mm512_set1_epi32(0xFF);
+  const __m512i One = _mm512_set1_epi32(1);
+  const __m512i Da = _mm512_srli_epi32(D, 24);
+  const __m512i Wf = _mm512_sub_epi32(_mm512_slli_epi32(Sa, 8), Sa);
+  const __m512i Wb = _mm512_mullo_epi32(Da, _mm512_sub_epi32(Byte, Sa));
+  const __m512i Den = _mm512_max_epi32(_mm512_add_epi32(Wf, Wb), One);
+  const __m512i Den2 = _mm512_add_epi32(Den, Den);
+  const __m512 Rcp = _mm512_rcp14_ps(_mm512_cvtepi32_ps(Den));
+  const __m512 Half = _mm512_set1_ps(0.5f);
+  const __m512i X = _mm512_add_epi32(Den, _mm512_set1_epi32(128));
+  __m512i R = _mm512_slli_epi32(_mm512_srli_epi32(_mm512_add_epi32(X, _mm512_srli_epi32(X, 8)), 8), 24);
+  auto Channel = [&](auto ShC) {
+    constexpr int Sh = decltype(ShC)::value;
+    const __m512i Fc = _mm512_and_si512(_mm512_srli_epi32(S, Sh), Byte);
+    const __m512i Bc = _mm512_and_si512(_mm512_srli_epi32(D, Sh), Byte);
+    const __m512i N = _mm512_add_epi32(_mm512_mullo_epi32(Fc, Wf), _mm512_mullo_epi32(Bc, Wb));
+    const __m512i N2 = _mm512_add_epi32(N, N);
+    __m512i Q = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(N), Rcp), Half));
+    const __m512i Upper = _mm512_mullo_epi32(_mm512_add_epi32(_mm512_add_epi32(Q, Q), One), Den);
+    const __mmask16 TooSmall = _mm512_cmpge_epi32_mask(N2, Upper);                      // 2N >= (2q+1) Den
+    const __mmask16 TooLarge = _mm512_cmpgt_epi32_mask(_mm512_sub_epi32(Upper, Den2), N2);  // (2q-1) Den > 2N
+    Q = _mm512_mask_add_epi32(Q, TooSmall, Q, One);
+    Q = _mm512_mask_sub_epi32(Q, TooLarge, Q, One);
+    return _mm512_slli_epi32(Q, Sh);
+  };
+  R = _mm512_or_si512(R, Channel(std::integral_constant<int, 16>{}));
+  R = _mm512_or_si512(R, Channel(std::integral_constant<int, 8>{}));
+  return _mm512_or_si512(R, Channel(std::integral_constant<int, 0>{}));
+}
+
+template <bool WithMaster>
+inline __m512i Over16(__m512i S, __m512i D, __m512i M32) {
+  const __m512i Z = _mm512_setzero_si512();
+  const __m512i Full = _mm512_set1_epi32(255);
+  const __m512i AlphaMask = _mm512_set1_epi32(int32_t(0xFF000000u));
+  __m512i Sa = _mm512_srli_epi32(S, 24);
+  if constexpr (WithMaster) Sa = Div255x32(_mm512_mullo_epi16(Sa, M32));
+  const __m512i Da = _mm512_srli_epi32(D, 24);
+  const __m512i A2 = _mm512_or_si512(Sa, _mm512_slli_epi32(Sa, 16));
+  const __m512i RL = Lerp16(_mm512_unpacklo_epi8(S, Z), _mm512_unpacklo_epi8(D, Z), _mm512_unpacklo_epi32(A2, A2));
+  const __m512i RH = Lerp16(_mm512_unpackhi_epi8(S, Z), _mm512_unpackhi_epi8(D, Z), _mm512_unpackhi_epi32(A2, A2));
+  __m512i R = _mm512_or_si512(_mm512_packus_epi16(RL, RH), AlphaMask);
+  const __mmask16 Sa0 = _mm512_cmpeq_epi32_mask(Sa, Z), Da0 = _mm512_cmpeq_epi32_mask(Da, Z);
+  const __mmask16 Easy = Sa0 | Da0 | _mm512_cmpeq_epi32_mask(Sa, Full) | _mm512_cmpeq_epi32_mask(Da, Full);
+  const __m512i Recoloured = _mm512_or_si512(_mm512_andnot_si512(AlphaMask, S), _mm512_slli_epi32(Sa, 24));
+  R = _mm512_mask_blend_epi32(Da0, R, Recoloured);
+  R = _mm512_mask_blend_epi32(Sa0, R, D);
+  if (Easy != 0xFFFF) R = _mm512_mask_blend_epi32(Easy, OverGeneral16(S, D, Sa), R);
+  return R;
+}
+
+template <bool WithMaster>
+int BlendLine16(const TColor32* Src, TColor32* Dst, int Count, uint8_t M) {
+  const __m512i M32 = _mm512_set1_epi32(M), M16 = _mm512_set1_epi16(M);
+  const __m512i AlphaMask = _mm512_set1_epi32(int32_t(0xFF000000u));
+  auto Group = [&](int k, __m512i S) {
+    const __m512i D = _mm512_loadu_si512(Dst + k);
+    if (_mm512_cmpneq_epi32_mask(_mm512_and_si512(D, AlphaMask), AlphaMask) == 0)
+      _mm512_storeu_si512(Dst + k, OverOpaque16<WithMaster>(S, D, M16));
+    else
+      _mm512_storeu_si512(Dst + k, Over16<WithMaster>(S, D, M32));
+  };
+  // Blocks of 32 wholly transparent sources are skipped and (without master
+  // alpha) wholly opaque ones copied, as in the AVX2 form.
+  int i = 0;
+  for (; i + 32 <= Count; i += 32) {
+    const __m512i S0 = _mm512_loadu_si512(Src + i), S1 = _mm512_loadu_si512(Src + i + 16);
+    if (_mm512_test_epi32_mask(_mm512_or_si512(S0, S1), AlphaMask) == 0) continue;
+    if (!WithMaster &&
+        _mm512_cmpneq_epi32_mask(_mm512_and_si512(_mm512_and_si512(S0, S1), AlphaMask), AlphaMask) == 0) {
+      _mm512_storeu_si512(Dst + i, S0);
+      _mm512_storeu_si512(Dst + i + 16, S1);
+      continue;
+    }
+    Group(i, S0);
+    Group(i + 16, S1);
+  }
+  for (; i + 16 <= Count; i += 16) Group(i, _mm512_loadu_si512(Src + i));
+  return i;
+}
+
+}  // namespace
+
+int BlendLineAvx512(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master) {
+  return Master == 255 ? BlendLine16<false>(Src, Dst, Count, 255) : BlendLine16<true>(Src, Dst, Count, Master);
 }
 
 }  // namespace gr32::detail

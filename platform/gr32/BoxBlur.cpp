@@ -174,62 +174,176 @@ void RowPassSse2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, const
   }
 }
 
-// One column pass in place over the whole picture, two pixels per step.
-// Ring keeps the original rows y - R .. y (slot y mod (R + 1)).
-void ColumnPassSse2(TColor32* Bits, int32_t W, int32_t H, int64_t R, const TDiv16& D, uint16_t* Sums,
-                    TColor32* Ring, bool Avx2) {
+// One output row of a column pass, two pixels per step: Dst gets the
+// means held in Sums with Own's alpha, then Sums moves down one row (Enter
+// comes in, Leave goes out). The AVX2 form takes the leading pixels.
+// With Grey the row then takes the grey step (the AVX2 form on the means
+// still in registers).
+void ColumnStep(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst, uint16_t* Sums,
+                int32_t W, const TDiv16& D, TSimdLevel Level, bool Grey) {
+  int32_t x = 0;
+#if RD_GR32_X86
+  if (Level == TSimdLevel::Avx512) x = BoxColumnStepAvx512(Own, Enter, Leave, Dst, Sums, W, D.M, D.Shift, Grey);
+  if (Level >= TSimdLevel::Avx2)
+    x += BoxColumnStepAvx2(Own + x, Enter + x, Leave + x, Dst + x, Sums + size_t(x) * 4, W - x, D.M, D.Shift, Grey);
+#else
+  (void)Level;
+#endif
+  const int32_t Rest = x;
   const __m128i Z = _mm_setzero_si128();
   const __m128i M = _mm_set1_epi16(int16_t(D.M));
   const __m128i Sh = _mm_cvtsi32_si128(D.Shift);
   const __m128i KeepAlpha = _mm_set1_epi32(int32_t(0xFF000000u));
-  const size_t Stride = size_t(W);
-  auto Row = [&](int64_t y) { return Bits + size_t(std::clamp<int64_t>(y, 0, H - 1)) * Stride; };
-  std::memset(Sums, 0, size_t(W) * 4 * sizeof(uint16_t));
-  for (int64_t k = -R; k <= R; ++k) {
-    const TColor32* P = Row(k);
-    for (int32_t x = 0; x < W; ++x)
-      for (int c = 0; c < 4; ++c) Sums[size_t(x) * 4 + size_t(c)] += uint16_t((P[x] >> (8 * c)) & 0xFF);
+  for (; x + 2 <= W; x += 2) {
+    __m128i* SP = reinterpret_cast<__m128i*>(Sums + size_t(x) * 4);
+    __m128i S = _mm_loadu_si128(SP);
+    const __m128i O = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Own + x));
+    const __m128i I = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Enter + x));
+    const __m128i L = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Leave + x));
+    const __m128i Q = _mm_srl_epi16(_mm_mulhi_epu16(S, M), Sh);
+    S = _mm_sub_epi16(_mm_add_epi16(S, _mm_unpacklo_epi8(I, Z)), _mm_unpacklo_epi8(L, Z));
+    _mm_storeu_si128(SP, S);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(Dst + x),
+                     _mm_or_si128(_mm_and_si128(O, KeepAlpha), _mm_andnot_si128(KeepAlpha, _mm_packus_epi16(Q, Z))));
   }
-  const int64_t Slots = R + 1;
-  for (int32_t y = 0; y < H; ++y) {
-    TColor32* Own = Bits + size_t(y) * Stride;
-    const TColor32* In = Row(int64_t(y) + R + 1);
-    // The row leaving the window: this very row at the top (not saved
-    // yet), otherwise an original kept in the ring.
-    const int64_t Leaving = std::max<int64_t>(int64_t(y) - R, 0);
-    const TColor32* Out = Leaving == y ? Own : Ring + size_t(Leaving % Slots) * Stride;
-    TColor32* Save = Ring + size_t(y % Slots) * Stride;
-    int32_t x = 0;
-#if RD_GR32_X86
-    if (Avx2) x = BoxColumnRowAvx2(Own, In, Out, Save, Sums, W, D.M, D.Shift);
-#endif
-    for (; x + 2 <= W; x += 2) {
-      __m128i* SP = reinterpret_cast<__m128i*>(Sums + size_t(x) * 4);
-      __m128i S = _mm_loadu_si128(SP);
-      const __m128i O = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Own + x));
-      const __m128i I = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(In + x));
-      const __m128i L = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(Out + x));
-      const __m128i Q = _mm_srl_epi16(_mm_mulhi_epu16(S, M), Sh);
-      S = _mm_sub_epi16(_mm_add_epi16(S, _mm_unpacklo_epi8(I, Z)), _mm_unpacklo_epi8(L, Z));
-      _mm_storeu_si128(SP, S);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(Save + x), O);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(Own + x),
-                       _mm_or_si128(_mm_and_si128(O, KeepAlpha), _mm_andnot_si128(KeepAlpha, _mm_packus_epi16(Q, Z))));
+  for (; x < W; ++x) {
+    uint16_t* S = Sums + size_t(x) * 4;
+    const TColor32 O = Own[x], I = Enter[x], L = Leave[x];
+    TColor32 V = O & 0xFF000000u;
+    for (int c = 0; c < 4; ++c) {
+      if (c < 3) V |= TColor32((uint32_t(S[c]) * D.M) >> (16 + D.Shift)) << (8 * c);
+      S[c] = uint16_t(S[c] + ((I >> (8 * c)) & 0xFF) - ((L >> (8 * c)) & 0xFF));
     }
-    for (; x < W; ++x) {
-      uint16_t* S = Sums + size_t(x) * 4;
-      const TColor32 O = Own[x], I = In[x], L = Out[x];
-      TColor32 V = O & 0xFF000000u;
-      for (int c = 0; c < 3; ++c) {
-        V |= TColor32((uint32_t(S[c]) * D.M) >> (16 + D.Shift)) << (8 * c);
-        S[c] = uint16_t(S[c] + ((I >> (8 * c)) & 0xFF) - ((L >> (8 * c)) & 0xFF));
-      }
-      S[3] = uint16_t(S[3] + (I >> 24) - (L >> 24));
-      Save[x] = O;
-      Own[x] = V;
-    }
+    Dst[x] = V;
   }
+  if (Grey) MeanGrey(Dst + Rest, size_t(W - Rest));
 }
+
+// The vector blur as one sweep over the picture. Stage 0 takes rows from
+// the picture in groups (four with AVX2, two with SSE2), runs the row
+// passes on them and keeps the results in a ring; column pass s (1..C)
+// reads the ring of stage s - 1 and writes its own ring, the last one the
+// picture (then the grey step on that row while it is in cache). Each
+// stage produces a row only when the next one asks for it, so a ring holds
+// just the 2R + 2 rows a window spans (plus one group for stage 0) and the
+// picture is read and written once. Writing row y of the picture is safe:
+// stage 0 has read every row up to y + C(R + 1) by then.
+class TBlurPipeline {
+ public:
+  TBlurPipeline(TColor32* Bits, int32_t W, int32_t H, int64_t R, int32_t RowPasses, int32_t ColumnPasses,
+                const TDiv16& D, TSimdLevel Level, bool Grey)
+      : FBits(Bits), FW(W), FH(H), FR(R), FRowPasses(RowPasses), FD(D), FLevel(Level), FGrey(Grey),
+        FGroup(Level >= TSimdLevel::Avx2 ? 4 : 2), FStages(size_t(ColumnPasses) + 1) {
+    FA.resize(size_t(W) * size_t(FGroup));
+    FB.resize(FA.size());
+    for (size_t s = 0; s < FStages.size(); ++s) {
+      TStage& St = FStages[s];
+      if (s + 1 < FStages.size()) {
+        St.Slots = int32_t(std::min<int64_t>(2 * R + 2 + (s == 0 ? FGroup : 0), H + FGroup));
+        St.Ring.resize(size_t(St.Slots) * size_t(W));
+      }
+      if (s > 0) St.Sums.resize(size_t(W) * 4 + 8);
+    }
+  }
+
+  void Run() {
+    const int32_t Last = int32_t(FStages.size()) - 1;
+    Ensure(Last, FH - 1);
+  }
+
+ private:
+  struct TStage {
+    std::vector<TColor32> Ring;  // empty for the last stage (it writes the picture)
+    std::vector<uint16_t> Sums;  // column passes: four 16-bit lanes per pixel
+    int32_t Slots = 0;
+    int32_t Produced = 0;
+  };
+
+  TColor32* Row(int32_t S, int32_t Y) {
+    TStage& St = FStages[size_t(S)];
+    if (St.Ring.empty()) return FBits + size_t(Y) * size_t(FW);
+    return St.Ring.data() + size_t(Y % St.Slots) * size_t(FW);
+  }
+
+  void Ensure(int32_t S, int32_t Y) {
+    while (FStages[size_t(S)].Produced <= Y) {
+      if (S == 0)
+        ProduceRows();
+      else
+        ProduceColumn(S);
+    }
+  }
+
+  void ProduceRows() {
+    TStage& St = FStages[0];
+    const int32_t Y0 = St.Produced, N = std::min(FGroup, FH - Y0);
+    TColor32* Line[4];
+    TColor32* Out[4];
+    for (int32_t k = 0; k < FGroup; ++k) Line[k] = FBits + size_t(std::min(Y0 + k, FH - 1)) * size_t(FW);
+    for (int32_t k = 0; k < N; ++k) Out[k] = Row(0, Y0 + k);
+    if (FRowPasses <= 0) {
+      for (int32_t k = 0; k < N; ++k)
+        if (Out[k] != Line[k]) std::memcpy(Out[k], Line[k], size_t(FW) * sizeof(TColor32));
+    } else {
+      Interleave(Line, FGroup, FW, FA.data());
+      for (int32_t k = 0; k < FRowPasses; ++k) {
+#if RD_GR32_X86
+        if (FGroup == 4)
+          BoxRowPass4Avx2(FA.data(), FB.data(), FW, FR, FD.M, FD.Shift);
+        else
+#endif
+          RowPassSse2(FA.data(), FB.data(), FW, FR, FD);
+        FA.swap(FB);
+      }
+      Deinterleave(FA.data(), FGroup, FW, Out, N);
+    }
+    if (FStages.size() == 1 && FGrey)
+      for (int32_t k = 0; k < N; ++k) MeanGrey(Out[k], size_t(FW));
+    St.Produced += N;
+  }
+
+  void ProduceColumn(int32_t S) {
+    TStage& St = FStages[size_t(S)];
+    const int32_t Y = St.Produced;
+    const int64_t R = FR;
+    auto Clamp = [&](int64_t J) { return int32_t(std::clamp<int64_t>(J, 0, FH - 1)); };
+    if (Y == 0) {
+      // The window around row 0: R copies of the top row, then rows 0..R.
+      Ensure(S - 1, Clamp(R));
+      uint16_t* Sums = St.Sums.data();
+      std::memset(Sums, 0, St.Sums.size() * sizeof(uint16_t));
+      auto Add = [&](const TColor32* P, uint32_t K) {
+        for (int32_t x = 0; x < FW; ++x)
+          for (int c = 0; c < 4; ++c) Sums[size_t(x) * 4 + size_t(c)] += uint16_t(K * ((P[x] >> (8 * c)) & 0xFF));
+      };
+      // R may be far larger than the picture: count each clamped row once.
+      Add(Row(S - 1, 0), uint32_t(R % 65536));
+      for (int64_t k = 0; k <= R; ++k) {
+        if (k >= FH - 1) {
+          Add(Row(S - 1, FH - 1), uint32_t((R - k + 1) % 65536));
+          break;
+        }
+        Add(Row(S - 1, int32_t(k)), 1);
+      }
+    }
+    Ensure(S - 1, Clamp(int64_t(Y) + R + 1));
+    TColor32* Dst = Row(S, Y);
+    ColumnStep(Row(S - 1, Y), Row(S - 1, Clamp(int64_t(Y) + R + 1)), Row(S - 1, Clamp(int64_t(Y) - R)), Dst,
+               St.Sums.data(), FW, FD, FLevel, FGrey && S == int32_t(FStages.size()) - 1);
+    ++St.Produced;
+  }
+
+  TColor32* FBits;
+  int32_t FW, FH;
+  int64_t FR;
+  int32_t FRowPasses;
+  TDiv16 FD;
+  TSimdLevel FLevel;
+  bool FGrey;
+  int32_t FGroup;
+  std::vector<TStage> FStages;
+  std::vector<TColor32> FA, FB;  // a group of rows, interleaved
+};
 #endif
 
 }  // namespace
@@ -260,7 +374,7 @@ void MeanGrey(TColor32* P, size_t Count) {
   }
 }
 
-void BoxBlur(TCustomBitmap32& Bmp, int32_t Radius, int32_t RowPasses, int32_t ColumnPasses) {
+void BoxBlur(TCustomBitmap32& Bmp, int32_t Radius, int32_t RowPasses, int32_t ColumnPasses, bool ThenGrey) {
   if (Bmp.Empty() || Radius <= 0) return;
   const int32_t W = Bmp.Width(), H = Bmp.Height();
   const int64_t R = Radius;
@@ -269,37 +383,17 @@ void BoxBlur(TCustomBitmap32& Bmp, int32_t Radius, int32_t RowPasses, int32_t Co
   const TDiv16 D = R < 128 ? FindDiv16(uint32_t(2 * R + 1)) : TDiv16{};
   if (Level == TSimdLevel::Scalar || !D.Ok) {
     PlainBlur(Bits, W, H, R, RowPasses, ColumnPasses);
+    if (ThenGrey) MeanGrey(Bits, size_t(W) * size_t(H));
     Bmp.Changed();
     return;
   }
 #if RD_GR32_SSE2
-  // Rows, four (AVX2) or two at a time, interleaved into scratch so one
-  // register holds a pixel of each; the last rows may pair with copies of
-  // themselves.
-  if (RowPasses > 0) {
-    const int32_t Group = Level == TSimdLevel::Avx2 ? 4 : 2;
-    std::vector<TColor32> A(size_t(W) * size_t(Group)), B(A.size());
-    for (int32_t y = 0; y < H; y += Group) {
-      TColor32* Line[4];
-      for (int32_t k = 0; k < Group; ++k) Line[k] = Bits + size_t(std::min(y + k, H - 1)) * size_t(W);
-      Interleave(Line, Group, W, A.data());
-      for (int32_t k = 0; k < RowPasses; ++k) {
-#if RD_GR32_X86
-        if (Group == 4)
-          BoxRowPass4Avx2(A.data(), B.data(), W, R, D.M, D.Shift);
-        else
-#endif
-          RowPassSse2(A.data(), B.data(), W, R, D);
-        A.swap(B);
-      }
-      Deinterleave(A.data(), Group, W, Line, std::min(Group, H - y));
-    }
-  }
-  if (ColumnPasses > 0) {
-    std::vector<uint16_t> Sums(size_t(W) * 4 + 8);
-    std::vector<TColor32> Ring(size_t(W) * size_t(R + 1));
-    const bool Avx2 = Level == TSimdLevel::Avx2;
-    for (int32_t k = 0; k < ColumnPasses; ++k) ColumnPassSse2(Bits, W, H, R, D, Sums.data(), Ring.data(), Avx2);
+  if (RowPasses <= 0 && ColumnPasses <= 0) {
+    if (ThenGrey) MeanGrey(Bits, size_t(W) * size_t(H));
+  } else {
+    TBlurPipeline(Bits, W, H, R, std::max(RowPasses, 0), std::max(ColumnPasses, 0), D, Level,
+                  ThenGrey)
+        .Run();
   }
 #endif
   Bmp.Changed();

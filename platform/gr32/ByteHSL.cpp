@@ -56,7 +56,9 @@ TColor32 ByteHSLToRGB(int32_t H, int32_t S, int32_t L, int32_t A) {
 void ShiftByteHSL(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32_t dL) {
   size_t i = 0;
 #if RD_GR32_X86
-  if (SimdLevel() == TSimdLevel::Avx2) i = detail::ShiftByteHSLAvx2(P, Count, dH, dS, dL);
+  const TSimdLevel Level = SimdLevel();
+  if (Level == TSimdLevel::Avx512) i = detail::ShiftByteHSLAvx512(P, Count, dH, dS, dL);
+  if (Level >= TSimdLevel::Avx2) i += detail::ShiftByteHSLAvx2(P + i, Count - i, dH, dS, dL);
 #endif
   // Skin pictures have long runs of one colour: remember the last result.
   TColor32 LastIn = 0, LastOut = 0;

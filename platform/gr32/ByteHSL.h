@@ -10,11 +10,13 @@
 // branches per pixel; the AVX2 path takes eight pixels per step with the
 // divisions done in single precision, exact because every quotient's
 // denominator is at most 510 (a non-integer quotient lies at least 1/510
-// from the next integer; single precision errs by under 2e-5 here). Measured
-// (bench/lib/drawing_bench.cpp ApplyHSL, 1920x1080): 0.04-0.08x
-// memcpy of the same bytes in the same run (CPU time); the profile is all
-// arithmetic (about a hundred vector operations and three divisions per
-// eight pixels), not memory.
+// from the next integer; single precision errs by under 2e-5 here); the
+// saturation scale is a multiply, and the sector's channel order one byte
+// shuffle from saturating packs. An AVX-512 form takes sixteen pixels per
+// step. Measured (bench/lib/drawing_bench.cpp ApplyHSL, 1920x1080):
+// 0.15x memcpy of the same bytes in the same run (CPU time) with AVX-512,
+// 0.068-0.11x with AVX2; the profile is all arithmetic (about 75 vector
+// operations and two divisions per group), not memory.
 
 #include <cstddef>
 #include <cstdint>

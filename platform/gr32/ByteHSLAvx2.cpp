@@ -39,7 +39,13 @@ size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32
   const bool Scale = dS <= 0;
   const __m256i DS = _mm256_set1_epi32(Scale ? std::max(dS, -100) : std::min(dS, 255));
   const __m256i DL = _mm256_set1_epi32(std::clamp(dL, -255, 255));
-  const __m256 Hundred = _mm256_set1_ps(100.0f);
+  const __m256i NegDS = _mm256_set1_epi32(Scale ? -std::max(dS, -100) : 0), K5243 = _mm256_set1_epi32(5243);
+  // Per hue sector, where B, G and R come from among v, m, m1, m2 (packed
+  // below as bytes 0-3, 4-7, 8-11, 12-15 of each 128-bit half): byte offsets
+  // for a pixel's B, G, R and a zero alpha, as in ByteHSLToRGB.
+  const __m256i SectorPick = _mm256_setr_epi32(int32_t(0x80000804u), int32_t(0x800C0004u), int32_t(0x80040008u),
+                                               int32_t(0x80040C00u), int32_t(0x80080400u), int32_t(0x8000040Cu), 0, 0);
+  const __m256i PixelInHalf = _mm256_setr_epi32(0, 0x00010101, 0x00020202, 0x00030303, 0, 0x00010101, 0x00020202, 0x00030303);
   size_t i = 0;
   for (; i + 8 <= Count; i += 8) {
     __m256i* Q = reinterpret_cast<__m256i*>(P + i);
@@ -68,8 +74,8 @@ size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32
     S = _mm256_andnot_si256(Grey, S);
     // The shift.
     H = _mm256_and_si256(_mm256_add_epi32(H, DH), Byte);
-    if (Scale)
-      S = _mm256_add_epi32(S, _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(_mm256_mullo_epi32(DS, S)), Hundred)));
+    if (Scale)  // S + trunc(dS * S / 100) with -dS * S <= 25500: floor(n / 100) = (n * 5243) >> 19 there
+      S = _mm256_sub_epi32(S, _mm256_srli_epi32(_mm256_mullo_epi32(_mm256_mullo_epi32(NegDS, S), K5243), 19));
     else
       S = _mm256_add_epi32(S, DS);
     S = Clamp255(S);
@@ -83,21 +89,102 @@ size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32
     const __m256i M = _mm256_sub_epi32(_mm256_add_epi32(NL, NL), V);
     const __m256i H6 = _mm256_mullo_epi32(H, _mm256_set1_epi32(6));
     const __m256i VSF = _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(V, M), _mm256_and_si256(H6, Byte)), 8);
-    const __m256i v = Clamp255(V), m = Clamp255(M);
-    const __m256i m1 = Clamp255(_mm256_add_epi32(M, VSF)), m2 = Clamp255(_mm256_sub_epi32(V, VSF));
-    const __m256i Sx = _mm256_srli_epi32(H6, 8);
-    auto Is = [&](int K) { return _mm256_cmpeq_epi32(Sx, _mm256_set1_epi32(K)); };
-    const __m256i S0 = Is(0), S1 = Is(1), S2 = Is(2), S3 = Is(3), S4 = Is(4), S5 = Is(5);
-    const __m256i Ro = Sel(_mm256_or_si256(S0, S5), v, Sel(S1, m2, Sel(S4, m1, m)));
-    const __m256i Go = Sel(S0, m1, Sel(_mm256_or_si256(S1, S2), v, Sel(S3, m2, m)));
-    const __m256i Bo = Sel(_mm256_or_si256(S3, S4), v, Sel(S2, m1, Sel(S5, m2, m)));
-    __m256i Out = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(Ro, 16), _mm256_slli_epi32(Go, 8)), Bo);
+    // v, m, m1 = m + VSF, m2 = v - VSF clamped to bytes by the saturating
+    // packs (all lie within 16 bits), then one byte shuffle per pixel puts
+    // the sector's choice in place.
+    const __m256i Packed = _mm256_packus_epi16(_mm256_packs_epi32(V, M),
+                                               _mm256_packs_epi32(_mm256_add_epi32(M, VSF), _mm256_sub_epi32(V, VSF)));
+    const __m256i Pick = _mm256_add_epi32(_mm256_permutevar8x32_epi32(SectorPick, _mm256_srli_epi32(H6, 8)), PixelInHalf);
+    __m256i Out = _mm256_shuffle_epi8(Packed, Pick);
     // V <= 0: the grey of the lightness.
     const __m256i GreyOut = _mm256_or_si256(_mm256_or_si256(_mm256_slli_epi32(NL, 16), _mm256_slli_epi32(NL, 8)), NL);
     Out = Sel(_mm256_cmpgt_epi32(One, V), GreyOut, Out);
     Out = _mm256_or_si256(Out, _mm256_slli_epi32(A, 24));
     // Transparent pixels are left as they are.
     _mm256_storeu_si256(Q, Sel(_mm256_cmpeq_epi32(A, Z), C, Out));
+  }
+  return i;
+}
+
+}  // namespace gr32::detail
+
+#pragma GCC pop_options
+
+// The same shift sixteen pixels per step with AVX-512 (F and BW): the
+// identical lane arithmetic, masks in mask registers.
+#pragma GCC push_options
+#pragma GCC target("avx512f,avx512bw")
+
+namespace gr32::detail {
+
+size_t ShiftByteHSLAvx512(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32_t dL) {
+  const __m512i Z = _mm512_setzero_si512(), One = _mm512_set1_epi32(1), Byte = _mm512_set1_epi32(255);
+  const __m512i K85 = _mm512_set1_epi32(85), K127 = _mm512_set1_epi32(127), K510 = _mm512_set1_epi32(510);
+  const __m512i DH = _mm512_set1_epi32(dH & 0xFF);
+  const bool Scale = dS <= 0;
+  const __m512i DS = _mm512_set1_epi32(Scale ? std::max(dS, -100) : std::min(dS, 255));
+  const __m512i DL = _mm512_set1_epi32(std::clamp(dL, -255, 255));
+  const __m512i NegDS = _mm512_set1_epi32(Scale ? -std::max(dS, -100) : 0), K5243 = _mm512_set1_epi32(5243);
+  const __m512i SectorPick = _mm512_setr_epi32(int32_t(0x80000804u), int32_t(0x800C0004u), int32_t(0x80040008u),
+                                               int32_t(0x80040C00u), int32_t(0x80080400u), int32_t(0x8000040Cu), 0, 0,
+                                               0, 0, 0, 0, 0, 0, 0, 0);
+  const __m512i PixelInQuarter = _mm512_setr_epi32(0, 0x00010101, 0x00020202, 0x00030303, 0, 0x00010101, 0x00020202,
+                                                   0x00030303, 0, 0x00010101, 0x00020202, 0x00030303, 0, 0x00010101,
+                                                   0x00020202, 0x00030303);
+  auto Clamp255 = [&](__m512i X) { return _mm512_min_epi32(_mm512_max_epi32(X, Z), Byte); };
+  auto DivTrunc = [](__m512i N, __m512i D) {
+    return _mm512_cvttps_epi32(_mm512_div_ps(_mm512_cvtepi32_ps(N), _mm512_cvtepi32_ps(D)));
+  };
+  size_t i = 0;
+  for (; i + 16 <= Count; i += 16) {
+    const __m512i C = _mm512_loadu_si512(P + i);
+    const __m512i A = _mm512_srli_epi32(C, 24);
+    const __m512i R = _mm512_and_si512(_mm512_srli_epi32(C, 16), Byte);
+    const __m512i G = _mm512_and_si512(_mm512_srli_epi32(C, 8), Byte);
+    const __m512i B = _mm512_and_si512(C, Byte);
+    const __m512i Cmax = _mm512_max_epi32(R, _mm512_max_epi32(G, B));
+    const __m512i Cmin = _mm512_min_epi32(R, _mm512_min_epi32(G, B));
+    const __m512i Sum = _mm512_add_epi32(Cmax, Cmin);
+    const __m512i L = _mm512_srli_epi32(Sum, 1);
+    const __m512i Delta = _mm512_sub_epi32(Cmax, Cmin);
+    const __mmask16 Colour = _mm512_cmpneq_epi32_mask(Delta, Z);
+    const __m512i SafeDelta = _mm512_max_epi32(Delta, One);
+    const __m512i SDen =
+        _mm512_max_epi32(_mm512_mask_blend_epi32(_mm512_cmpgt_epi32_mask(L, K127), Sum, _mm512_sub_epi32(K510, Sum)), One);
+    __m512i S = DivTrunc(_mm512_sub_epi32(_mm512_slli_epi32(Delta, 8), Delta), SDen);
+    const __mmask16 RMax = _mm512_cmpeq_epi32_mask(R, Cmax), GMax = _mm512_cmpeq_epi32_mask(G, Cmax);
+    __m512i Num = _mm512_mask_blend_epi32(GMax, _mm512_sub_epi32(R, G), _mm512_sub_epi32(B, R));
+    Num = _mm512_mask_blend_epi32(RMax, Num, _mm512_sub_epi32(G, B));
+    __m512i Base = _mm512_mask_blend_epi32(GMax, _mm512_set1_epi32(170), K85);
+    Base = _mm512_mask_blend_epi32(RMax, Base, Z);
+    __m512i HL = _mm512_add_epi32(Base, DivTrunc(_mm512_mullo_epi32(Num, K85), _mm512_add_epi32(SafeDelta, SafeDelta)));
+    HL = _mm512_mask_add_epi32(HL, _mm512_cmplt_epi32_mask(HL, Z), HL, K510);
+    __m512i H = _mm512_maskz_and_epi32(Colour, HL, Byte);
+    S = _mm512_maskz_mov_epi32(Colour, S);
+    H = _mm512_and_si512(_mm512_add_epi32(H, DH), Byte);
+    if (Scale)
+      S = _mm512_sub_epi32(S, _mm512_srli_epi32(_mm512_mullo_epi32(_mm512_mullo_epi32(NegDS, S), K5243), 19));
+    else
+      S = _mm512_add_epi32(S, DS);
+    S = Clamp255(S);
+    const __m512i NL = Clamp255(_mm512_add_epi32(L, DL));
+    const __m512i LS = _mm512_mullo_epi32(NL, S);
+    const __m512i VLow = _mm512_srai_epi32(_mm512_mullo_epi32(NL, _mm512_add_epi32(S, _mm512_set1_epi32(256))), 8);
+    const __m512i VHigh = _mm512_sub_epi32(_mm512_add_epi32(NL, S),
+                                           _mm512_srli_epi32(_mm512_mullo_epi32(LS, _mm512_set1_epi32(0x8081)), 23));
+    const __m512i V = _mm512_mask_blend_epi32(_mm512_cmpgt_epi32_mask(NL, K127), VLow, VHigh);
+    const __m512i M = _mm512_sub_epi32(_mm512_add_epi32(NL, NL), V);
+    const __m512i H6 = _mm512_mullo_epi32(H, _mm512_set1_epi32(6));
+    const __m512i VSF = _mm512_srai_epi32(_mm512_mullo_epi32(_mm512_sub_epi32(V, M), _mm512_and_si512(H6, Byte)), 8);
+    const __m512i Packed = _mm512_packus_epi16(_mm512_packs_epi32(V, M),
+                                               _mm512_packs_epi32(_mm512_add_epi32(M, VSF), _mm512_sub_epi32(V, VSF)));
+    const __m512i Pick = _mm512_add_epi32(_mm512_permutexvar_epi32(_mm512_srli_epi32(H6, 8), SectorPick), PixelInQuarter);
+    __m512i Out = _mm512_shuffle_epi8(Packed, Pick);
+    const __m512i GreyOut = _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(NL, 16), _mm512_slli_epi32(NL, 8)), NL);
+    Out = _mm512_mask_blend_epi32(_mm512_cmplt_epi32_mask(V, One), Out, GreyOut);
+    Out = _mm512_or_si512(Out, _mm512_slli_epi32(A, 24));
+    // Transparent pixels are left as they are.
+    _mm512_storeu_si512(P + i, _mm512_mask_blend_epi32(_mm512_cmpeq_epi32_mask(A, Z), Out, C));
   }
   return i;
 }

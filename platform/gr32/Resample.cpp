@@ -170,7 +170,7 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
   Rows[0].U = U;
   Rows[1].U = U + N;
   const TSimdLevel Level = SimdLevel();
-  const bool Avx2 = Level == TSimdLevel::Avx2;
+  const bool Avx2 = Level >= TSimdLevel::Avx2;
   // Copying writes straight into the target; otherwise a finished row is
   // combined into it.
   const bool Copy = C.Op == TRowCombine::Copy;
@@ -201,21 +201,7 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
     const TColor32* S1 = Src.ScanLine(Y1);
     int i = 0;
 #if RD_GR32_X86
-    if (Avx2) {
-      struct TCtx {
-        const TLinearRow *R0, *R1;
-        const TColor32 *S0, *S1;
-        const int32_t *X0, *X1, *WX;
-        uint64_t W0, W1;
-        int32_t WY;
-      } Ctx{&R0, &R1, S0, S1, X0, X1, WX, W0, W1, WY};
-      auto Pixel = [](const void* P, int k) {
-        const TCtx& T = *static_cast<const TCtx*>(P);
-        return LinearPixel(*T.R0, *T.R1, T.S0, T.S1, T.X0, T.X1, T.WX, k, T.W0, T.W1, T.WY);
-      };
-      LinearMixAvx2(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, Pixel, &Ctx);
-      i = N;
-    }
+    if (Avx2) i = LinearMixAvx2(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, S0, S1, X0, X1, WX);
 #endif
 #if RD_GR32_SSE2
     // Four pixels at a time where each shares one alpha among its taps. Exact: with

@@ -15,13 +15,16 @@
 //   nearest  a copy gathers each source row once into its first target row
 //            and copies it into the rows that repeat it: 0.6-0.8x; blended
 //            0.2-0.55x (the blend span; opaque source blocks are copied).
-//   linear   AVX2 horizontal pass (gathers) once per source row, vertical
-//            pass eight pixels per step where a pixel's taps share one
-//            alpha: opaque 0.13-0.19x (56% horizontal pass, 33% vertical).
-//            Pixels whose taps' alphas differ take the alpha-weighted
-//            Bilinear one at a time (three divisions in double precision):
-//            a picture with alpha changing every few pixels runs at
-//            0.013-0.017x, bound by that path.
+//   linear   AVX2 horizontal pass (paired loads, gathers at the clamped
+//            edges) once per source row, vertical pass eight pixels per
+//            step: opaque 0.15-0.26x (56% horizontal pass, 33% vertical).
+//            A group of eight with a pixel whose taps' alphas differ also
+//            takes the alpha-weighted filter in eight lanes (nineteen
+//            32-bit multiplies, quotients estimated in single precision and
+//            corrected in integers, same bytes as the scalar Bilinear): a
+//            picture with alpha changing every few pixels runs at
+//            0.04-0.064x, 70% of it in that arithmetic (SSE2 still takes
+//            such pixels one at a time).
 // Filters weight colours by alpha (as if premultiplied), so transparent
 // pixels lend no colour: Rc = round(sum(w*a*c) / sum(w*a)),
 // Ra = round(sum(w*a) / sum(w)), halves up; where every tap has the same

@@ -9,6 +9,9 @@ namespace {
 TSimdLevel Detect() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
+  // The library's checks include the system's support for the registers.
+  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx2"))
+    return TSimdLevel::Avx512;
   if (__builtin_cpu_supports("avx2")) return TSimdLevel::Avx2;
 #endif
 #if defined(__SSE2__)

@@ -223,8 +223,7 @@ void Bmp32ToJpg(const gr32::TBitmap32* Bmp, const String& FileName) {
 
 void KwBoxBlur(gr32::TBitmap32* Bmp, int32_t radius, int32_t rep) {
   if (Bmp == nullptr || Bmp->Empty() || radius <= 0) return;
-  gr32::BoxBlur(*Bmp, radius, rep, rep + 1);
-  gr32::MeanGrey(Bmp->Bits(), size_t(Bmp->Width()) * size_t(Bmp->Height()));
+  gr32::BoxBlur(*Bmp, radius, rep, rep + 1, /*ThenGrey=*/true);
   Bmp->Changed();
 }
 

@@ -191,16 +191,21 @@ TEST_P(FastPaths, BoxBlurMatchesDefinition) {
   for (int W = 1; W <= 33; ++W)
     for (int R : {1, 2, 3, 8, 40, 63, 64, 130}) {
       if (R > 8 && W % 8 != 1) continue;  // large radii: a few widths suffice
-      const int H = 1 + int(Rng() % 12);
+      // Some pictures are taller than the rows a pass keeps in flight.
+      const int H = 1 + int(Rng() % (W % 3 == 0 ? 70 : 12));
       TBitmap32 B;
       FillRuns(B, W, H, Rng);
       std::vector<TColor32> Expected(B.Bits(), B.Bits() + W * H);
       const int RowPasses = int(Rng() % 3), ColumnPasses = int(Rng() % 4);
+      const bool Grey = Rng() % 2 != 0;
       for (int k = 0; k < RowPasses; ++k) Expected = ReferencePass(Expected, W, H, R, true);
       for (int k = 0; k < ColumnPasses; ++k) Expected = ReferencePass(Expected, W, H, R, false);
-      BoxBlur(B, R, RowPasses, ColumnPasses);
+      if (Grey)
+        for (TColor32& C : Expected)
+          C = Gray32(uint8_t((RedComponent(C) + GreenComponent(C) + BlueComponent(C)) / 3), AlphaComponent(C));
+      BoxBlur(B, R, RowPasses, ColumnPasses, Grey);
       ASSERT_EQ(std::vector<TColor32>(B.Bits(), B.Bits() + W * H), Expected)
-          << W << "x" << H << " radius " << R << " passes " << RowPasses << "+" << ColumnPasses;
+          << W << "x" << H << " radius " << R << " passes " << RowPasses << "+" << ColumnPasses << " grey " << Grey;
     }
 }
 

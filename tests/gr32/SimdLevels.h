@@ -22,6 +22,7 @@ inline std::string SimdLevelName(const testing::TestParamInfo<TSimdLevel>& Info)
     case TSimdLevel::Scalar: return "Scalar";
     case TSimdLevel::Sse2: return "Sse2";
     case TSimdLevel::Avx2: return "Avx2";
+    case TSimdLevel::Avx512: return "Avx512";
   }
   return "Unknown";
 }

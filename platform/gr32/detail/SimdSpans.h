@@ -1,6 +1,6 @@
 #pragma once
 // The AVX2 forms of the hot spans (platform/gr32/*Avx2.cpp). Only call them
-// when SimdLevel() is TSimdLevel::Avx2; each gives exactly the result of the
+// when SimdLevel() is at least TSimdLevel::Avx2; each gives exactly the result of the
 // plain loop it stands in for. Private to platform/gr32.
 
 #include <cstddef>
@@ -16,6 +16,9 @@ namespace gr32::detail {
 
 // BlendLine (Master 1..255).
 void BlendLineAvx2(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master);
+// BlendLine over whole groups of sixteen (only when SimdLevel() is Avx512);
+// returns how many leading pixels it did.
+int BlendLineAvx512(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master);
 
 // The horizontal pass of linear stretching (LinearRow in Resample.cpp): per
 // destination column the taps S[X0[i]] and S[X1[i]] mixed with weight WX[i]
@@ -23,23 +26,30 @@ void BlendLineAvx2(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master
 void LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, uint64_t* H,
                    uint32_t* U, uint32_t NonUniform);
 
-// The vertical pass over whole groups of eight where all taps of a pixel
-// share one alpha (< 256): Out[i] from H0[i], H1[i] with weights W0 + W1 =
-// 256. Returns how many leading pixels it wrote; groups with a pixel that
-// needs the alpha-weighted filter are left to Pixel(Ctx, i).
-void LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
-                   uint32_t W1, int N, TColor32* Out, TColor32 (*Pixel)(const void* Ctx, int i), const void* Ctx);
+// The vertical pass over whole groups of eight: Out[i] from H0[i], H1[i]
+// with weights W0 + W1 = 256 where all taps of a pixel share one alpha
+// (< 256), otherwise the alpha-weighted filter (Bilinear in BlendCore.h) of
+// the taps S0[X0[i]], S0[X1[i]], S1[X0[i]], S1[X1[i]] with weights WX[i]
+// and W1. Returns how many leading pixels it wrote (a multiple of eight).
+int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
+                  uint32_t W1, int N, TColor32* Out, const TColor32* S0, const TColor32* S1, const int32_t* X0,
+                  const int32_t* X1, const int32_t* WX);
 
 // ShiftByteHSL over whole groups of eight; returns how many pixels it did.
 size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32_t dL);
+// The same over groups of sixteen; only when SimdLevel() is Avx512.
+size_t ShiftByteHSLAvx512(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32_t dL);
 
-// One column pass of BoxBlur (16-bit sums, see BoxBlur.cpp) over pixels
-// [0, Count) of one row: Own is the row (original on entry, blurred on
-// return), In the row entering the window, Out the one leaving it, Save the
-// ring slot receiving Own's original. Sums holds four 16-bit lanes per
-// pixel. Returns how many leading pixels it did (a multiple of four).
-int BoxColumnRowAvx2(TColor32* Own, const TColor32* In, const TColor32* Out, TColor32* Save, uint16_t* Sums,
-                     int Count, uint16_t M, int Shift);
+// One output row of a column pass of BoxBlur (16-bit sums, see
+// BoxBlur.cpp) over pixels [0, Count): Dst gets the means in Sums with
+// Own's alpha (then, with Grey, the grey step of MeanGrey), and Sums takes
+// in Enter and drops Leave. Sums holds four 16-bit lanes per pixel.
+// Returns how many leading pixels it did (a multiple of eight).
+int BoxColumnStepAvx2(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
+                      uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey);
+// The same sixteen pixels per step (only when SimdLevel() is Avx512).
+int BoxColumnStepAvx512(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
+                        uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey);
 
 // One row pass of BoxBlur over four rows at once: Src holds their pixels
 // interleaved (column i of rows a, b, c, d at Src[4i .. 4i+3]), Dst receives
