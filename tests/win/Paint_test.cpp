@@ -79,6 +79,42 @@ TEST_F(WinTest, AProcedureThatNeverPaintsDoesNotLoopForever) {
   DestroyWindow(w);
 }
 
+// What is invalidated while a window paints (after BeginPaint) is not lost:
+// it brings one more WM_PAINT, for that area only. Before BeginPaint it is
+// part of what this paint covers. Both for dispatched and for sent paints.
+TEST_F(WinTest, InvalidatingWhilePaintingBringsAnotherPaint) {
+  struct TCase {
+    const char* Name;
+    bool Before;  // invalidate before BeginPaint instead of after it
+    bool Sent;    // UpdateWindow instead of the loop
+    int Paints;
+  };
+  for (const TCase& c : {TCase{"after, dispatched", false, false, 2}, TCase{"after, sent", false, true, 2},
+                         TCase{"before, dispatched", true, false, 1}, TCase{"before, sent", true, true, 1}}) {
+    SCOPED_TRACE(c.Name);
+    std::vector<RECT> painted;
+    HWND w = Popup({0, 0, 40, 40}, [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+      if (m == WM_PAINT) {
+        const RECT again{5, 5, 10, 10};
+        if (c.Before && painted.empty()) InvalidateRect(h, &again, FALSE);
+        PAINTSTRUCT ps;
+        BeginPaint(h, &ps);
+        if (!c.Before && painted.empty()) InvalidateRect(h, &again, FALSE);
+        painted.push_back(ps.rcPaint);
+        EndPaint(h, &ps);
+        return 0;
+      }
+      return DefWindowProc(h, m, wp, lp);
+    });
+    if (c.Sent) UpdateWindow(w);
+    D->Pump();
+    ASSERT_EQ(int(painted.size()), c.Paints);
+    EXPECT_EQ(painted[0], (RECT{0, 0, 40, 40}));
+    if (c.Paints == 2) EXPECT_EQ(painted[1], (RECT{5, 5, 10, 10}));
+    DestroyWindow(w);
+  }
+}
+
 TEST_F(WinTest, ClippingBySiblingsChildrenAndRegions) {
   // A parent with WS_CLIPCHILDREN, two overlapping children (the first on
   // top, clipping siblings), and a round region on the second.
