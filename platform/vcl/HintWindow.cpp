@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/vcl/Forms.h"
+#include "platform/win/Paint.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowManager.h"
@@ -52,6 +54,23 @@ void THintWindow::CreateParams(TCreateParams& P) {
 void THintWindow::WndProc(TMessage& M) {
   switch (M.Msg) {
     case WM_NCHITTEST: M.Result = HTTRANSPARENT; return;
+    case WM_NCPAINT:
+      // The frame is the plain hint's own: one pixel of the window frame colour.
+      if (FHandle) {
+        HDC dc = GetWindowDC(FHandle);
+        RECT r;
+        GetWindowRect(FHandle, &r);
+        const RECT all{0, 0, r.Width(), r.Height()};
+        HBRUSH b = CreateSolidBrush(COLORREF(ColorToRGB(clWindowFrame)));
+        FrameRect(dc, &all, b);
+        DeleteObject(b);
+        ReleaseDC(FHandle, dc);
+      }
+      return;
+    case WM_GETMINMAXINFO:
+      // A hint is as small as its text: no minimum tracking size.
+      if (auto* mmi = reinterpret_cast<MINMAXINFO*>(M.LParam)) mmi->ptMinTrackSize = {0, 0};
+      return;
     case CM_TEXTCHANGED:
       // A caption set from outside sizes the window to one line of it;
       // ActivateHint sizes the window itself.

@@ -4,7 +4,7 @@
 //
 // Contents:
 //   THintWindow        the plain hint popup: clInfoBk background, a 1-pixel
-//                      frame (WS_BORDER), the text in Screen()->HintFont()
+//                      frame in clWindowFrame, the text in Screen()->HintFont()
 //                      2 pixels in from the client edge, word-wrapped
 //   THintWindowClass   how the application makes its hint window: a plain
 //                      function, so that two "classes" compare equal exactly
