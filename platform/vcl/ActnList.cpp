@@ -21,15 +21,20 @@ void TBasicActionLink::SetAction(TBasicAction* Value) {
 
 bool TBasicActionLink::Execute(TComponent* AComponent) {
   if (!FAction) return false;
-  FAction->SetActionComponent(AComponent);
-  // The handler may delete the action: it then unlinks itself (FAction nil).
-  struct TGuard {
-    TBasicActionLink* L;
-    ~TGuard() {
-      if (L->FAction) L->FAction->SetActionComponent(nullptr);
-    }
-  } guard{this};
-  return FAction->Execute();
+  // The handler may delete the action, or the client and with it this link:
+  // after it runs only the action is touched, and only while it lives.
+  TBasicAction* action = FAction;
+  const std::shared_ptr<bool> alive = action->FAlive;
+  action->SetActionComponent(AComponent);
+  bool result = false;
+  try {
+    result = action->Execute();
+  } catch (...) {
+    if (*alive) action->SetActionComponent(nullptr);
+    throw;
+  }
+  if (*alive) action->SetActionComponent(nullptr);
+  return result;
 }
 
 bool TBasicActionLink::Update() { return FAction && FAction->Update(); }
@@ -44,6 +49,7 @@ void TBasicActionLink::Change() {
 // --- TBasicAction ----------------------------------------------------------------------------
 
 TBasicAction::~TBasicAction() {
+  *FAlive = false;
   // Components linked to us heard of our end through the free notification
   // and let go; links of other clients are cut here.
   for (TBasicActionLink* l : FClients) l->FAction = nullptr;

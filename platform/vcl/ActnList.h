@@ -32,6 +32,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/vcl/Component.h"
@@ -115,6 +116,9 @@ class TBasicAction : public TComponent {
   TComponent* FActionComponent = nullptr;   // borrowed, free-notified
 
  private:
+  friend class TBasicActionLink;
+  // False once destroyed: a link running the action checks it afterwards.
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   TNotifyEvent FOnExecute, FOnUpdate, FOnChange;
 };
 
