@@ -679,7 +679,9 @@ void TApplication::Minimize() {
   if (FMainFormOnTaskBar && FMainForm) {
     FMainForm->SetWindowState(wsMinimized);
   } else if (FHandle) {
-    // What the application window owns goes out of sight with it.
+    // What the application window owns goes out of sight with it; the
+    // active one comes back active (hiding moves the activation around).
+    FMinimizedActive = win::GetActiveWindow();
     FMinimizedWindows.clear();
     win::ForEachWindow([&](HWND W) {
       if (win::IsWindowVisible(W) && win::GetWindow(W, win::GW_OWNER) == FHandle) FMinimizedWindows.push_back(W);
@@ -699,6 +701,12 @@ void TApplication::Restore() {
     for (HWND w : FMinimizedWindows)
       if (win::IsWindow(w)) win::ShowWindow(w, win::SW_SHOWNA);
     FMinimizedWindows.clear();
+    if (FMinimizedActive && win::IsWindowVisible(FMinimizedActive) && win::IsWindowEnabled(FMinimizedActive)) {
+      win::SetForegroundWindow(FMinimizedActive);
+      FMinimizedActive = nullptr;
+      if (FOnRestore) FOnRestore(this);
+      return;
+    }
   }
   BringToFront();
   if (FOnRestore) FOnRestore(this);

@@ -415,6 +415,7 @@ class TApplication : public TComponent {
   bool FMinimized = false;
   int FModalLevel = 0;
   std::vector<win::HWND> FMinimizedWindows;  // hidden by Minimize, shown again by Restore
+  win::HWND FMinimizedActive = nullptr;       // active when Minimize hid the windows
   std::vector<std::pair<TWindowHookId, TWindowHook>> FWindowHooks;  // in the order made
   TWindowHookId FNextHookId = 1;
   TNotifyEvent FOnMinimize, FOnRestore;
