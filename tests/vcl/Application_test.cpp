@@ -10,6 +10,7 @@
 
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Mouse.h"
+#include "platform/vcl/Timer.h"
 #include "tests/vcl/VclFixture.h"
 
 using namespace vcltest;
@@ -162,6 +163,20 @@ TEST_F(VclApplication, AHandlersExceptionGoesToTheApplication) {
   D->Click(p.X + 2, p.Y + 2);
   D->Pump();
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(VclApplication, ATimersExceptionGoesToTheApplicationAndTheTimerGoesOn) {
+  std::vector<std::string> seen;
+  vcl::Application()->SetOnException([&](vcl::TObject*, const std::exception& E) { seen.push_back(E.what()); });
+  auto* timer = new vcl::TTimer(vcl::Application());
+  int ticks = 0;
+  timer->SetInterval(100);
+  timer->SetOnTimer([&](vcl::TObject*) {
+    if (++ticks == 1) throw vcl::EInvalidOperation(u"Tick failed");
+  });
+  D->AdvanceTime(250);
+  EXPECT_EQ(ticks, 2);
+  EXPECT_EQ(seen, std::vector<std::string>{"Tick failed"});
 }
 
 TEST_F(VclApplication, WithoutAnApplicationTheReportGoesToStderr) {

@@ -102,7 +102,10 @@ class VclHints : public VclTest {
 
 TEST_F(VclHints, ShowsAfterThePauseAndHidesAfterTheHidePause) {
   MakeForm();
+  int onHint = 0;
+  vcl::Application()->SetOnHint([&](vcl::TObject*) { ++onHint; });
   MoveTo(A);
+  EXPECT_EQ(onHint, 1);
   EXPECT_EQ(vcl::Application()->HintControl(), A);
   EXPECT_EQ(vcl::UTF8Encode(vcl::Application()->Hint()), "Saves the file");  // the long hint
   D->AdvanceTime(499);
@@ -126,6 +129,10 @@ TEST_F(VclHints, ShowsAfterThePauseAndHidesAfterTheHidePause) {
   D->AdvanceTime(3000);
   EXPECT_FALSE(Shown());
   EXPECT_EQ(A->HintShows, 1);
+  EXPECT_EQ(onHint, 1);  // the long hint did not change meanwhile
+  MoveTo(Plain);
+  EXPECT_EQ(vcl::Application()->Hint(), u"");
+  EXPECT_EQ(onHint, 2);
 }
 
 TEST_F(VclHints, EachMoveRestartsThePause) {
