@@ -94,6 +94,24 @@ TEST_F(VclApplication, MinimizeHidesTheFormsUntilRestore) {
   EXPECT_EQ(win::GetForegroundWindow(), vcl::Screen()->ActiveForm()->Handle());
 }
 
+TEST_F(VclApplication, RunShowsTheMainFormUnlessShowMainFormIsOff) {
+  for (bool show : {true, false}) {
+    vcl::TApplication* app = vcl::Application();
+    app->SetShowMainForm(show);
+    vcl::TForm* main = nullptr;
+    app->CreateForm(main);
+    main->SetBounds(100, 100, 300, 200);
+    bool visible = !show;
+    D->QueueStep([&] {
+      visible = main->HandleAllocated() && win::IsWindowVisible(main->Handle());
+      app->Terminate();
+    });
+    app->Run();
+    EXPECT_EQ(visible, show);
+    vcl::DoneApplication();
+  }
+}
+
 TEST_F(VclApplication, MinimizeWithTheMainFormOnTheTaskbarMinimisesIt) {
   vcl::TApplication* app = vcl::Application();
   app->SetMainFormOnTaskBar(true);
