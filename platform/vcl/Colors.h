@@ -1,16 +1,29 @@
 #pragma once
-// Colour constants of the component model. A TColor is $00BBGGRR; values
-// with the top bit set are system colours ($80000000 | the window system's
-// colour index) and are resolved to RGB with ColorToRGB before drawing.
-// clNone and clDefault are markers, not colours.
+// Colours of the component model: the named and system colour constants,
+// ColorToRGB, and the colour names as the property editors and streams
+// write them.
+//
+// A TColor is $00BBGGRR; values with the top bit set are system colours
+// ($80000000 | the window system's colour index) and are resolved to RGB
+// with ColorToRGB (through the window system's GetSysColor) before drawing.
+// clNone and clDefault are markers, not colours: ColorToRGB leaves them as
+// they are.
+//
+// Names: ColorToIdent / IdentToColor map the named colours ("clRed",
+// "clBtnFace", "clNone"...; case-insensitive when reading) to values;
+// ColorToString falls back to "$" and eight upper-case hex digits;
+// StringToColor also reads any integer the platform's StrToInt reads
+// ("$00FF0000", "255") and raises EConvertError for anything else.
+
+#include <functional>
 
 #include "platform/gr32/Color32.h"
 #include "platform/rtl/Types.h"
+#include "platform/vcl/Rtl.h"
 
 namespace vcl {
 
 using rtl::TColor;
-using gr32::ColorToRGB;
 
 // Plain colours.
 constexpr TColor clBlack = 0x000000;
@@ -73,5 +86,18 @@ constexpr TColor clGradientActiveCaption = SysColor(27);
 constexpr TColor clGradientInactiveCaption = SysColor(28);
 constexpr TColor clMenuHighlight = SysColor(29);
 constexpr TColor clMenuBar = SysColor(30);
+
+
+// --- conversions -------------------------------------------------------------------
+// System colours through the window system's colour table; others unchanged.
+TColor ColorToRGB(TColor Color);
+bool ColorToIdent(int32_t Color, String& Ident);
+bool IdentToColor(const String& Ident, int32_t& Color);
+String ColorToString(TColor Color);
+TColor StringToColor(const String& S);
+// Calls Proc with each colour name, in the toolkit's order (the plain
+// colours, then the system colours and markers alphabetically).
+using TGetStrProc = std::function<void(const String& S)>;
+void GetColorValues(const TGetStrProc& Proc);
 
 }  // namespace vcl

@@ -13,6 +13,7 @@
 #include "platform/win/Paint.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowManager.h"
+#include "platform/vcl/Menus.h"
 
 namespace vcl {
 
@@ -267,6 +268,50 @@ void TControl::SetWindowProc(TWndMethod Value) {
 
 void TControl::DefaultHandler(TMessage& /*Message*/) {}
 
+void TControl::SetPopupMenu(TPopupMenu* Value) {
+  if (FPopupMenu == Value) return;
+  if (FPopupMenu) FPopupMenu->RemoveFreeNotification(this);
+  FPopupMenu = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == FPopupMenu) FPopupMenu = nullptr;
+  if (FActionLink && AComponent == FActionLink->Action()) SetAction(nullptr);
+}
+
+void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
+  if (FOnContextPopup) FOnContextPopup(this, MousePos, Handled);
+}
+
+void TControl::WMContextMenu(TMessage& M) {
+  if (M.Result != 0) return;
+  const TPoint pt{win::GET_X_LPARAM(M.LParam), win::GET_Y_LPARAM(M.LParam)};
+  const bool keyboard = pt.X == -1 && pt.Y == -1;
+  const TPoint local = keyboard ? pt : ScreenToClient(pt);
+  if (!keyboard && !ClientRect().Contains(local)) {
+    DefaultHandler(M);
+    return;
+  }
+  bool handled = false;
+  DoContextPopup(local, handled);
+  M.Result = handled ? 1 : 0;
+  if (handled) return;
+  TPopupMenu* menu = GetPopupMenu();
+  if (menu && menu->AutoPopup()) {
+    SendCancelMode(nullptr);
+    menu->SetPopupComponent(this);
+    const TPoint at = keyboard ? ClientToScreen({0, 0}) : pt;
+    // The menu's loop runs here; this control may be gone when it returns.
+    menu->Popup(at.X, at.Y);
+    M.Result = 1;
+    return;
+  }
+  DefaultHandler(M);
+}
+
 void TControl::DoMouseDown(const TMessage& Message, TMouseButton Button, TShiftState Shift) {
   if (FControlStyle.Contains(csNoStdEvents)) return;
   MouseDown(Button, KeysToShiftState(Message.WParam) + Shift, win::GET_X_LPARAM(Message.LParam),
@@ -336,6 +381,7 @@ void TControl::WndProc(TMessage& M) {
       if (!FControlStyle.Contains(csNoStdEvents))
         MouseMove(KeysToShiftState(M.WParam), GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam));
       return;
+    case WM_CONTEXTMENU: WMContextMenu(M); return;
     case WM_CANCELMODE:
       if (MouseCapture()) SetMouseCapture(false);
       FControlState.Exclude(csClicked);
@@ -734,11 +780,6 @@ void TControl::InitiateAction() {
   if (FActionLink) FActionLink->Update();
 }
 
-void TControl::Notification(TComponent* AComponent, TOperation Operation) {
-  TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && FActionLink && AComponent == FActionLink->Action()) SetAction(nullptr);
-}
-
 // --- TControlActionLink ------------------------------------------------------------------
 
 bool TControlActionLink::DoShowHint(String& HintStr) {
@@ -1099,9 +1140,19 @@ bool TWinControl::OfferKey(TMessage& M) {
   return false;
 }
 
+bool TWinControl::IsMenuKey(TMessage& M) {
+  if (ComponentState().Contains(csDesigning)) return false;
+  TWMKey key{M.Msg, WORD(M.WParam), M.LParam, 0};
+  for (TControl* c = this; c; c = c->FParent)
+    if (TPopupMenu* p = c->GetPopupMenu(); p && p->IsShortCut(key)) return true;
+  TWinControl* form = ParentFormOf(this);
+  return form && form->IsShortCut(key);
+}
+
 void TWinControl::CNKeyDown(TMessage& M) {
   using namespace win;
   M.Result = 1;
+  if (IsMenuKey(M)) return;
   if (!ComponentState().Contains(csDesigning)) {
     if (Perform(CM_CHILDKEY, M.WParam, reinterpret_cast<LPARAM>(this)) != 0) return;
     LRESULT mask = 0;
@@ -1365,6 +1416,15 @@ void TWinControl::WndProc(TMessage& M) {
       }
       return;
     case CM_TABSTOPCHANGED: return;
+    case WM_CONTEXTMENU: {
+      if (M.Result != 0) return;
+      // A graphic child under the point has the first say.
+      const TPoint p{GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam)};
+      if (!(p.X == -1 && p.Y == -1))
+        if (TControl* c = ControlAtPos(ScreenToClient(p), false)) M.Result = c->Perform(WM_CONTEXTMENU, M.WParam, M.LParam);
+      if (M.Result == 0) WMContextMenu(M);
+      return;
+    }
     case WM_COMMAND:
       // A child window's notification is reflected back to its control.
       if (M.LParam && ReflectToChild(reinterpret_cast<HWND>(M.LParam), M)) return;

@@ -93,6 +93,8 @@ namespace vcl {
 
 class TControl;
 class TWinControl;
+class TPopupMenu;  // Menus.h
+struct TWMKey;     // Menus.h
 
 // --- messages --------------------------------------------------------------------
 struct TMessage {
@@ -248,6 +250,8 @@ class TSizeConstraints : public TPersistent {
   int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;  // pixels; 0: none
   TNotifyEvent FOnChange;
 };
+// MousePos: client coordinates, (-1, -1) when the keyboard asked.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
 // What CreateParams fills in for CreateWnd.
 struct TCreateParams {
@@ -361,6 +365,10 @@ class TControl : public TComponent {
   // Asks the action to update itself (the application's idle time does it).
   virtual void InitiateAction();
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  // The menu WM_CONTEXTMENU opens (when its AutoPopup is set).
+  TPopupMenu* PopupMenu() const { return FPopupMenu; }
+  void SetPopupMenu(TPopupMenu* Value);
+  virtual TPopupMenu* GetPopupMenu() const { return FPopupMenu; }
 
   // --- painting and z-order -------------------------------------------------------------
   virtual void Invalidate();
@@ -400,6 +408,9 @@ class TControl : public TComponent {
   void SetOnMouseWheelUp(TMouseWheelUpDownEvent Value) { FOnMouseWheelUp = std::move(Value); }
   const TMouseWheelUpDownEvent& OnMouseWheelDown() const { return FOnMouseWheelDown; }
   void SetOnMouseWheelDown(TMouseWheelUpDownEvent Value) { FOnMouseWheelDown = std::move(Value); }
+  // Before the popup menu opens; Handled keeps it closed.
+  const TContextPopupEvent& OnContextPopup() const { return FOnContextPopup; }
+  void SetOnContextPopup(TContextPopupEvent Value) { FOnContextPopup = std::move(Value); }
 
   // Components: a control is streamed as a child of its parent.
   bool HasParent() const override { return true; }
@@ -427,6 +438,7 @@ class TControl : public TComponent {
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
   virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
   virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+  virtual void DoContextPopup(TPoint MousePos, bool& Handled);
 
  protected:
   friend class TWinControl;
@@ -478,7 +490,10 @@ class TControl : public TComponent {
   void FontChanged();
   void DoMouseDown(const TMessage& Message, TMouseButton Button, TShiftState Shift);
   void DoMouseUp(const TMessage& Message, TMouseButton Button);
+  void WMContextMenu(TMessage& Message);
 
+  TPopupMenu* FPopupMenu = nullptr;  // borrowed, free-notified
+  TContextPopupEvent FOnContextPopup;
   TNotifyEvent FOnClick, FOnDblClick, FOnMouseEnter, FOnMouseLeave, FOnResize;
   TMouseEvent FOnMouseDown, FOnMouseUp;
   TMouseMoveEvent FOnMouseMove;
@@ -580,6 +595,11 @@ class TWinControl : public TControl {
   virtual bool IsForm() const { return false; }
   // Forms override: the form sees its controls' keys first (KeyPreview).
   virtual bool PreviewsKeys() const { return false; }
+  // Forms override: a key that is a shortcut of the form's menus.
+  virtual bool IsShortCut(TWMKey& /*Message*/) { return false; }
+  // A key of a popup menu of this control or a parent, or of the form's
+  // menu (the key then is handled).
+  bool IsMenuKey(TMessage& Message);
 
   const TNotifyEvent& OnEnter() const { return FOnEnter; }
   void SetOnEnter(TNotifyEvent Value) { FOnEnter = std::move(Value); }

@@ -11,6 +11,7 @@
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowManager.h"
+#include "platform/vcl/Menus.h"
 
 namespace vcl {
 
@@ -544,6 +545,9 @@ void TCustomForm::WndProc(TMessage& M) {
     case CM_SHOWINGCHANGED: ShowingChanged(); return;
     case CM_RELEASE: delete this; return;
     case WM_GETMINMAXINFO: GetMinMaxInfo(M); break;
+    case WM_COMMAND:
+      if (M.LParam == 0 && HIWORD(M.WParam) == 0 && FMenu && FMenu->DispatchCommand(LOWORD(M.WParam))) return;
+      break;
     default: break;
   }
   TWinControl::WndProc(M);
@@ -599,6 +603,30 @@ void TCustomForm::UpdateActions() {
   if (ComponentState().Contains(csDesigning) || !FShowing) return;
   InitiateAction();
   TraverseClients(this);
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (FMenu == Value) return;
+  if (FMenu) {
+    FMenu->RemoveFreeNotification(this);
+    FMenu->SetWindowHandle(nullptr);
+  }
+  FMenu = Value;
+  if (Value) {
+    Value->FreeNotification(this);
+    Value->SetWindowHandle(HandleAllocated() ? FHandle : nullptr);
+  }
+}
+
+bool TCustomForm::IsShortCut(TWMKey& Message) {
+  bool handled = false;
+  if (FOnShortCut) FOnShortCut(Message, handled);
+  return handled || (FMenu && FMenu->IsShortCut(Message));
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TWinControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == FMenu) FMenu = nullptr;
 }
 
 // --- TApplication ---------------------------------------------------------------------------

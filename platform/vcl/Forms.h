@@ -122,6 +122,9 @@ constexpr TModalResult mrYesToAll = 14;
 
 using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
 using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
+class TMainMenu;  // Menus.h
+// A key offered as a shortcut before the form's menu sees it.
+using TShortCutEvent = std::function<void(TWMKey& Msg, bool& Handled)>;
 
 // --- TCustomForm ---------------------------------------------------------------------
 class TCustomForm : public TWinControl {
@@ -167,6 +170,18 @@ class TCustomForm : public TWinControl {
   void SetAlphaBlend(bool Value);
   uint8_t AlphaBlendValue() const { return FAlphaBlendValue; }
   void SetAlphaBlendValue(uint8_t Value);
+
+  // --- menu ----------------------------------------------------------------------------
+  // The form's main menu. There is no menu bar of the window system here
+  // (the library draws its own): the menu's shortcuts work through
+  // IsShortCut and its commands through the form's WM_COMMAND.
+  TMainMenu* Menu() const { return FMenu; }
+  void SetMenu(TMainMenu* Value);
+  // OnShortCut, then the menu's shortcuts; True when the key was one.
+  bool IsShortCut(TWMKey& Message) override;
+  const TShortCutEvent& OnShortCut() const { return FOnShortCut; }
+  void SetOnShortCut(TShortCutEvent Value) { FOnShortCut = std::move(Value); }
+  void Notification(TComponent* AComponent, TOperation Operation) override;
 
   // --- focus ---------------------------------------------------------------------------
   bool Active() const { return FActive; }
@@ -244,6 +259,8 @@ class TCustomForm : public TWinControl {
   TPosition FPosition = poDesigned;
   bool FScaled = true;
   bool FAutoScroll = false;
+  TMainMenu* FMenu = nullptr;  // borrowed, free-notified
+  TShortCutEvent FOnShortCut;
   TCloseEvent FOnClose;
   TCloseQueryEvent FOnCloseQuery;
   TNotifyEvent FOnShow, FOnHide, FOnActivate, FOnDeactivate;

@@ -165,6 +165,14 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       }
       return (w->ExStyle & WS_EX_NOACTIVATE) ? MA_NOACTIVATE : MA_ACTIVATE;
     }
+    case WM_RBUTTONUP: {
+      // The platform's context-menu request: to the window itself, at the
+      // release point on the screen (its parents hear it when it passes it on).
+      POINT p = PointFromLParam(LParam);
+      ClientToScreen(Wnd, &p);
+      SendMessage(Wnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Wnd), MAKELPARAM(p.X, p.Y));
+      return 0;
+    }
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL:
     case WM_CONTEXTMENU:
