@@ -5,7 +5,10 @@
 #include <map>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/HintWindow.h"
 #include "platform/win/Input.h"
+#include "platform/win/Menu.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Paint.h"
 #include "platform/win/Window.h"
@@ -225,12 +228,15 @@ void FreeDeviceContexts() {
 
 // --- TControl ---------------------------------------------------------------------------
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FFont(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner), FFont(std::make_unique<TFont>()), FConstraints(std::make_unique<TSizeConstraints>(this)) {
   FWindowProc = [this](TMessage& M) { WndProc(M); };
   FFont->SetOnChange([this](TObject*) { FontChanged(); });
+  FConstraints->SetOnChange([this](TObject*) { ConstraintsChanged(); });
 }
 
 TControl::~TControl() {
+  if (TApplication* app = AssignedApplication()) app->ControlDestroyed(this);
   if (GMouseControl == this) GMouseControl = nullptr;
   if (GCaptureControl == this) {
     GCaptureControl = nullptr;
@@ -271,7 +277,9 @@ void TControl::SetPopupMenu(TPopupMenu* Value) {
 
 void TControl::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FPopupMenu) FPopupMenu = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FPopupMenu) FPopupMenu = nullptr;
+  if (FActionLink && AComponent == FActionLink->Action()) SetAction(nullptr);
 }
 
 void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
@@ -368,6 +376,7 @@ void TControl::WndProc(TMessage& M) {
       DoMouseUp(M, mbMiddle);
       return;
     case WM_MOUSEMOVE:
+      if (TApplication* app = AssignedApplication()) app->HintMouseMessage(this, M);
       DefaultHandler(M);
       if (!FControlStyle.Contains(csNoStdEvents))
         MouseMove(KeysToShiftState(M.WParam), GET_X_LPARAM(M.LParam), GET_Y_LPARAM(M.LParam));
@@ -405,6 +414,21 @@ void TControl::WndProc(TMessage& M) {
       if (M.LParam == 0) MouseLeave();
       return;
     case CM_HITTEST: M.Result = HTCLIENT; return;
+    case CM_HINTSHOW:
+      if (FActionLink) {
+        auto* info = reinterpret_cast<THintInfo*>(M.LParam);
+        if (info && !FActionLink->DoShowHint(info->HintStr)) M.Result = 1;
+      }
+      return;
+    case CM_MOUSEWHEEL: {
+      const auto shift = TShiftState::FromBits(LOWORD(M.WParam) & 0xFF);
+      const int delta = SHORT(HIWORD(M.WParam));
+      if (DoMouseWheel(shift, delta, PointFromLParam(M.LParam)))
+        M.Result = 1;
+      else if (FParent)
+        M.Result = FParent->Perform(CM_MOUSEWHEEL, M.WParam, M.LParam);
+      return;
+    }
     case CM_ENABLEDCHANGED:
     case CM_COLORCHANGED:
     case CM_FONTCHANGED: Invalidate(); return;
@@ -451,6 +475,10 @@ void TControl::SetParentComponent(TComponent* Value) {
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (!CheckNewSize(AWidth, AHeight)) {
+    AWidth = FWidth;
+    AHeight = FHeight;
+  }
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   InvalidateControl(FVisible, false);
   FLeft = ALeft;
@@ -635,10 +663,219 @@ void TControl::SetZOrder(bool TopMost) {
 }
 
 void TControl::Click() {
-  if (FOnClick) {
+  // The user's own OnClick wins over the action; otherwise the action runs
+  // (its OnExecute is what OnClick holds then).
+  TBasicAction* action = Action();
+  if (FOnClick && action && !FOnClickFromAction) {
+    TNotifyEvent h = FOnClick;
+    h(this);
+  } else if (action && !ComponentState().Contains(csDesigning)) {
+    FActionLink->Execute(this);
+  } else if (FOnClick) {
     TNotifyEvent h = FOnClick;
     h(this);
   }
+}
+
+bool TControl::CanResize(int& NewWidth, int& NewHeight) {
+  bool resize = true;
+  if (FOnCanResize) FOnCanResize(this, NewWidth, NewHeight, resize);
+  return resize;
+}
+
+void TControl::ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight) {
+  if (FOnConstrainedResize) FOnConstrainedResize(this, MinWidth, MinHeight, MaxWidth, MaxHeight);
+}
+
+bool TControl::CheckNewSize(int& NewWidth, int& NewHeight) {
+  int w = NewWidth, h = NewHeight;
+  // Only a change of size is asked about; the constraints apply to any.
+  if ((w != FWidth || h != FHeight) && !CanResize(w, h)) return false;
+  int minW = FConstraints->MinWidth(), minH = FConstraints->MinHeight();
+  int maxW = FConstraints->MaxWidth(), maxH = FConstraints->MaxHeight();
+  ConstrainedResize(minW, minH, maxW, maxH);
+  if (maxW > 0 && w > maxW)
+    w = maxW;
+  else if (minW > 0 && w < minW)
+    w = minW;
+  if (maxH > 0 && h > maxH)
+    h = maxH;
+  else if (minH > 0 && h < minH)
+    h = minH;
+  NewWidth = w;
+  NewHeight = h;
+  return true;
+}
+
+void TControl::ConstraintsChanged() {
+  if (!ComponentState().Contains(csLoading)) SetBounds(FLeft, FTop, FWidth, FHeight);
+}
+
+bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  bool handled = false;
+  if (FOnMouseWheel) FOnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (handled) return true;
+  // Whole notches only; a rest (fine-grained wheels) waits for more.
+  FWheelAccumulator += WheelDelta;
+  while (std::abs(FWheelAccumulator) >= win::WHEEL_DELTA) {
+    if (FWheelAccumulator < 0) {
+      FWheelAccumulator += win::WHEEL_DELTA;
+      handled = DoMouseWheelDown(Shift, MousePos);
+    } else {
+      FWheelAccumulator -= win::WHEEL_DELTA;
+      handled = DoMouseWheelUp(Shift, MousePos);
+    }
+  }
+  return handled;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (FOnMouseWheelDown) FOnMouseWheelDown(this, Shift, MousePos, handled);
+  return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (FOnMouseWheelUp) FOnMouseWheelUp(this, Shift, MousePos, handled);
+  return handled;
+}
+
+// --- actions ------------------------------------------------------------------------------
+
+TBasicAction* TControl::Action() const { return FActionLink ? FActionLink->Action() : nullptr; }
+
+std::unique_ptr<TControlActionLink> TControl::CreateActionLink() { return std::make_unique<TControlActionLink>(this); }
+
+void TControl::SetAction(TBasicAction* Value) {
+  if (!Value) {
+    FActionLink.reset();
+    FControlStyle.Exclude(csActionClient);
+    return;
+  }
+  FControlStyle.Include(csActionClient);
+  if (!FActionLink) FActionLink = CreateActionLink();
+  FActionLink->SetAction(Value);
+  FActionLink->SetOnChange([this](TObject* Sender) {
+    if (FActionLink && Sender == FActionLink->Action()) ActionChange(Sender, false);
+  });
+  ActionChange(Value, Value->ComponentState().Contains(csLoading));
+  Value->FreeNotification(this);
+}
+
+void TControl::ActionChange(TObject* Sender, bool CheckDefaults) {
+  auto* a = dynamic_cast<TCustomAction*>(Sender);
+  if (!a) return;
+  if (!CheckDefaults || FText.empty() || FText == Name()) SetCaption(a->Caption());
+  if (!CheckDefaults || FEnabled) SetEnabled(a->Enabled());
+  if (!CheckDefaults || FHint.empty()) SetHint(a->Hint());
+  if (!CheckDefaults || FVisible) SetVisible(a->Visible());
+  if (!CheckDefaults || !FOnClick) {
+    FOnClick = a->OnExecute();
+    FOnClickFromAction = true;
+  }
+}
+
+void TControl::InitiateAction() {
+  if (FActionLink) FActionLink->Update();
+}
+
+// --- TControlActionLink ------------------------------------------------------------------
+
+bool TControlActionLink::DoShowHint(String& HintStr) {
+  if (auto* a = dynamic_cast<TCustomAction*>(FAction)) return a->DoHint(HintStr);
+  return true;
+}
+
+bool TControlActionLink::IsCaptionLinked() const {
+  auto* a = dynamic_cast<TCustomAction*>(FAction);
+  return a && FClient->Caption() == a->Caption();
+}
+
+bool TControlActionLink::IsEnabledLinked() const {
+  auto* a = dynamic_cast<TCustomAction*>(FAction);
+  return a && FClient->Enabled() == a->Enabled();
+}
+
+bool TControlActionLink::IsHintLinked() const {
+  auto* a = dynamic_cast<TCustomAction*>(FAction);
+  return a && FClient->Hint() == a->Hint();
+}
+
+bool TControlActionLink::IsVisibleLinked() const {
+  auto* a = dynamic_cast<TCustomAction*>(FAction);
+  return a && FClient->Visible() == a->Visible();
+}
+
+bool TControlActionLink::IsOnExecuteLinked() const { return FClient->FOnClickFromAction; }
+
+void TControlActionLink::SetCaption(const String& Value) {
+  if (IsCaptionLinked()) FClient->SetCaption(Value);
+}
+
+void TControlActionLink::SetEnabled(bool Value) {
+  if (IsEnabledLinked()) FClient->SetEnabled(Value);
+}
+
+void TControlActionLink::SetHint(const String& Value) {
+  if (IsHintLinked()) FClient->SetHint(Value);
+}
+
+void TControlActionLink::SetVisible(bool Value) {
+  if (IsVisibleLinked()) FClient->SetVisible(Value);
+}
+
+void TControlActionLink::SetOnExecute(const TNotifyEvent& Value) {
+  if (IsOnExecuteLinked()) FClient->FOnClick = Value;
+}
+
+// --- TSizeConstraints ----------------------------------------------------------------------
+
+void TSizeConstraints::Assign(const TPersistent* Source) {
+  auto* src = dynamic_cast<const TSizeConstraints*>(Source);
+  if (!src) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  FMinWidth = src->FMinWidth;
+  FMinHeight = src->FMinHeight;
+  FMaxWidth = src->FMaxWidth;
+  FMaxHeight = src->FMaxHeight;
+  Change();
+}
+
+void TSizeConstraints::SetMaxWidth(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FMaxWidth) return;
+  FMaxWidth = Value;
+  if (Value > 0 && Value < FMinWidth) FMinWidth = Value;
+  Change();
+}
+
+void TSizeConstraints::SetMaxHeight(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FMaxHeight) return;
+  FMaxHeight = Value;
+  if (Value > 0 && Value < FMinHeight) FMinHeight = Value;
+  Change();
+}
+
+void TSizeConstraints::SetMinWidth(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FMinWidth) return;
+  FMinWidth = (FMaxWidth > 0 && Value > FMaxWidth) ? FMaxWidth : Value;
+  Change();
+}
+
+void TSizeConstraints::SetMinHeight(int Value) {
+  Value = std::max(0, Value);
+  if (Value == FMinHeight) return;
+  FMinHeight = (FMaxHeight > 0 && Value > FMaxHeight) ? FMaxHeight : Value;
+  Change();
+}
+
+void TSizeConstraints::Change() {
+  if (FOnChange) FOnChange(this);
 }
 
 void TControl::DblClick() {
@@ -835,14 +1072,30 @@ void TWinControl::MainWndProc(TMessage& M) {
     t.hwndTrack = FHandle;
     TrackMouseEvent(&t);
   }
-  if (M.Msg == WM_MOUSEMOVE || M.Msg == WM_MOUSELEAVE) UpdateMouseControl();
+  TApplication* app = AssignedApplication();
+  if (app) {
+    MSG m;
+    m.hwnd = FHandle;
+    m.message = M.Msg;
+    m.wParam = M.WParam;
+    m.lParam = M.LParam;
+    app->IsHintMsg(m);
+  }
+  if (M.Msg == WM_MOUSEMOVE || M.Msg == WM_MOUSELEAVE) {
+    UpdateMouseControl();
+    if (app) app->DoMouseIdle();
+  }
+  const HWND wnd = FHandle;
   try {
     // `this` may be destroyed by the handler: nothing of it is touched after.
     TWndMethod proc = FWindowProc;
     proc(M);
-  } catch (const std::exception&) {
-    // Nothing may leave a window procedure. FIXME: hand the exception to
-    // the application's exception handler.
+  } catch (...) {
+    // Nothing may leave a window procedure: the application reports it. The
+    // control is the sender only while its window still says it is alive
+    // (pointers compared, nothing read).
+    const TWinControl* self = this;
+    ApplicationHandleException(wnd && FindControl(wnd) == self ? this : nullptr);
   }
   if (--GMessageDepth == 0) FreeDeviceContexts();
 }
@@ -1014,12 +1267,70 @@ void TWinControl::WndProc(TMessage& M) {
   }
   switch (M.Msg) {
     case WM_PAINT:
-      if (!FControlState.Contains(csCustomPaint) && ControlCount() == 0)
+      if (FDoubleBuffered && !M.WParam && FHandle)
+        PaintDoubleBuffered(M);
+      else if (!FControlState.Contains(csCustomPaint) && ControlCount() == 0)
         DefaultHandler(M);
       else
         PaintHandler(M);
       return;
-    case WM_ERASEBKGND: EraseBackground(M); return;
+    case WM_ERASEBKGND:
+      // Double-buffered: the window's own erase would flicker; the memory
+      // DC is erased (WParam = LParam = that DC) instead.
+      if (FDoubleBuffered && M.WParam != WPARAM(M.LParam)) {
+        M.Result = 1;
+        return;
+      }
+      EraseBackground(M);
+      return;
+    case WM_WINDOWPOSCHANGING:
+      if (!FSizeChecked && !ComponentState().Contains(csDestroying) && !ComponentState().Contains(csReading)) {
+        auto* wp = reinterpret_cast<WINDOWPOS*>(M.LParam);
+        // A change of state (minimise, maximise) takes the window manager's size.
+        if (wp && !(wp->flags & (SWP_NOSIZE | SWP_STATECHANGED))) {
+          int w = wp->cx, h = wp->cy;
+          if (CheckNewSize(w, h)) {
+            wp->cx = w;
+            wp->cy = h;
+          } else {
+            wp->flags |= SWP_NOSIZE;
+          }
+        }
+      }
+      DefaultHandler(M);
+      return;
+    case WM_MOUSEWHEEL: {
+      const TShiftState shift = KeysToShiftState(LOWORD(M.WParam));
+      M.Result = Perform(CM_MOUSEWHEEL, MAKEWPARAM(WORD(shift.Bits()), HIWORD(M.WParam)), M.LParam);
+      // CM_MOUSEWHEEL has asked every parent control; a foreign parent window is next.
+      if (M.Result == 0 && !FParent) DefaultHandler(M);
+      return;
+    }
+    case WM_NOTIFY: {
+      const auto* h = reinterpret_cast<const NMHDR*>(M.LParam);
+      if (h && ReflectToChild(h->hwndFrom, M)) return;
+      DefaultHandler(M);
+      return;
+    }
+    case WM_DRAWITEM: {
+      // A menu's items are drawn by whoever owns the menu, not reflected.
+      const auto* d = reinterpret_cast<const DRAWITEMSTRUCT*>(M.LParam);
+      if (d && d->CtlType != ODT_MENU && ReflectToChild(d->hwndItem, M)) return;
+      DefaultHandler(M);
+      return;
+    }
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSCROLLBAR:
+    case WM_CTLCOLORSTATIC:
+      if (M.LParam && ReflectToChild(reinterpret_cast<HWND>(M.LParam), M)) return;
+      DefaultHandler(M);
+      return;
     case WM_WINDOWPOSCHANGED:
       UpdateBounds();
       DefaultHandler(M);
@@ -1116,14 +1427,89 @@ void TWinControl::WndProc(TMessage& M) {
     }
     case WM_COMMAND:
       // A child window's notification is reflected back to its control.
-      if (TWinControl* c = FindControl(reinterpret_cast<HWND>(M.LParam)); c && c != this) {
-        M.Result = c->Perform(CN_COMMAND, M.WParam, M.LParam);
-        return;
-      }
+      if (M.LParam && ReflectToChild(reinterpret_cast<HWND>(M.LParam), M)) return;
       DefaultHandler(M);
       return;
     default: TControl::WndProc(M); return;
   }
+}
+
+bool TWinControl::ReflectToChild(HWND Child, TMessage& M) {
+  TWinControl* c = FindControl(Child);
+  if (!c || c == this) return false;
+  M.Result = c->Perform(win::CN_BASE + M.Msg, M.WParam, M.LParam);
+  return true;
+}
+
+void TWinControl::SetDoubleBuffered(bool Value) {
+  if (FDoubleBuffered == Value) return;
+  FDoubleBuffered = Value;
+  Perform(win::CM_DOUBLEBUFFEREDCHANGED, 0, 0);
+  Invalidate();
+}
+
+void TWinControl::PaintDoubleBuffered(TMessage& M) {
+  using namespace win;
+  // Everything is undone in reverse whatever the painting throws.
+  struct TBuffer {
+    HWND Wnd;
+    PAINTSTRUCT Ps;
+    HDC Dc = nullptr, Mem = nullptr;
+    HBITMAP Bitmap = nullptr;
+    HGDIOBJ Old = nullptr;
+    ~TBuffer() {
+      if (Old) SelectObject(Mem, Old);
+      if (Mem) DeleteDC(Mem);
+      if (Bitmap) DeleteObject(Bitmap);
+      if (Dc) EndPaint(Wnd, &Ps);
+    }
+  } b{FHandle, {}};
+  b.Dc = BeginPaint(FHandle, &b.Ps);
+  const TRect cr = ClientRect();
+  if (!b.Dc || cr.Right <= 0 || cr.Bottom <= 0) return;
+  b.Bitmap = CreateCompatibleBitmap(b.Dc, cr.Right, cr.Bottom);
+  b.Mem = CreateCompatibleDC(b.Dc);
+  if (!b.Bitmap || !b.Mem) return;
+  b.Old = SelectObject(b.Mem, b.Bitmap);
+  // Only what the window asked for is painted (the copy is clipped to it too).
+  IntersectClipRect(b.Mem, b.Ps.rcPaint.Left, b.Ps.rcPaint.Top, b.Ps.rcPaint.Right, b.Ps.rcPaint.Bottom);
+  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(b.Mem), reinterpret_cast<LPARAM>(b.Mem));
+  TMessage paint{WM_PAINT, reinterpret_cast<WPARAM>(b.Mem), 0, 0};
+  if (!FControlState.Contains(csCustomPaint) && ControlCount() == 0)
+    DefaultHandler(paint);
+  else
+    PaintHandler(paint);
+  BitBlt(b.Dc, 0, 0, cr.Right, cr.Bottom, b.Mem, 0, 0, SRCCOPY);
+  M.Result = 0;
+}
+
+void TWinControl::PaintTo(HDC DC, int X, int Y) {
+  using namespace win;
+  HandleNeeded();
+  FControlState.Include(csPaintCopy);
+  struct TGuard {
+    TControlState& S;
+    ~TGuard() { S.Exclude(csPaintCopy); }
+  } guard{FControlState};
+  const TRect cr = ClientRect();
+  int saved = SaveDC(DC);
+  POINT org;
+  GetWindowOrgEx(DC, &org);
+  SetWindowOrgEx(DC, org.X - X, org.Y - Y, nullptr);
+  IntersectClipRect(DC, 0, 0, cr.Right, cr.Bottom);
+  // WParam = LParam: an erase into a DC of the caller's (see WM_ERASEBKGND).
+  Perform(WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC), reinterpret_cast<LPARAM>(DC));
+  Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
+  RestoreDC(DC, saved);
+  saved = SaveDC(DC);
+  IntersectClipRect(DC, X, Y, X + cr.Right, Y + cr.Bottom);
+  const TPoint origin = ClientOrigin();
+  for (TWinControl* c : std::vector<TWinControl*>(FWinControls))
+    if (c->FVisible) {
+      const TPoint co = c->ClientOrigin();
+      c->PaintTo(DC, X + co.X - origin.X, Y + co.Y - origin.Y);
+    }
+  RestoreDC(DC, saved);
 }
 
 void TWinControl::EraseBackground(TMessage& M) {
@@ -1411,9 +1797,20 @@ void TWinControl::UpdateBounds() {
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (!CheckNewSize(AWidth, AHeight)) {
+    AWidth = FWidth;
+    AHeight = FHeight;
+  }
   if (ALeft == FLeft && ATop == FTop && AWidth == FWidth && AHeight == FHeight) return;
   if (FHandle && !win::IsIconic(FHandle)) {
-    // WM_WINDOWPOSCHANGED and WM_SIZE bring the fields up to date, realign and Resize.
+    // WM_WINDOWPOSCHANGED and WM_SIZE bring the fields up to date, realign
+    // and Resize. The size was checked here: WM_WINDOWPOSCHANGING does not
+    // ask again.
+    FSizeChecked = true;
+    struct TGuard {
+      bool& B;
+      ~TGuard() { B = false; }
+    } guard{FSizeChecked};
     win::SetWindowPos(FHandle, nullptr, ALeft, ATop, AWidth, AHeight, win::SWP_NOZORDER | win::SWP_NOACTIVATE);
   } else {
     const bool sized = AWidth != FWidth || AHeight != FHeight;

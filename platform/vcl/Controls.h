@@ -13,6 +13,8 @@
 //   TCustomControl      a windowed control with a canvas and Paint
 //   TControlCanvas      the canvas of a control (a DC of its window, or of
 //                       its parent's window clipped to the control)
+//   TSizeConstraints    minimum and maximum sizes a control keeps to
+//   TControlActionLink  a control's link to its Action (ActnList.h)
 //   helpers             FindControl, FindVCLWindow, FindDragTarget,
 //                       GetCaptureControl, SetCaptureControl, IsKeyMsg...
 //
@@ -50,6 +52,24 @@
 //    both loops behave the same.
 //  - Focus: WM_SETFOCUS tells the parent form (SetFocusedControl), which
 //    sends CM_EXIT up from the old focus and CM_ENTER down to the new one.
+//  - The wheel: WM_MOUSEWHEEL goes to the focused window; its control
+//    sends itself CM_MOUSEWHEEL, which asks DoMouseWheel (OnMouseWheel,
+//    then OnMouseWheelUp/Down per notch) and, unhandled, the parent, up to
+//    the top. Only then does a foreign parent window hear of it.
+//  - Reflection: WM_COMMAND, WM_NOTIFY, WM_DRAWITEM (not for menus),
+//    WM_HSCROLL / WM_VSCROLL and WM_CTLCOLOR* that a child window sends its
+//    parent go back to the child's control as CN_* (CN_BASE + message).
+//  - Hints: mouse moves tell the application (TApplication::HintMouseMessage
+//    in Forms.h) which control the mouse rests on.
+//
+// Sizes: SetBounds and every size the window system asks (a user's drag,
+// WM_WINDOWPOSCHANGING) go through CanResize (OnCanResize may refuse) and
+// the Constraints (OnConstrainedResize may change them); a refused size
+// keeps the old one, a changed constraint applies at once.
+//
+// Exceptions thrown by a handler while a window procedure runs are handed
+// to the application (TApplication::HandleException, Forms.h): nothing leaves
+// a window procedure.
 //
 // Ownership: a windowed control deletes its child controls when it is
 // deleted (whoever owns them); deleting a child takes it out of its parent.
@@ -61,6 +81,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/vcl/ActnList.h"
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/Colors.h"
 #include "platform/vcl/Component.h"
@@ -83,6 +104,13 @@ struct TMessage {
   win::LRESULT Result = 0;
 };
 using TWndMethod = std::function<void(TMessage&)>;
+
+// WM_NOTIFY's LParam: the header every notification record starts with.
+struct NMHDR {
+  win::HWND hwndFrom = nullptr;
+  win::UINT_PTR idFrom = 0;
+  win::UINT code = 0;
+};
 
 // --- option sets -------------------------------------------------------------------
 enum class TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
@@ -185,6 +213,43 @@ using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TSh
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 using TKeyEvent = std::function<void(TObject* Sender, win::WORD& Key, TShiftState Shift)>;
 using TKeyPressEvent = std::function<void(TObject* Sender, Char& Key)>;
+using TCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
+using TConstrainedResizeEvent =
+    std::function<void(TObject* Sender, int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight)>;
+using TMouseWheelEvent =
+    std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+
+class TControlActionLink;
+
+// --- TSizeConstraints ----------------------------------------------------------------
+// 0 is "no limit". A minimum above the maximum becomes the maximum (and a
+// new maximum below the minimum lowers the minimum); negative sizes are 0.
+class TSizeConstraints : public TPersistent {
+ public:
+  explicit TSizeConstraints(TControl* Control) : FControl(Control) {}
+  String ClassName() const override { return u"TSizeConstraints"; }
+  void Assign(const TPersistent* Source) override;
+
+  int MinWidth() const { return FMinWidth; }
+  int MinHeight() const { return FMinHeight; }
+  int MaxWidth() const { return FMaxWidth; }
+  int MaxHeight() const { return FMaxHeight; }
+  void SetMinWidth(int Value);
+  void SetMinHeight(int Value);
+  void SetMaxWidth(int Value);
+  void SetMaxHeight(int Value);
+  TControl* Control() const { return FControl; }
+  const TNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+
+ private:
+  void Change();
+
+  TControl* FControl;  // borrowed: the control these belong to
+  int FMinWidth = 0, FMinHeight = 0, FMaxWidth = 0, FMaxHeight = 0;  // pixels; 0: none
+  TNotifyEvent FOnChange;
+};
 // MousePos: client coordinates, (-1, -1) when the keyboard asked.
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
@@ -286,6 +351,20 @@ class TControl : public TComponent {
   void SetParentShowHint(bool Value);
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
+  TSizeConstraints& Constraints() { return *FConstraints; }
+  const TSizeConstraints& Constraints() const { return *FConstraints; }
+  void SetConstraints(TSizeConstraints& Value) { FConstraints->Assign(&Value); }
+
+  // --- actions --------------------------------------------------------------------------
+  // The action this control shows (nil: none). Linking copies the action's
+  // caption, enabled, hint, visible and OnExecute (as OnClick) to the control,
+  // and every later change of the action does it again; Click runs it.
+  TBasicAction* Action() const;
+  void SetAction(TBasicAction* Value);
+  TControlActionLink* ActionLink() const { return FActionLink.get(); }
+  // Asks the action to update itself (the application's idle time does it).
+  virtual void InitiateAction();
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // The menu WM_CONTEXTMENU opens (when its AutoPopup is set).
   TPopupMenu* PopupMenu() const { return FPopupMenu; }
   void SetPopupMenu(TPopupMenu* Value);
@@ -301,7 +380,10 @@ class TControl : public TComponent {
 
   // --- events -----------------------------------------------------------------------------
   const TNotifyEvent& OnClick() const { return FOnClick; }
-  void SetOnClick(TNotifyEvent Value) { FOnClick = std::move(Value); }
+  void SetOnClick(TNotifyEvent Value) {
+    FOnClick = std::move(Value);
+    FOnClickFromAction = false;
+  }
   const TNotifyEvent& OnDblClick() const { return FOnDblClick; }
   void SetOnDblClick(TNotifyEvent Value) { FOnDblClick = std::move(Value); }
   const TMouseEvent& OnMouseDown() const { return FOnMouseDown; }
@@ -316,6 +398,16 @@ class TControl : public TComponent {
   void SetOnMouseLeave(TNotifyEvent Value) { FOnMouseLeave = std::move(Value); }
   const TNotifyEvent& OnResize() const { return FOnResize; }
   void SetOnResize(TNotifyEvent Value) { FOnResize = std::move(Value); }
+  const TCanResizeEvent& OnCanResize() const { return FOnCanResize; }
+  void SetOnCanResize(TCanResizeEvent Value) { FOnCanResize = std::move(Value); }
+  const TConstrainedResizeEvent& OnConstrainedResize() const { return FOnConstrainedResize; }
+  void SetOnConstrainedResize(TConstrainedResizeEvent Value) { FOnConstrainedResize = std::move(Value); }
+  const TMouseWheelEvent& OnMouseWheel() const { return FOnMouseWheel; }
+  void SetOnMouseWheel(TMouseWheelEvent Value) { FOnMouseWheel = std::move(Value); }
+  const TMouseWheelUpDownEvent& OnMouseWheelUp() const { return FOnMouseWheelUp; }
+  void SetOnMouseWheelUp(TMouseWheelUpDownEvent Value) { FOnMouseWheelUp = std::move(Value); }
+  const TMouseWheelUpDownEvent& OnMouseWheelDown() const { return FOnMouseWheelDown; }
+  void SetOnMouseWheelDown(TMouseWheelUpDownEvent Value) { FOnMouseWheelDown = std::move(Value); }
   // Before the popup menu opens; Handled keeps it closed.
   const TContextPopupEvent& OnContextPopup() const { return FOnContextPopup; }
   void SetOnContextPopup(TContextPopupEvent Value) { FOnContextPopup = std::move(Value); }
@@ -335,11 +427,27 @@ class TControl : public TComponent {
   virtual void MouseEnter();
   virtual void MouseLeave();
   virtual void Resize();
+  // OnCanResize; False keeps the old size.
+  virtual bool CanResize(int& NewWidth, int& NewHeight);
+  // OnConstrainedResize: may change the limits before they apply.
+  virtual void ConstrainedResize(int& MinWidth, int& MinHeight, int& MaxWidth, int& MaxHeight);
+  // CanResize, then the constraints; False when refused.
+  bool CheckNewSize(int& NewWidth, int& NewHeight);
+  // OnMouseWheel, then OnMouseWheelUp/Down once per whole notch gathered
+  // (WHEEL_DELTA); True when handled. MousePos is in screen coordinates.
+  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
-  void Notification(TComponent* AComponent, TOperation Operation) override;
 
  protected:
   friend class TWinControl;
+  friend class TControlActionLink;
+  // Copies the action's properties (CheckDefaults: only over the control's
+  // defaults, as when a stream links them).
+  virtual void ActionChange(TObject* Sender, bool CheckDefaults);
+  virtual std::unique_ptr<TControlActionLink> CreateActionLink();
+  void ConstraintsChanged();
   // Tells the forms this control is on that Sender takes the mouse: their
   // active control gets CM_CANCELMODE (to end its own modes).
   void SendCancelMode(TControl* Sender);
@@ -370,6 +478,10 @@ class TControl : public TComponent {
   TColor FColor = clWindow;
   TCursor FCursor = crDefault;
   std::unique_ptr<TFont> FFont;
+  std::unique_ptr<TSizeConstraints> FConstraints;
+  std::unique_ptr<TControlActionLink> FActionLink;  // set while Action is
+  bool FOnClickFromAction = false;  // OnClick is the action's OnExecute (not the user's)
+  int FWheelAccumulator = 0;        // wheel delta not yet turned into whole notches
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState FControlState;
   TWndMethod FWindowProc;
@@ -385,6 +497,10 @@ class TControl : public TComponent {
   TNotifyEvent FOnClick, FOnDblClick, FOnMouseEnter, FOnMouseLeave, FOnResize;
   TMouseEvent FOnMouseDown, FOnMouseUp;
   TMouseMoveEvent FOnMouseMove;
+  TCanResizeEvent FOnCanResize;
+  TConstrainedResizeEvent FOnConstrainedResize;
+  TMouseWheelEvent FOnMouseWheel;
+  TMouseWheelUpDownEvent FOnMouseWheelUp, FOnMouseWheelDown;
 };
 
 // --- TWinControl -------------------------------------------------------------------------
@@ -445,6 +561,14 @@ class TWinControl : public TControl {
   // Paints the graphic children (from First on) into DC, each clipped to
   // itself and with its own origin.
   void PaintControls(win::HDC DC, TControl* First);
+  // Paints the client area (background, painting, graphic and windowed
+  // children) into DC with its top-left at (X, Y); window borders are not
+  // drawn. The window must exist.
+  void PaintTo(win::HDC DC, int X, int Y);
+  // Paints into a memory DC of the client's size and copies the result to
+  // the window at once (no flicker of erased background).
+  bool DoubleBuffered() const { return FDoubleBuffered; }
+  void SetDoubleBuffered(bool Value);
 
   // --- focus and keys -------------------------------------------------------------------
   bool TabStop() const { return FTabStop; }
@@ -528,7 +652,9 @@ class TWinControl : public TControl {
   int FAlignLevel = 0;
   bool FShowing = false;
   bool FTabStop = false;
+  bool FDoubleBuffered = false;
   bool FCreatingWindow = false;           // CreateWnd is running (CreateParams may make other windows)
+  bool FSizeChecked = false;              // SetBounds checked the size it gives SetWindowPos
 
  private:
   static win::LRESULT InitWndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
@@ -538,6 +664,9 @@ class TWinControl : public TControl {
   win::HWND PrecedingWindow(const TWinControl* Control) const;
   bool IsControlMouseMsg(TMessage& Message);
   void EraseBackground(TMessage& Message);
+  void PaintDoubleBuffered(TMessage& Message);
+  // Sends CN_BASE + the message to the control of Child; False without one.
+  bool ReflectToChild(win::HWND Child, TMessage& Message);
   // A key message as CN_ (not offered yet by IsKeyMsg); True when claimed.
   bool OfferKey(TMessage& Message);
   void CNKeyDown(TMessage& Message);
@@ -603,6 +732,31 @@ class TCustomControl : public TWinControl {
 
  private:
   std::unique_ptr<TControlCanvas> FCanvas;
+};
+
+// --- TControlActionLink -----------------------------------------------------------------
+// A control's link: caption, enabled, hint, visible and OnClick follow the
+// action while the control's value equals the action's.
+class TControlActionLink : public TActionLink {
+ public:
+  explicit TControlActionLink(TControl* AClient) : TActionLink(AClient), FClient(AClient) {}
+  String ClassName() const override { return u"TControlActionLink"; }
+  // CM_HINTSHOW: the action's OnHint may change the hint or refuse it.
+  virtual bool DoShowHint(String& HintStr);
+
+ protected:
+  bool IsCaptionLinked() const override;
+  bool IsEnabledLinked() const override;
+  bool IsHintLinked() const override;
+  bool IsVisibleLinked() const override;
+  bool IsOnExecuteLinked() const override;
+  void SetCaption(const String& Value) override;
+  void SetEnabled(bool Value) override;
+  void SetHint(const String& Value) override;
+  void SetVisible(bool Value) override;
+  void SetOnExecute(const TNotifyEvent& Value) override;
+
+  TControl* FClient;  // borrowed: the control that owns this link
 };
 
 // --- helpers ------------------------------------------------------------------------------

@@ -1,10 +1,14 @@
 #include "platform/vcl/Forms.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <exception>
 
+#include "platform/gdi/Gdi.h"
 #include "platform/win/Input.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Monitor.h"
+#include "platform/win/Timer.h"
 #include "platform/win/Window.h"
 #include "platform/win/WindowManager.h"
 #include "platform/vcl/Menus.h"
@@ -31,7 +35,48 @@ bool SendFocusMessage(TWinControl* Control, UINT Msg) {
   return GFocusCount == count;
 }
 
+// How far below the cursor's hot spot a hint starts: the standard arrow
+// reaches 20 rows below its hot spot.
+constexpr int kCursorHeightMargin = 20;
+
+// The control whose hint shows for Control: it, or its nearest parent with ShowHint.
+TControl* GetHintControl(TControl* Control) {
+  while (Control && !Control->ShowHint()) Control = Control->Parent();
+  if (Control && Control->ComponentState().Contains(csDesigning)) return nullptr;
+  return Control;
+}
+
+String ExceptionMessage(const std::exception& E) {
+  if (const auto* e = dynamic_cast<const rtl::Exception*>(&E)) return e->Message();
+  return UTF8ToString(E.what());
+}
+
+void ReportOnStderr(const std::exception& E) noexcept {
+  std::fprintf(stderr, "Exception: %s\n", E.what());
+}
+
 }  // namespace
+
+void Abort() { throw EAbort(u"Operation aborted"); }
+
+TApplication* AssignedApplication() { return GApplication; }
+
+void ApplicationHandleException(TObject* Sender) noexcept {
+  if (GApplication) {
+    GApplication->HandleException(Sender);
+    return;
+  }
+  const std::exception_ptr p = std::current_exception();
+  if (!p) return;
+  try {
+    std::rethrow_exception(p);
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    ReportOnStderr(e);
+  } catch (...) {
+    std::fputs("Exception: unknown\n", stderr);
+  }
+}
 
 TApplication* Application() {
   if (!GApplication) GApplication = new TApplication(nullptr);
@@ -499,12 +544,65 @@ void TCustomForm::WndProc(TMessage& M) {
       return;
     case CM_SHOWINGCHANGED: ShowingChanged(); return;
     case CM_RELEASE: delete this; return;
+    case WM_GETMINMAXINFO: GetMinMaxInfo(M); break;
     case WM_COMMAND:
       if (M.LParam == 0 && HIWORD(M.WParam) == 0 && FMenu && FMenu->DispatchCommand(LOWORD(M.WParam))) return;
       break;
     default: break;
   }
   TWinControl::WndProc(M);
+}
+
+void TCustomForm::GetMinMaxInfo(TMessage& M) {
+  auto* mmi = reinterpret_cast<win::MINMAXINFO*>(M.LParam);
+  if (!mmi || ComponentState().Contains(csReading)) return;
+  const TSizeConstraints& c = Constraints();
+  int minW = mmi->ptMinTrackSize.X, minH = mmi->ptMinTrackSize.Y;
+  int maxW = mmi->ptMaxTrackSize.X, maxH = mmi->ptMaxTrackSize.Y;
+  if (c.MinWidth() > 0) minW = c.MinWidth();
+  if (c.MinHeight() > 0) minH = c.MinHeight();
+  if (c.MaxWidth() > 0) maxW = c.MaxWidth();
+  if (c.MaxHeight() > 0) maxH = c.MaxHeight();
+  ConstrainedResize(minW, minH, maxW, maxH);
+  mmi->ptMinTrackSize = {minW, minH};
+  mmi->ptMaxTrackSize = {maxW, maxH};
+}
+
+TMonitor* TCustomForm::Monitor() { return Screen()->MonitorFromWindow(Handle()); }
+
+std::unique_ptr<TBitmap> TCustomForm::GetFormImage() {
+  auto bitmap = std::make_unique<TBitmap>();
+  const TRect cr = ClientRect();
+  bitmap->SetSize(cr.Right, cr.Bottom);
+  TCanvas& canvas = bitmap->Canvas();
+  canvas.Brush().SetColor(FColor);
+  canvas.FillRect(cr);
+  canvas.Lock();
+  struct TUnlock {
+    TCanvas& C;
+    ~TUnlock() { C.Unlock(); }
+  } unlock{canvas};
+  PaintTo(canvas.Handle(), 0, 0);
+  return bitmap;
+}
+
+namespace {
+
+void TraverseClients(TWinControl* Container) {
+  for (int i = 0; i < Container->ControlCount(); ++i) {
+    TControl* c = Container->Controls(i);
+    if (c->Visible() && c->ControlStyle().Contains(csActionClient)) c->InitiateAction();
+    if (i >= Container->ControlCount() || Container->Controls(i) != c) continue;  // the update changed the list
+    if (auto* w = dynamic_cast<TWinControl*>(c); w && w->ControlCount() > 0) TraverseClients(w);
+  }
+}
+
+}  // namespace
+
+void TCustomForm::UpdateActions() {
+  if (ComponentState().Contains(csDesigning) || !FShowing) return;
+  InitiateAction();
+  TraverseClients(this);
 }
 
 void TCustomForm::SetMenu(TMainMenu* Value) {
@@ -533,9 +631,12 @@ void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
 
 // --- TApplication ---------------------------------------------------------------------------
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
+TApplication::TApplication(TComponent* AOwner)
+    : TComponent(AOwner), FHintWindowClass(HintWindowClassOf<THintWindow>()) {}
 
 TApplication::~TApplication() {
+  StopHintTimer();
+  FHintControl = nullptr;
   // The forms go first (they are owned windows of ours).
   DestroyComponents();
   FMainForm = nullptr;
@@ -554,7 +655,348 @@ HWND TApplication::Handle() {
 }
 
 LRESULT TApplication::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
-  return win::DefWindowProc(Wnd, Msg, WParam, LParam);
+  TMessage m{Msg, WParam, LParam, 0};
+  try {
+    // By id, and a copy of each hook: a hook may unhook itself or another.
+    std::vector<TWindowHookId> ids;
+    ids.reserve(FWindowHooks.size());
+    for (const auto& h : FWindowHooks) ids.push_back(h.first);
+    for (TWindowHookId id : ids) {
+      auto it = std::find_if(FWindowHooks.begin(), FWindowHooks.end(), [id](const auto& h) { return h.first == id; });
+      if (it == FWindowHooks.end()) continue;
+      TWindowHook hook = it->second;
+      if (hook(m)) return m.Result;
+    }
+    switch (Msg) {
+      case win::WM_SYSCOMMAND:
+        switch (WParam & 0xFFF0) {
+          case win::SC_MINIMIZE: Minimize(); return 0;
+          case win::SC_RESTORE: Restore(); return 0;
+          default: break;
+        }
+        break;
+      case win::WM_CLOSE:
+        if (FMainForm) FMainForm->Close();
+        return 0;
+      default: break;
+    }
+    return win::DefWindowProc(Wnd, Msg, WParam, LParam);
+  } catch (...) {
+    HandleException(this);
+    return 0;
+  }
+}
+
+TWindowHookId TApplication::HookMainWindow(TWindowHook Hook) {
+  Handle();
+  const TWindowHookId id = FNextHookId++;
+  FWindowHooks.emplace_back(id, std::move(Hook));
+  return id;
+}
+
+void TApplication::UnhookMainWindow(TWindowHookId Id) {
+  FWindowHooks.erase(std::remove_if(FWindowHooks.begin(), FWindowHooks.end(),
+                                    [Id](const auto& h) { return h.first == Id; }),
+                     FWindowHooks.end());
+}
+
+void TApplication::Minimize() {
+  if (FMinimized) return;
+  FMinimized = true;
+  CancelHint();
+  if (FMainFormOnTaskBar && FMainForm) {
+    FMainForm->SetWindowState(wsMinimized);
+  } else if (FHandle) {
+    // What the application window owns goes out of sight with it; the
+    // active one comes back active (hiding moves the activation around).
+    FMinimizedActive = win::GetActiveWindow();
+    FMinimizedWindows.clear();
+    win::ForEachWindow([&](HWND W) {
+      if (win::IsWindowVisible(W) && win::GetWindow(W, win::GW_OWNER) == FHandle) FMinimizedWindows.push_back(W);
+      return true;
+    });
+    for (HWND w : FMinimizedWindows) win::ShowWindow(w, win::SW_HIDE);
+  }
+  if (FOnMinimize) FOnMinimize(this);
+}
+
+void TApplication::Restore() {
+  if (!FMinimized) return;
+  FMinimized = false;
+  if (FMainFormOnTaskBar && FMainForm) {
+    FMainForm->SetWindowState(wsNormal);
+  } else {
+    for (HWND w : FMinimizedWindows)
+      if (win::IsWindow(w)) win::ShowWindow(w, win::SW_SHOWNA);
+    FMinimizedWindows.clear();
+    if (FMinimizedActive && win::IsWindowVisible(FMinimizedActive) && win::IsWindowEnabled(FMinimizedActive)) {
+      win::SetForegroundWindow(FMinimizedActive);
+      FMinimizedActive = nullptr;
+      if (FOnRestore) FOnRestore(this);
+      return;
+    }
+  }
+  BringToFront();
+  if (FOnRestore) FOnRestore(this);
+}
+
+void TApplication::BringToFront() {
+  // The form that had the focus last, else the main form.
+  TCustomForm* f = GScreen ? GScreen->ActiveCustomForm() : nullptr;
+  if (!f || !f->HandleAllocated() || !win::IsWindowVisible(f->Handle())) f = FMainForm;
+  if (f && f->HandleAllocated() && win::IsWindowVisible(f->Handle()) && win::IsWindowEnabled(f->Handle()))
+    win::SetForegroundWindow(f->Handle());
+}
+
+// --- exceptions ----------------------------------------------------------------------------------
+
+void TApplication::HandleException(TObject* Sender) noexcept {
+  const std::exception_ptr p = std::current_exception();
+  if (!p) return;
+  try {
+    try {
+      std::rethrow_exception(p);
+    } catch (const EAbort&) {
+    } catch (const std::exception& e) {
+      if (FOnException) {
+        TExceptionEvent h = FOnException;
+        h(Sender, e);
+      } else {
+        ShowException(e);
+      }
+    } catch (...) {
+      const Exception e(u"Unknown exception");
+      if (FOnException) {
+        TExceptionEvent h = FOnException;
+        h(Sender, e);
+      } else {
+        ShowException(e);
+      }
+    }
+  } catch (const std::exception& e) {
+    // The handler failed in its turn: said plainly, and no further.
+    ReportOnStderr(e);
+  } catch (...) {
+    std::fputs("Exception: unknown\n", stderr);
+  }
+}
+
+void TApplication::ShowException(const std::exception& E) {
+  FLastExceptionMessage = ExceptionMessage(E);
+  ReportOnStderr(E);
+}
+
+// --- hints -----------------------------------------------------------------------------------------
+
+void TApplication::SetShowHint(bool Value) {
+  if (FShowHint == Value) return;
+  FShowHint = Value;
+  if (!Value) {
+    CancelHint();
+    delete FHintWindow;  // Notification forgets it
+  }
+}
+
+void TApplication::SetHintColor(TColor Value) {
+  FHintColor = Value;
+  if (FHintWindow) FHintWindow->SetColor(Value);
+}
+
+void TApplication::SetHintWindowClass(THintWindowClass Value) {
+  FHintWindowClass = Value ? Value : HintWindowClassOf<THintWindow>();
+}
+
+void TApplication::HintTimerProc(HWND, UINT, win::UINT_PTR, win::DWORD) {
+  if (!GApplication) return;
+  try {
+    GApplication->HintTimerExpired();
+  } catch (...) {
+    ApplicationHandleException(GApplication);
+  }
+}
+
+void TApplication::StartHintTimer(int Ms, THintTimer Mode) {
+  StopHintTimer();
+  FHintTimer = win::SetTimer(nullptr, 0, UINT(std::max(Ms, 0)), &TApplication::HintTimerProc);
+  if (!FHintTimer) {
+    CancelHint();
+    return;
+  }
+  FHintTimerMode = Mode;
+}
+
+void TApplication::StopHintTimer() {
+  if (FHintTimer) win::KillTimer(nullptr, FHintTimer);
+  FHintTimer = 0;
+  FHintTimerMode = THintTimer::None;
+}
+
+void TApplication::HintTimerExpired() {
+  const THintTimer mode = FHintTimerMode;
+  StopHintTimer();
+  if (mode == THintTimer::Show) {
+    win::POINT p;
+    win::GetCursorPos(&p);
+    ActivateHint(p);
+  } else if (mode == THintTimer::Hide) {
+    HideHint();
+  }
+}
+
+void TApplication::HideHint() {
+  if (FHintWindow && FHintWindow->HandleAllocated() && win::IsWindowVisible(FHintWindow->Handle()))
+    win::ShowWindow(FHintWindow->Handle(), win::SW_HIDE);
+}
+
+void TApplication::CancelHint() {
+  if (!FHintControl) return;
+  HideHint();
+  FHintControl = nullptr;
+  FHintActive = false;
+  StopHintTimer();
+}
+
+void TApplication::HintMouseMessage(TControl* Control, TMessage& Message) {
+  if (!FShowHint) return;
+  const TPoint p = Control->ClientToScreen(win::PointFromLParam(Message.LParam));
+  TControl* c = GetHintControl(FindDragTarget(p, true));
+  if (!c) {
+    CancelHint();
+    return;
+  }
+  if (c == FHintControl && FHintCursorRect.Contains(p)) return;
+  const bool wasActive = FHintActive;
+  int pause = wasActive ? FHintShortPause : FHintPause;
+  c->Perform(win::CM_HINTSHOWPAUSE, WPARAM(wasActive), reinterpret_cast<LPARAM>(&pause));
+  CancelHint();
+  FHintActive = wasActive;
+  FHintControl = c;
+  FHintCursorRect = {};
+  StartHintTimer(pause, THintTimer::Show);
+}
+
+void TApplication::ActivateHint(TPoint CursorPos) {
+  FHintActive = false;
+  THintInfo info;
+  if (FShowHint && FHintControl && FHintControl == GetHintControl(FindDragTarget(CursorPos, true))) {
+    TControl* c = FHintControl;
+    info.HintControl = c;
+    info.HintPos = {CursorPos.X, CursorPos.Y + kCursorHeightMargin};
+    info.HintMaxWidth = Screen()->Width();
+    info.HintColor = FHintColor;
+    // The control's rectangle in its own client coordinates.
+    info.CursorRect = c->BoundsRect();
+    const TPoint clientOrigin = c->ClientOrigin();
+    TPoint parentOrigin{0, 0};
+    if (c->Parent()) {
+      parentOrigin = c->Parent()->ClientOrigin();
+    } else if (auto* w = dynamic_cast<TWinControl*>(c); w && w->ParentWindow()) {
+      win::POINT o{0, 0};
+      win::ClientToScreen(w->ParentWindow(), &o);
+      parentOrigin = o;
+    }
+    info.CursorRect.Offset(parentOrigin.X - clientOrigin.X, parentOrigin.Y - clientOrigin.Y);
+    info.CursorPos = c->ScreenToClient(CursorPos);
+    info.HintStr = GetShortHint(GetHint(c));
+    info.HideTimeout = FHintHidePause;
+    info.HintWindowClass = FHintWindowClass;
+    bool canShow = c->Perform(win::CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) == 0;
+    if (canShow && FOnShowHint) FOnShowHint(info.HintStr, canShow, info);
+    // The handlers may have destroyed the control (ControlDestroyed clears it).
+    FHintActive = canShow && FHintControl == c;
+    if (FHintActive && !info.HintStr.empty()) {
+      const THintWindowClass cls = info.HintWindowClass ? info.HintWindowClass : FHintWindowClass;
+      if (!FHintWindow || FHintWindowMadeBy != cls) {
+        delete FHintWindow;  // Notification forgets it
+        FHintWindow = cls(this);
+        FHintWindowMadeBy = FHintWindow ? cls : nullptr;
+      }
+      if (FHintWindow) {
+        FHintWindow->SetColor(info.HintColor);
+        TRect r = FHintWindow->CalcHintRect(info.HintMaxWidth, info.HintStr, info.HintData);
+        r.Offset(info.HintPos.X, info.HintPos.Y);
+        const TPoint tl = c->ClientToScreen(info.CursorRect.TopLeft());
+        const TPoint br = c->ClientToScreen(info.CursorRect.BottomRight());
+        FHintCursorRect = rtl::Rect(tl.X, tl.Y, br.X, br.Y);
+        FHintWindow->ActivateHintData(r, info.HintStr, info.HintData);
+        if (info.ReshowTimeout > 0)
+          StartHintTimer(info.ReshowTimeout, THintTimer::Show);
+        else if (info.HideTimeout > 0)
+          StartHintTimer(info.HideTimeout, THintTimer::Hide);
+        return;
+      }
+    }
+  }
+  if (info.ReshowTimeout > 0)
+    StartHintTimer(info.ReshowTimeout, THintTimer::Show);
+  else
+    CancelHint();
+}
+
+void TApplication::SetHint(const String& Value) {
+  if (FHint == Value) return;
+  FHint = Value;
+  if (FOnHint) {
+    TNotifyEvent h = FOnHint;
+    h(this);
+  }
+}
+
+void TApplication::DoMouseIdle() {
+  TControl* c = MouseControl();
+  if (FShowHint && !c) CancelHint();
+  SetHint(GetLongHint(GetHint(c)));
+}
+
+void TApplication::IsHintMsg(const win::MSG& Msg) {
+  if (!FHintControl) return;
+  if (FHintWindow ? FHintWindow->IsHintMsg(Msg) : IsHintMessage(Msg)) CancelHint();
+}
+
+void TApplication::ControlDestroyed(TControl* Control) {
+  if (Control != FHintControl) return;
+  HideHint();
+  FHintControl = nullptr;
+  FHintActive = false;
+  StopHintTimer();
+}
+
+// --- actions -------------------------------------------------------------------------------------
+
+bool TApplication::ExecuteAction(TBasicAction* Action) {
+  bool handled = false;
+  if (FOnActionExecute) FOnActionExecute(Action, handled);
+  return handled;
+}
+
+bool TApplication::UpdateAction(TBasicAction* Action) {
+  bool handled = false;
+  if (FOnActionUpdate) FOnActionUpdate(Action, handled);
+  return handled;
+}
+
+bool TApplication::DispatchAction(bool Execute, TBasicAction* Action) {
+  TCustomForm* form = GScreen ? GScreen->ActiveCustomForm() : nullptr;
+  if (!form) return false;
+  for (TControl* target : {static_cast<TControl*>(form->ActiveControl()), static_cast<TControl*>(form)}) {
+    if (!target || !Action->HandlesTarget(target)) continue;
+    if (Execute)
+      Action->ExecuteTarget(target);
+    else
+      Action->UpdateTarget(target);
+    return true;
+  }
+  return false;
+}
+
+void TApplication::DoActionIdle() {
+  if (!GScreen) return;
+  for (TCustomForm* f : std::vector<TCustomForm*>(GScreen->FCustomForms)) {
+    auto& live = GScreen->FCustomForms;
+    if (std::find(live.begin(), live.end(), f) == live.end()) continue;  // gone meanwhile
+    if (f->HandleAllocated() && win::IsWindowVisible(f->Handle()) && win::IsWindowEnabled(f->Handle()))
+      f->UpdateActions();
+  }
 }
 
 void TApplication::SetTitle(const String& Value) {
@@ -564,7 +1006,12 @@ void TApplication::SetTitle(const String& Value) {
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == FMainForm) FMainForm = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == FMainForm) FMainForm = nullptr;
+  if (AComponent == FHintWindow) {
+    FHintWindow = nullptr;
+    FHintWindowMadeBy = nullptr;
+  }
 }
 
 bool TApplication::ProcessMessage(win::MSG& Msg) {
@@ -573,6 +1020,7 @@ bool TApplication::ProcessMessage(win::MSG& Msg) {
     FTerminate = true;
     return true;
   }
+  IsHintMsg(Msg);
   if (!IsKeyMsg(Msg)) {
     win::TranslateMessage(&Msg);
     win::DispatchMessage(&Msg);
@@ -589,6 +1037,8 @@ void TApplication::ProcessMessages() {
 
 void TApplication::Idle() {
   UpdateMouseControl();
+  DoMouseIdle();
+  DoActionIdle();
   win::WaitMessage();
 }
 
@@ -605,6 +1055,10 @@ void TApplication::Run() {
 void TApplication::Terminate() { win::PostQuitMessage(0); }
 
 // --- TScreen ----------------------------------------------------------------------------------
+
+TScreen::TScreen(TComponent* AOwner) : TComponent(AOwner), FHintFont(std::make_unique<TFont>()) {
+  FHintFont->SetColor(clInfoText);
+}
 
 TScreen::~TScreen() {
   if (GScreen == this) GScreen = nullptr;

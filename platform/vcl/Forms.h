@@ -7,9 +7,11 @@
 //                         dialog keys (Tab and arrows move the focus),
 //                         Show / Hide / Close, ShowModal
 //   TApplication          the hidden application window, the main form,
-//                         the message loop (key preprocessing), Terminate
+//                         the message loop (key preprocessing), Terminate,
+//                         hints, hooks of the application window,
+//                         minimising, exceptions of handlers, actions' idle
 //   TMonitor / TScreen    monitors and work areas, the active form and
-//                         control, the cursor
+//                         control, the cursor, the hint font
 //   Application(), Screen()   the global objects, made on first use;
 //                         DoneApplication() frees them (a program's end, a
 //                         test's end: their windows belong to the desktop)
@@ -24,6 +26,28 @@
 // CM_ACTIVATE / CM_DEACTIVATE when the focus moves between forms, and
 // CM_FOCUSCHANGED to the form.
 //
+// Hints. A mouse move over a control (TControl's WM_MOUSEMOVE) finds the
+// hint control: the control under the mouse or its nearest parent with
+// ShowHint. A new hint control (or a move out of the last hint's
+// CursorRect) starts the show timer: HintPause (500 ms), or HintShortPause
+// (50 ms) while a hint was showing, so moving from one hinted control to
+// the next re-shows quickly; each move restarts it, so the hint comes once
+// the mouse rests. When it fires, the control under the mouse must still be
+// the hint control: it gets CM_HINTSHOW with a THintInfo (HintStr its short
+// hint, HintPos below the cursor, HideTimeout HintHidePause) that it may
+// change or refuse (Result != 0), then OnShowHint may. The hint window
+// (made by HintWindowClass, made again when the class changes) shows the
+// text, and hides after HideTimeout (or asks again after ReshowTimeout).
+// Mouse presses, keys, the wheel, leaving the application's controls and
+// a control without a hint end it (CancelHint). Every timer runs on the
+// window system's clock. Application.Hint follows the long hint of the
+// control under the mouse (OnHint on each change).
+//
+// Exceptions. A handler's exception caught in a window procedure goes to
+// HandleException: EAbort is dropped, otherwise OnException gets it, or
+// ShowException reports it (stderr, and LastExceptionMessage). Nothing
+// leaves the window procedure.
+//
 // ShowModal disables the other visible top-level windows, shows the form and
 // runs the application's loop until ModalResult is not 0 (Close sets
 // mrCancel; OnCloseQuery may refuse, which keeps the loop going), then hides
@@ -35,12 +59,20 @@
 #include <memory>
 #include <vector>
 
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/HintWindow.h"
 #include "platform/win/UserTypes.h"
 
 namespace vcl {
 
 class TCustomForm;
+class TMonitor;
+
+// The silent exception: handlers raise it to stop an operation without a
+// report (Abort()).
+RD_DECLARE_EXCEPTION(EAbort, Exception)
+[[noreturn]] void Abort();
 
 enum class TFormBorderStyle : uint8_t { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using enum TFormBorderStyle;
@@ -164,6 +196,22 @@ class TCustomForm : public TWinControl {
   void FocusControl(TWinControl* Control) override;
   bool CanFocus() const override { return FVisible && FEnabled; }
 
+  // --- more ----------------------------------------------------------------------------
+  // The monitor the form's window is mostly on.
+  TMonitor* Monitor();
+  // The client area as it paints now (PaintTo into a new bitmap).
+  std::unique_ptr<TBitmap> GetFormImage();
+  // Forms are laid out at one fixed scale here: Scaled is kept, nothing scales.
+  bool Scaled() const { return FScaled; }
+  void SetScaled(bool Value) { FScaled = Value; }
+  int PixelsPerInch() const { return 96; }
+  // Kept for the form's owner; no scroll bars are shown for it.
+  bool AutoScroll() const { return FAutoScroll; }
+  void SetAutoScroll(bool Value) { FAutoScroll = Value; }
+  // Asks the actions of the form and of its visible controls to update
+  // (the application's idle time calls it for every showing form).
+  void UpdateActions();
+
   // --- events --------------------------------------------------------------------------
   const TCloseEvent& OnClose() const { return FOnClose; }
   void SetOnClose(TCloseEvent Value) { FOnClose = std::move(Value); }
@@ -194,6 +242,7 @@ class TCustomForm : public TWinControl {
   void DialogKey(TMessage& Message);
   void CloseModal();
   void ApplyLayeredAttributes();
+  void GetMinMaxInfo(TMessage& Message);
 
   TWinControl* FActiveControl = nullptr;   // borrowed: gets the focus when the form is activated
   TWinControl* FFocusedControl = nullptr;  // borrowed: holds the focus (or held it last)
@@ -208,6 +257,8 @@ class TCustomForm : public TWinControl {
   TWindowState FWindowState = wsNormal;
   TFormStyle FFormStyle = fsNormal;
   TPosition FPosition = poDesigned;
+  bool FScaled = true;
+  bool FAutoScroll = false;
   TMainMenu* FMenu = nullptr;  // borrowed, free-notified
   TShortCutEvent FOnShortCut;
   TCloseEvent FOnClose;
@@ -227,6 +278,13 @@ class TForm : public TCustomForm {
 TCustomForm* GetParentForm(TControl* Control, bool TopForm = true);
 
 // --- TApplication ----------------------------------------------------------------------
+using TShowHintEvent = std::function<void(String& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
+// A hook of the application window: sees its messages first; True eats one.
+using TWindowHook = std::function<bool(TMessage& Message)>;
+using TWindowHookId = int;
+using TActionApplicationEvent = std::function<void(TBasicAction* Action, bool& Handled)>;
+
 class TApplication : public TComponent {
  public:
   explicit TApplication(TComponent* AOwner);
@@ -253,6 +311,89 @@ class TApplication : public TComponent {
   const String& Title() const { return FTitle; }
   void SetTitle(const String& Value);
 
+  // --- the application window ----------------------------------------------------------
+  // Hooks run in the order made, before the application's own handling.
+  // The id unhooks (a hook may unhook itself or another while it runs).
+  TWindowHookId HookMainWindow(TWindowHook Hook);
+  void UnhookMainWindow(TWindowHookId Id);
+  // Minimise: the main form (MainFormOnTaskBar) or every visible window the
+  // application window owns is hidden until Restore.
+  void Minimize();
+  void Restore();
+  bool Minimized() const { return FMinimized; }
+  // Brings the application's last active popup (its active form) to the front.
+  void BringToFront();
+  const TNotifyEvent& OnMinimize() const { return FOnMinimize; }
+  void SetOnMinimize(TNotifyEvent Value) { FOnMinimize = std::move(Value); }
+  const TNotifyEvent& OnRestore() const { return FOnRestore; }
+  void SetOnRestore(TNotifyEvent Value) { FOnRestore = std::move(Value); }
+
+  // --- exceptions ---------------------------------------------------------------------------
+  // Called inside a catch block: reports the exception being handled.
+  void HandleException(TObject* Sender) noexcept;
+  // The default report: the message on stderr, kept in LastExceptionMessage.
+  void ShowException(const std::exception& E);
+  const String& LastExceptionMessage() const { return FLastExceptionMessage; }
+  const TExceptionEvent& OnException() const { return FOnException; }
+  void SetOnException(TExceptionEvent Value) { FOnException = std::move(Value); }
+
+  // --- hints -----------------------------------------------------------------------------------
+  bool ShowHint() const { return FShowHint; }
+  void SetShowHint(bool Value);
+  int HintPause() const { return FHintPause; }
+  void SetHintPause(int Value) { FHintPause = Value; }
+  int HintShortPause() const { return FHintShortPause; }
+  void SetHintShortPause(int Value) { FHintShortPause = Value; }
+  int HintHidePause() const { return FHintHidePause; }
+  void SetHintHidePause(int Value) { FHintHidePause = Value; }
+  TColor HintColor() const { return FHintColor; }
+  void SetHintColor(TColor Value);
+  // How the hint window is made; nil goes back to THintWindow. A change
+  // takes effect with the next hint.
+  THintWindowClass HintWindowClass() const { return FHintWindowClass; }
+  void SetHintWindowClass(THintWindowClass Value);
+  // The hint window made last (nil before the first hint).
+  THintWindow* HintWindow() const { return FHintWindow; }
+  // The control whose hint is pending or showing.
+  TControl* HintControl() const { return FHintControl; }
+  // Hides the hint and forgets its control and timers.
+  void CancelHint();
+  // Hides the hint window (the control stays: no new hint until the mouse moves on).
+  void HideHint();
+  // Shows the hint of the hint control when the control under CursorPos is still it.
+  void ActivateHint(TPoint CursorPos);
+  // From a control's WM_MOUSEMOVE (client coordinates of Control).
+  void HintMouseMessage(TControl* Control, TMessage& Message);
+  // The long hint of the control under the mouse.
+  const String& Hint() const { return FHint; }
+  void SetHint(const String& Value);
+  const TNotifyEvent& OnHint() const { return FOnHint; }
+  void SetOnHint(TNotifyEvent Value) { FOnHint = std::move(Value); }
+  const TShowHintEvent& OnShowHint() const { return FOnShowHint; }
+  void SetOnShowHint(TShowHintEvent Value) { FOnShowHint = std::move(Value); }
+
+  // --- actions ----------------------------------------------------------------------------------
+  // OnActionExecute / OnActionUpdate; True when handled.
+  bool ExecuteAction(TBasicAction* Action);
+  bool UpdateAction(TBasicAction* Action);
+  // Target actions: the active form's focused control, then the form.
+  bool DispatchAction(bool Execute, TBasicAction* Action);
+  const TActionApplicationEvent& OnActionExecute() const { return FOnActionExecute; }
+  void SetOnActionExecute(TActionApplicationEvent Value) { FOnActionExecute = std::move(Value); }
+  const TActionApplicationEvent& OnActionUpdate() const { return FOnActionUpdate; }
+  void SetOnActionUpdate(TActionApplicationEvent Value) { FOnActionUpdate = std::move(Value); }
+
+  // --- for the controls -------------------------------------------------------------------------
+  // The mouse moved or left: the long hint follows the control under it; no
+  // control under it ends the hint.
+  void DoMouseIdle();
+  // Updates the actions of every showing, enabled form.
+  void DoActionIdle();
+  // A message about to be handled: those that end hints (THintWindow::IsHintMsg) do.
+  void IsHintMsg(const win::MSG& Msg);
+  // A control is going away: forget it.
+  void ControlDestroyed(TControl* Control);
+
   // --- the message loop ------------------------------------------------------------------
   // Shows the main form (ShowMainForm) and handles messages until Terminated.
   void Run();
@@ -274,8 +415,13 @@ class TApplication : public TComponent {
 
  private:
   friend class TCustomForm;
+  enum class THintTimer : uint8_t { None, Show, Hide };
   void Idle();
   win::LRESULT WndProc(win::HWND Wnd, win::UINT Msg, win::WPARAM WParam, win::LPARAM LParam);
+  void StartHintTimer(int Ms, THintTimer Mode);
+  void StopHintTimer();
+  static void HintTimerProc(win::HWND, win::UINT, win::UINT_PTR, win::DWORD);
+  void HintTimerExpired();
 
   win::HWND FHandle = nullptr;       // owned: AllocateHWnd
   TCustomForm* FMainForm = nullptr;  // borrowed (usually owned by the application)
@@ -283,7 +429,34 @@ class TApplication : public TComponent {
   bool FMainFormOnTaskBar = false;
   bool FShowMainForm = true;
   bool FTerminate = false;
+  bool FMinimized = false;
   int FModalLevel = 0;
+  std::vector<win::HWND> FMinimizedWindows;  // hidden by Minimize, shown again by Restore
+  win::HWND FMinimizedActive = nullptr;       // active when Minimize hid the windows
+  std::vector<std::pair<TWindowHookId, TWindowHook>> FWindowHooks;  // in the order made
+  TWindowHookId FNextHookId = 1;
+  TNotifyEvent FOnMinimize, FOnRestore;
+  TExceptionEvent FOnException;
+  String FLastExceptionMessage;
+
+  // Hints.
+  bool FShowHint = true;
+  bool FHintActive = false;             // a hint was shown and not cancelled since (short pause)
+  int FHintPause = 500;                 // ms
+  int FHintShortPause = 50;             // ms
+  int FHintHidePause = 2500;            // ms
+  TColor FHintColor = clInfoBk;
+  THintWindowClass FHintWindowClass;    // never nil
+  THintWindowClass FHintWindowMadeBy = nullptr;  // the class of FHintWindow
+  THintWindow* FHintWindow = nullptr;   // owned as a component
+  TControl* FHintControl = nullptr;     // borrowed; cleared by ControlDestroyed
+  TRect FHintCursorRect;                // screen: moves inside keep the hint
+  win::UINT_PTR FHintTimer = 0;         // a thread timer of the window system, 0: none
+  THintTimer FHintTimerMode = THintTimer::None;
+  String FHint;
+  TNotifyEvent FOnHint;
+  TShowHintEvent FOnShowHint;
+  TActionApplicationEvent FOnActionExecute, FOnActionUpdate;
 };
 
 // --- TMonitor and TScreen -------------------------------------------------------------------
@@ -310,7 +483,7 @@ class TMonitor {
 
 class TScreen : public TComponent {
  public:
-  explicit TScreen(TComponent* AOwner) : TComponent(AOwner) {}
+  explicit TScreen(TComponent* AOwner);
   ~TScreen() override;
   String ClassName() const override { return u"TScreen"; }
 
@@ -340,9 +513,13 @@ class TScreen : public TComponent {
   void SetCursor(TCursor Value);
   win::HCURSOR Cursors(TCursor Index) const { return CursorHandle(Index); }
   void SetCursors(TCursor Index, win::HCURSOR Handle) { SetCursorHandle(Index, Handle); }
+  // The font hints are shown in (the status font: Tahoma 8, clInfoText).
+  TFont& HintFont() { return *FHintFont; }
+  void SetHintFont(TFont& Value) { FHintFont->Assign(&Value); }
 
  private:
   friend class TCustomForm;
+  friend class TApplication;
   void AddForm(TCustomForm* Form);
   void RemoveForm(TCustomForm* Form);
   void RefreshMonitors();
@@ -353,6 +530,7 @@ class TScreen : public TComponent {
   TCustomForm* FActiveCustomForm = nullptr;
   TCustomForm* FFocusedForm = nullptr;
   TWinControl* FActiveControl = nullptr;
+  std::unique_ptr<TFont> FHintFont;
 };
 
 // The global objects, made on first use.
@@ -361,5 +539,11 @@ TScreen* Screen();
 // Frees the application (and the forms it owns) and the screen; the next
 // use makes new ones.
 void DoneApplication();
+// The application when one was made, nil otherwise (code below the
+// application uses it without making one).
+TApplication* AssignedApplication();
+// Inside a catch block: the application's HandleException, or with no
+// application the default report. Never throws.
+void ApplicationHandleException(TObject* Sender) noexcept;
 
 }  // namespace vcl

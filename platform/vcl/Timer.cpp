@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "platform/vcl/Forms.h"
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Timer.h"
 #include "platform/win/Window.h"
@@ -70,10 +71,10 @@ LRESULT TTimer::WndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
     if (WParam != kTimerId) return 0;
     try {
       Timer();
-    } catch (const std::exception&) {
-      // Nothing may leave a window procedure. FIXME: hand the exception to
-      // the application's exception handler once the application object
-      // exists; until then the tick is dropped and the timer keeps running.
+    } catch (...) {
+      // Nothing may leave a window procedure: the application reports it
+      // and the timer keeps running. `this` may be gone: not the sender.
+      ApplicationHandleException(nullptr);
     }
     return 0;  // `this` may be gone here
   }
