@@ -122,7 +122,7 @@ TGalleryForm::TGalleryForm(TComponent* AOwner) : TForm(AOwner) {
   FList = new TPageList(this);
   FList->SetName(u"PageList");
   FList->SetParent(this);
-  FList->SetWidth(208);
+  FList->SetWidth(224);
   FList->SetAlign(alLeft);
 
   FPageArea = new TSurface(this);

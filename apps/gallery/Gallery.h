@@ -32,6 +32,8 @@ class TGalleryForm : public vcl::TForm {
   // Builds the page on first use, shows it and selects it in the list.
   void ShowPage(int32_t Index);
   TPageList* PageList() const { return FList; }
+  // The scrolled body of the page shown.
+  TScrollView* PageBody() const { return FPageIndex < 0 ? nullptr : FViews[size_t(FPageIndex)].Body; }
   // The right half of the status line (what the gallery runs on).
   void SetEnvironmentText(const String& Value);
   // A screen point on the status line: the mouse rests there between

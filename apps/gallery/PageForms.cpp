@@ -68,8 +68,9 @@ void BuildProfile(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Feed
   mail->SetParent(card);
   mail->SetPlaceholder(u"name@example.com");
   mail->SetBounds(l, 128, w, 32);
-  Label(O, card, u"Tab moves between the fields; Enter clicks the focused button.", Bounds(l, 168, w, 18),
-        theme::SmallSize, theme::TextFaint);
+  Label(O, card, u"Tab moves between the fields and buttons; Enter or Space clicks the focused button.",
+        Bounds(l, 168, w, 36), theme::SmallSize, theme::TextFaint)
+      ->SetWordWrap(true);
 
   const int32_t by = R.Height() - 50;
   auto* remove = Button(O, card, u"FormsRemove", u"Remove", Bounds(l, by, 84, 32), TButtonKind::Subtle);
@@ -125,9 +126,8 @@ void BuildLayout(TComponent* O, TWinControl* Content, TRect R) {
 
   TSurface* client = Panel(O, window, theme::Page, alClient, 0);
   auto* text = Label(O, client,
-                     u"Panels aligned to the top, left and bottom take their room first; this client panel fills "
-                     u"the rest. The button below is anchored to the corner and follows it when the form is "
-                     u"resized.",
+                     u"Top, left and bottom panels take their room first; this client panel fills the rest. "
+                     u"Reply is anchored to its corner.",
                      Bounds(12, 10, client->Width() - 24, 90), theme::SmallSize, theme::TextMuted);
   text->SetWordWrap(true);
   text->SetAnchors({akLeft, akTop, akRight});
@@ -154,24 +154,27 @@ void BuildFormsPage(TPageContext& P) {
   auto* buttons = new TCard(O);
   buttons->SetParent(content);
   buttons->SetHeading(u"Buttons");
-  buttons->SetBounds(left, 310, width, 128);
+  buttons->SetBounds(left, 310, width, 140);
   struct TSpec {
     const char16_t* Name;
     const char16_t* Caption;
     TButtonKind Kind;
     bool Enabled;
+    const char16_t* Note;  // what the button shows, under it
   };
   const TSpec specs[] = {
-      {u"FormsOpen", u"Open\u2026", TButtonKind::Plain, true},
-      {u"FormsPrint", u"Print", TButtonKind::Plain, true},
-      {u"FormsExport", u"Export", TButtonKind::Default, true},
-      {u"FormsHelp", u"Help", TButtonKind::Subtle, true},
-      {u"FormsArchive", u"Archive", TButtonKind::Plain, false},
+      {u"FormsOpen", u"Open\u2026", TButtonKind::Plain, true, u"plain"},
+      {u"FormsPrint", u"Print", TButtonKind::Plain, true, u"plain"},
+      {u"FormsExport", u"Export", TButtonKind::Default, true, u"default"},
+      {u"FormsHelp", u"Help", TButtonKind::Subtle, true, u"subtle"},
+      {u"FormsArchive", u"Archive", TButtonKind::Plain, false, u"disabled"},
   };
   int32_t x = 18;
   for (const TSpec& s : specs) {
     TPushButton* b = Button(O, buttons, s.Name, s.Caption, Bounds(x, 44, 100, 32), s.Kind);
     b->SetEnabled(s.Enabled);
+    Label(O, buttons, s.Note, Bounds(x, 80, 100, 18), theme::SmallSize, theme::TextFaint)
+        ->SetAlignment(TTextAlign::Center);
     b->SetOnClick([feedback, b](TObject*) {
       feedback->SetCaption(u"You clicked " + b->Caption() + u" (" + rtl::IntToStr(b->Clicks()) +
                            (b->Clicks() == 1 ? u" time)." : u" times)."));
@@ -181,22 +184,22 @@ void BuildFormsPage(TPageContext& P) {
   feedback->SetParent(buttons);
   theme::SetFont(feedback->Font(), theme::SmallSize, theme::TextMuted);
   feedback->SetCaption(u"Point at a button, press it, or Tab to it and press Space: the last click shows here.");
-  feedback->SetBounds(18, 88, width - 36, 22);
+  feedback->SetBounds(18, 104, width - 36, 22);
   feedback->SetLayoutCenter(true);
 
-  P.SetContentHeight(310 + 128 + theme::Margin);
+  P.SetContentHeight(310 + 140 + 20);
 }
 
 void ScriptFormsPage(TPageScript& S) {
-  // Typing into the first field, Tab to the second (the focus and its caret
-  // stay there), a button under the mouse and a toolbar button held down.
-  S.Click(S.Find<TControl>(u"FormsPrint"));
+  // Typing into both fields (Tab between them), a click on Export, which
+  // keeps the focus and is held down by Space, and Print under the mouse.
   S.Click(S.Find<TControl>(u"FormsName"));
   S.Type(u"Ada Lovelace");
   S.Key(win::VK_TAB);
   S.Type(u"ada@example.org");
+  S.Click(S.Find<TControl>(u"FormsExport"));
+  S.KeyDown(win::VK_SPACE);
   S.Hover(S.Find<TControl>(u"FormsPrint"));
-  S.Press(S.Find<TControl>(u"FormsToolOpen"));
 }
 
 }  // namespace gallery

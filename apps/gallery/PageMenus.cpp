@@ -152,8 +152,8 @@ void BuildMenusPage(TPageContext& P) {
   theme::SetFont(about->Font(), theme::BodySize, theme::TextMuted);
   about->SetWordWrap(true);
   about->SetCaption(
-      u"Opens under the button. Move with the mouse or the arrow keys, open the submenu with Right, choose with "
-      u"Enter or a click, close with Esc.");
+      u"Opens under the button. The arrows move, Right opens a submenu, Enter or a click chooses, Esc "
+      u"closes.");
   about->SetBounds(18, 44, half - 36, 60);
   auto* open = new TPushButton(O);
   open->SetName(u"MenusOpen");

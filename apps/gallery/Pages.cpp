@@ -47,9 +47,16 @@ void TPageScript::Press(vcl::TControl* Control) {
 }
 
 void TPageScript::Release() {
-  if (!FButtonDown) return;
-  FDesktop.MouseUp();
+  if (FButtonDown) FDesktop.MouseUp();
   FButtonDown = false;
+  for (win::WORD k : FKeysDown) FDesktop.KeyUp(k);
+  FKeysDown.clear();
+  FDesktop.Pump();
+}
+
+void TPageScript::KeyDown(win::WORD VirtualKey) {
+  FDesktop.KeyDown(VirtualKey);
+  FKeysDown.push_back(VirtualKey);
   FDesktop.Pump();
 }
 

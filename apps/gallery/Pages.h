@@ -70,9 +70,12 @@ class TPageScript {
   void Hover(vcl::TControl* Control, int32_t X, int32_t Y);
   // Hover, then the left button down (held until Release).
   void Press(vcl::TControl* Control);
+  // Lets go of the mouse button and the keys still held.
   void Release();
   void Click(vcl::TControl* Control);
   void Key(win::WORD VirtualKey);
+  // A key held down (until Release): a button shows itself pressed by Space.
+  void KeyDown(win::WORD VirtualKey);
   void Type(const std::u16string& Text);
   // Moves the clock (timers fire, animations step).
   void Wait(uint32_t Ms);
@@ -90,6 +93,7 @@ class TPageScript {
   std::function<void()> FCapture;
   bool FCaptured = false;
   bool FButtonDown = false;  // Press without Release yet
+  std::vector<win::WORD> FKeysDown;  // KeyDown without Release yet
 };
 
 struct TGalleryPage {

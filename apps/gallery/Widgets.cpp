@@ -174,15 +174,6 @@ uint32_t TTextLabel::Flags() const {
   return uint32_t(f.Bits());
 }
 
-int32_t TTextLabel::MeasureHeight() {
-  TCanvas& c = MeasureCanvas();
-  c.SetFont(Font());
-  TRect r(0, 0, std::max(1, Width()), 0);
-  String s = Caption().empty() ? String(u" ") : Caption();
-  c.TextRect(r, s, TTextFormat::FromBits(Flags()) + tfCalcRect);
-  return r.Height();
-}
-
 void TTextLabel::WndProc(TMessage& Message) {
   if (Message.Msg == win::CM_TEXTCHANGED) Invalidate();
   TGraphicControl::WndProc(Message);
@@ -426,7 +417,7 @@ TPageList::TPageList(TComponent* AOwner) : TCustomControl(AOwner) {
   SetTabStop(true);
   SetParentColor(false);
   SetColor(theme::Sidebar);
-  theme::SetFont(Font(), theme::BodySize + 1, theme::TextMuted);
+  theme::SetFont(Font(), theme::BodySize + 1, theme::TextMuted);  // a little larger than body text
   SetParentFont(false);
   SetBounds(0, 0, 208, 400);
 }
@@ -588,10 +579,6 @@ TRect TScrollView::ThumbRect() const {
   const int thumb = std::max(32, int(int64_t(h) * h / FContentHeight));
   const int top = int(int64_t(h - thumb) * FPosition / max);
   return TRect(ClientWidth() - BarWidth + 3, top + 2, ClientWidth() - 3, top + thumb - 2);
-}
-
-void TScrollView::WndProc(TMessage& Message) {
-  TCustomControl::WndProc(Message);
 }
 
 void TScrollView::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {

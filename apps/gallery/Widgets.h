@@ -95,8 +95,6 @@ class TTextLabel : public vcl::TGraphicControl {
   void SetWordWrap(bool Value);
   // Centres a single line vertically.
   void SetLayoutCenter(bool Value);
-  // The height the text needs at the current width.
-  int32_t MeasureHeight();
   void WndProc(vcl::TMessage& Message) override;
 
  protected:
@@ -217,7 +215,6 @@ class TScrollView : public vcl::TCustomControl {
   void ScrollWheel(int32_t Notches);
   static constexpr int32_t BarWidth = 12;
 
-  void WndProc(vcl::TMessage& Message) override;
   void MouseDown(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;
   void MouseMove(vcl::TShiftState Shift, int X, int Y) override;
   void MouseUp(vcl::TMouseButton Button, vcl::TShiftState Shift, int X, int Y) override;

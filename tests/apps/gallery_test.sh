@@ -12,7 +12,7 @@
 #
 # Every wait is bounded, so a hang fails the test instead of stalling it.
 set -u
-mode=$1 exe=$2
+mode=$1 exe=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
 work=$(mktemp -d)
 xvfb_pid=
 cleanup() {
