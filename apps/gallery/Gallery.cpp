@@ -316,13 +316,14 @@ int RunWindows(TWindowMode Mode, int32_t StartPage) {
   if (StartPage >= 0) form->ShowPage(StartPage);
 
   int status = 0;
+  // The self test's state lives as long as the loop that uses it.
+  const int32_t target = (form->PageIndex() + 1) % form->PageCount();
+  int step = 0;
   if (Mode == TWindowMode::SelfTest) {
     // Whatever happens, the test ends: a hung loop is killed by the alarm.
     alarm(30);
-    const int32_t target = (form->PageIndex() + 1) % form->PageCount();
     auto* timer = new TTimer(form);
     timer->SetInterval(400);
-    int step = 0;
     status = 1;
     timer->SetOnTimer([&, timer](TObject*) {
       if (step++ == 0) {

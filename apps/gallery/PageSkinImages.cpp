@@ -16,6 +16,7 @@
 #include "apps/skingen/SkinTable.h"
 #include "platform/rtl/String.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Bitmap.h"
 #include "platform/vcl/Graphic.h"
 #include "src/resources/uRiDuzeResManager.h"
 
@@ -300,7 +301,10 @@ void BuildSkinImagesPage(TPageContext& P) {
   const int32_t gridTop = 20 + kDetailHeight + 20;
   count->SetBounds(left + 2, gridTop, width, 18);
 
-  TCanvas& measure = MeasureCanvas();
+  // Text is measured on a bitmap's canvas: the cards have no device
+  // context before their parent paints them.
+  TBitmap scratch(1, 1);
+  TCanvas& measure = scratch.Canvas();
   theme::SetFont(measure.Font(), theme::SmallSize, theme::TextMuted);
   int32_t x = left, y = gridTop + 26, rowHeight = 0;
   std::vector<TImageCard*> row;

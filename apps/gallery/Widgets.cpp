@@ -4,7 +4,6 @@
 
 #include "apps/gallery/Theme.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/vcl/Bitmap.h"
 #include "platform/win/Win.h"
 
 namespace gallery {
@@ -38,11 +37,6 @@ void TextIn(TCanvas& C, TRect R, const String& Text, TTextFormat Format) {
 }
 
 }  // namespace
-
-TCanvas& MeasureCanvas() {
-  static TBitmap* bitmap = new TBitmap(1, 1);  // kept to the end of the process
-  return bitmap->Canvas();
-}
 
 void FillRound(TCanvas& Canvas, const TRect& R, float Radius, TColor Fill, TColor Border, float Width) {
   if (R.IsEmpty()) return;

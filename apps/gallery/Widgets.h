@@ -35,10 +35,6 @@ using vcl::TRect;
 // inside edge Width pixels wide with Border (clNone: no edge), anti-aliased.
 void FillRound(vcl::TCanvas& Canvas, const TRect& R, float Radius, TColor Fill, TColor Border, float Width = 1.0f);
 
-// A canvas for measuring text outside painting (a control's own canvas has
-// no device context until it paints).
-vcl::TCanvas& MeasureCanvas();
-
 // --- TSurface -----------------------------------------------------------------------
 enum class TEdge : uint8_t { Left, Top, Right, Bottom };
 using TEdges = rtl::TSet<TEdge>;
