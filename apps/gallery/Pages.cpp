@@ -1,0 +1,86 @@
+#include "apps/gallery/Pages.h"
+
+#include <stdexcept>
+
+#include "platform/rtl/String.h"
+#include "platform/win/Win.h"
+
+namespace gallery {
+
+const std::vector<TGalleryPage>& GalleryPages() {
+  static const std::vector<TGalleryPage> pages = {
+      {"skin-images", u"Skin images",
+       u"The pictures of the default skin, as the image store holds them. Point at one for its details.",
+       BuildSkinImagesPage, ScriptSkinImagesPage},
+      {"forms-and-controls", u"Forms and controls",
+       u"Plain controls of the platform: nested panels, aligned children, focus, the keyboard and the mouse.",
+       BuildFormsPage, ScriptFormsPage},
+      {"menus", u"Menus",
+       u"Popup menus of the window system: items, shortcuts, checks, radio groups, separators and submenus.",
+       BuildMenusPage, ScriptMenusPage},
+  };
+  return pages;
+}
+
+// --- TPageScript ----------------------------------------------------------------------
+
+vcl::TControl* TPageScript::FindControl(const vcl::String& Name) const {
+  if (auto* c = dynamic_cast<vcl::TControl*>(FOwner->FindComponent(Name))) return c;
+  throw std::runtime_error("gallery: no page control named " + rtl::UTF8Encode(Name));
+}
+
+void TPageScript::Hover(vcl::TControl* Control) { Hover(Control, Control->Width() / 2, Control->Height() / 2); }
+
+void TPageScript::Hover(vcl::TControl* Control, int32_t X, int32_t Y) {
+  const vcl::TPoint p = Control->ClientToScreen({X, Y});
+  FDesktop.MouseMove(p.X, p.Y);
+  FDesktop.Pump();
+  vcl::UpdateMouseControl();
+  FDesktop.Pump();
+}
+
+void TPageScript::Press(vcl::TControl* Control) {
+  Hover(Control);
+  FDesktop.MouseDown();
+  FButtonDown = true;
+  FDesktop.Pump();
+}
+
+void TPageScript::Release() {
+  if (FButtonDown) FDesktop.MouseUp();
+  FButtonDown = false;
+  for (win::WORD k : FKeysDown) FDesktop.KeyUp(k);
+  FKeysDown.clear();
+  FDesktop.Pump();
+}
+
+void TPageScript::KeyDown(win::WORD VirtualKey) {
+  FDesktop.KeyDown(VirtualKey);
+  FKeysDown.push_back(VirtualKey);
+  FDesktop.Pump();
+}
+
+void TPageScript::Click(vcl::TControl* Control) {
+  Press(Control);
+  Release();
+}
+
+void TPageScript::Key(win::WORD VirtualKey) {
+  FDesktop.KeyPress(VirtualKey);
+  FDesktop.Pump();
+}
+
+void TPageScript::Type(const std::u16string& Text) {
+  FDesktop.TypeText(Text);
+  FDesktop.Pump();
+}
+
+void TPageScript::Wait(uint32_t Ms) { FDesktop.AdvanceTime(Ms); }
+
+void TPageScript::Capture() {
+  FDesktop.Pump();
+  FCapture();
+  FCaptured = true;
+}
+
+}  // namespace gallery
