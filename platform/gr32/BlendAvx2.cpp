@@ -14,8 +14,12 @@
 #include "platform/gr32/detail/SimdSpans.h"
 
 #if RD_GR32_X86
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace gr32::detail {
 
@@ -166,5 +170,9 @@ void BlendLineAvx2(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master
 
 }  // namespace gr32::detail
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif

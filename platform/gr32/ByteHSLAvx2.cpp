@@ -10,8 +10,12 @@
 #include "platform/gr32/detail/SimdSpans.h"
 
 #if RD_GR32_X86
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace gr32::detail {
 
@@ -104,5 +108,9 @@ size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32
 
 }  // namespace gr32::detail
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif
