@@ -186,7 +186,7 @@ bool ResolveGradient(const TSvgNode& Server, const TSvgIdMap& Ids, const TSvgCon
 
 namespace {
 
-double WrapT(double T, gr32::TGradientWrap Wrap) {
+inline double WrapT(double T, gr32::TGradientWrap Wrap) {
   switch (Wrap) {
     case gr32::TGradientWrap::Pad: return std::clamp(T, 0.0, 1.0);
     case gr32::TGradientWrap::Repeat: return T - std::floor(T);
@@ -282,8 +282,7 @@ void FillGradient(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& P
 
   // The colour at a pixel centre, 0 (transparent) where the radial
   // gradient is not defined.
-  auto RadialAt = [&](double X, double Y) -> TColor32 {
-    const double Gx = Inv.a * X + Inv.c * Y + Inv.e, Gy = Inv.b * X + Inv.d * Y + Inv.f;
+  auto RadialAt = [&](double Gx, double Gy) -> TColor32 {
     const double Px = Gx - Fx, Py = Gy - Fy;
     const double B = Px * Cdx + Py * Cdy + Fr * Dr;
     const double C0 = Px * Px + Py * Py - Fr * Fr;
@@ -316,12 +315,25 @@ void FillGradient(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& P
       const double X0 = X + 0.5;
       const double Gx = Inv.a * X0 + Inv.c * Cy + Inv.e, Gy = Inv.b * X0 + Inv.d * Cy + Inv.f;
       const double T0 = ((Gx - G.X1) * Dx + (Gy - G.Y1) * Dy) / L2;
-      for (int32_t I = 0; I < Count; ++I) {
-        const double T = T0 + StepT * I;
-        Out[I] = std::isfinite(T) ? CoverColor(Ramp[int(WrapT(T, G.Wrap) * (kRampSize - 1) + 0.5)], Cov[I]) : 0;
+      if (G.Wrap == gr32::TGradientWrap::Pad && std::isfinite(T0) && std::isfinite(StepT)) {
+        // Padding is a clamp of the ramp index: no wrap per pixel.
+        const double B = T0 * (kRampSize - 1) + 0.5, S = StepT * (kRampSize - 1);
+        for (int32_t I = 0; I < Count; ++I) {
+          const double V = std::clamp(B + S * I, 0.5, kRampSize - 0.5);
+          Out[I] = CoverColor(Ramp[int(V)], Cov[I]);
+        }
+      } else {
+        for (int32_t I = 0; I < Count; ++I) {
+          const double T = T0 + StepT * I;
+          Out[I] = std::isfinite(T) ? CoverColor(Ramp[int(WrapT(T, G.Wrap) * (kRampSize - 1) + 0.5)], Cov[I]) : 0;
+        }
       }
     } else {
-      for (int32_t I = 0; I < Count; ++I) Out[I] = Cov[I] ? CoverColor(RadialAt(X + I + 0.5, Cy), Cov[I]) : 0;
+      // Gradient space moves by a constant step from pixel to pixel too.
+      const double X0 = X + 0.5;
+      const double Gx = Inv.a * X0 + Inv.c * Cy + Inv.e, Gy = Inv.b * X0 + Inv.d * Cy + Inv.f;
+      for (int32_t I = 0; I < Count; ++I)
+        Out[I] = Cov[I] ? CoverColor(RadialAt(Gx + Inv.a * I, Gy + Inv.b * I), Cov[I]) : 0;
     }
     gr32::BlendLine(Out, Bmp.ScanLine(Y) + X, Count, 255);
   };
@@ -343,9 +355,22 @@ void BlendLayer(gr32::TCustomBitmap32& Bmp, const gr32::TCustomBitmap32& Layer, 
       continue;
     }
     const uint8_t* Row = Mask + size_t(Y) * size_t(W);
+    // Runs of the mask: outside the clip nothing, inside it the plain
+    // layer blend, only its edge pixels one by one.
     TColor32* Out = Line.data();
-    for (int32_t X = 0; X < W; ++X) Out[X] = CoverColor(Src[X], gr32::Div255(uint32_t(M) * Row[X]));
-    gr32::BlendLine(Line.data(), Dst, W, 255);
+    for (int32_t X = 0; X < W;) {
+      const uint8_t V = Row[X];
+      int32_t E = X + 1;
+      if (V == 0 || V == 255) {
+        while (E < W && Row[E] == V) ++E;
+        if (V == 255) gr32::BlendLine(Src + X, Dst + X, E - X, M);
+      } else {
+        while (E < W && Row[E] != 0 && Row[E] != 255) ++E;
+        for (int32_t I = X; I < E; ++I) Out[I] = CoverColor(Src[I], gr32::Div255(uint32_t(M) * Row[I]));
+        gr32::BlendLine(Out + X, Dst + X, E - X, 255);
+      }
+      X = E;
+    }
   }
 }
 
