@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gr32/Blend.h"
 #include "platform/gr32/Polygons.h"
@@ -362,6 +363,13 @@ void BlendLayer(gr32::TCustomBitmap32& Bmp, const gr32::TCustomBitmap32& Layer, 
       const uint8_t V = Row[X];
       int32_t E = X + 1;
       if (V == 0 || V == 255) {
+        // Eight mask bytes at a time through the long runs inside and
+        // outside the clip.
+        const uint64_t Same = V ? ~uint64_t(0) : 0;
+        for (uint64_t Word; E + 8 <= W; E += 8) {
+          std::memcpy(&Word, Row + E, 8);
+          if (Word != Same) break;
+        }
         while (E < W && Row[E] == V) ++E;
         if (V == 255) gr32::BlendLine(Src + X, Dst + X, E - X, M);
       } else {
