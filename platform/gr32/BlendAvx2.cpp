@@ -16,8 +16,12 @@
 #include "platform/gr32/detail/SimdSpans.h"
 
 #if RD_GR32_X86
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace gr32::detail {
 
@@ -168,6 +172,9 @@ void BlendLineAvx2(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master
 
 }  // namespace gr32::detail
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
 
 // The blend span sixteen pixels per step with AVX-512 (F and BW): the lane
@@ -296,4 +303,5 @@ int BlendLineAvx512(const TColor32* Src, TColor32* Dst, int Count, uint8_t Maste
 }  // namespace gr32::detail
 
 #pragma GCC pop_options
+#endif
 #endif

@@ -9,8 +9,12 @@
 #include "platform/gr32/detail/SimdSpans.h"
 
 #if RD_GR32_X86
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace gr32::detail {
 
@@ -104,6 +108,9 @@ void BoxRowPass4Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, u
 
 }  // namespace gr32::detail
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
 
 // The column step sixteen pixels per step with AVX-512 (F and BW).
@@ -165,4 +172,5 @@ int BoxColumnStepAvx512(const TColor32* Own, const TColor32* Enter, const TColor
 }  // namespace gr32::detail
 
 #pragma GCC pop_options
+#endif
 #endif

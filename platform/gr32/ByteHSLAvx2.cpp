@@ -10,8 +10,12 @@
 #include "platform/gr32/detail/SimdSpans.h"
 
 #if RD_GR32_X86
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 
 namespace gr32::detail {
 
@@ -108,6 +112,9 @@ size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32
 
 }  // namespace gr32::detail
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
 
 // The same shift sixteen pixels per step with AVX-512 (F and BW): the
@@ -192,4 +199,5 @@ size_t ShiftByteHSLAvx512(TColor32* P, size_t Count, int32_t dH, int32_t dS, int
 }  // namespace gr32::detail
 
 #pragma GCC pop_options
+#endif
 #endif

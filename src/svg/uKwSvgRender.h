@@ -55,6 +55,24 @@ constexpr int kSvgMaxAttrs = 1024;   // distinct attribute names kept per elemen
 
 using TSvgAttr = std::pair<std::string, std::string>;  // name, value
 
+// The element kinds the engine acts on, decided once from the tag name
+// when the element is made; every other element is Other.
+enum class TSvgKind : uint8_t {
+  Other,
+  Svg, G, A,                                              // containers
+  Path, Rect, Circle, Ellipse, Line, Polyline, Polygon,   // shapes
+  Style, Defs, LinearGradient, RadialGradient, Stop, ClipPath,
+  Animate, Set, AnimateColor, AnimateTransform, AnimateMotion  // animation elements
+};
+// The kind of a lower-case local tag name.
+TSvgKind SvgKindOf(std::string_view Tag);
+constexpr bool IsContainerKind(TSvgKind K) { return K >= TSvgKind::Svg && K <= TSvgKind::A; }
+constexpr bool IsShapeKind(TSvgKind K) { return K >= TSvgKind::Path && K <= TSvgKind::Polygon; }
+constexpr bool IsAnimKind(TSvgKind K) { return K >= TSvgKind::Animate; }
+constexpr bool IsGradientKind(TSvgKind K) {
+  return K == TSvgKind::LinearGradient || K == TSvgKind::RadialGradient;
+}
+
 // One element. The root owns the whole tree; Parent is a back-pointer.
 class TSvgNode {
  public:
@@ -73,8 +91,11 @@ class TSvgNode {
   // Appends Child (or inserts it at Index) and sets its Parent.
   TSvgNode* AddChild(std::unique_ptr<TSvgNode> Child);
   TSvgNode* InsertChild(size_t Index, std::unique_ptr<TSvgNode> Child);
+  // Sets Tag and the Kind it gives.
+  void SetTag(std::string_view LowerLocalName);
 
   std::string Tag;                                  // local name, lower case, prefix removed
+  TSvgKind Kind = TSvgKind::Other;                  // what Tag names; set with it by SetTag
   std::vector<TSvgAttr> Attrs;                      // in document order; values never empty
   std::string Text;                                 // raw content, style elements only
   std::vector<std::unique_ptr<TSvgNode>> Children;  // document order, owned
@@ -101,6 +122,25 @@ struct TSvgMatrix {
   friend bool operator==(const TSvgMatrix&, const TSvgMatrix&) = default;
 };
 
+// A dash list as read from stroke-dasharray (user units, at most
+// kMaxEntries numbers as given, before an odd list is repeated). A list
+// with a negative entry or without a positive sum is solid: Count 0.
+// Kept inline so that copying a context never allocates.
+struct TSvgDashArray {
+  static constexpr int kMaxEntries = 32;
+  float V[kMaxEntries] = {};
+  uint8_t Count = 0;
+  bool Empty() const { return Count == 0; }
+  friend bool operator==(const TSvgDashArray& A, const TSvgDashArray& B) {
+    if (A.Count != B.Count) return false;
+    for (int I = 0; I < A.Count; ++I)
+      if (A.V[I] != B.V[I]) return false;
+    return true;
+  }
+};
+// Reads a stroke-dasharray value ("none", blank and invalid lists are solid).
+TSvgDashArray ParseDashArray(std::string_view S);
+
 // The inherited painting state, copied for every element.
 struct TSvgContext {
   TSvgMatrix Matrix;                    // user space to pixel space
@@ -114,7 +154,7 @@ struct TSvgContext {
   bool HasStroke = false;
   double StrokeOpacity = 1;
   double StrokeWidth = 1;               // user units
-  std::string DashArray;                // raw dash list; empty = solid
+  TSvgDashArray DashArray;              // user units; empty = solid
   double DashOffset = 0;                // user units
   int LineCap = 0;                      // 0 butt, 1 round, 2 square
   int LineJoin = 0;                     // 0 miter, 1 round, 2 bevel

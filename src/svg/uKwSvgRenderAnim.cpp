@@ -9,6 +9,7 @@
 // "infinity", which breaks cycles.
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -41,8 +42,7 @@ int ReadNumbers(std::string_view S, double* V, int Max) {
 // --- small readers ----------------------------------------------------------------------
 
 bool IsAnimNode(const TSvgNode& Node) {
-  const std::string& T = Node.Tag;
-  return T == "animate" || T == "animatetransform" || T == "set" || T == "animatecolor" || T == "animatemotion";
+  return IsAnimKind(Node.Kind);
 }
 
 double SvgParseClock(std::string_view S, double Default) {
@@ -289,25 +289,51 @@ std::vector<std::string> BuildAnimValues(const TSvgNode& Node, std::string_view 
   return R;
 }
 
-bool AnimFraction(const TSvgNode& Node, double T, int N, int& SegA, int& SegB, double& LocalF) {
+namespace {
+
+// The timing of an animation element as its prepared form keeps it.
+void ReadTiming(const TSvgNode& Node, int N, TSvgAnim& P) {
+  P.Begin = Node.BeginTime;
+  P.Dur = SvgParseClock(Node.Attr("dur"), 0);
+  P.Rep = SvgParseRepeat(Node.Attr("repeatCount"));
+  P.Freeze = TrimLower(Node.Attr("fill")) == "freeze";
+  P.LoopPeriod = Node.LoopPeriod;
+  P.KeyTimes.clear();
+  P.Splines.clear();
+  // Key times: the given ones when there is one per value.
+  const std::string_view KeyTimes = Trim(Node.Attr("keyTimes"));
+  if (!KeyTimes.empty()) {
+    SplitEach(KeyTimes, ';', [&](std::string_view E) { P.KeyTimes.push_back(SvgStrToFloat(Trim(E))); });
+    if (int(P.KeyTimes.size()) != N) P.KeyTimes.clear();
+  }
+  if (TrimLower(Node.Attr("calcMode")) == "spline") {
+    const std::string_view Splines = Trim(Node.Attr("keySplines"));
+    if (!Splines.empty())
+      SplitEach(Splines, ';', [&](std::string_view E) {
+        std::array<double, 4> Pt = {0, 0, 0, 0};
+        ReadNumbers(E, Pt.data(), 4);
+        P.Splines.push_back(Pt);
+      });
+  }
+}
+
+// Progress of an animation with N values at T (see AnimFraction).
+bool Fraction(const TSvgAnim& P, double T, int N, int& SegA, int& SegB, double& LocalF) {
   SegA = SegB = 0;
   LocalF = 0;
   if (N <= 0) return false;
-  if (N == 1) return T >= Node.BeginTime;
-  const double Dur = SvgParseClock(Node.Attr("dur"), 0);
-  const double Rep = SvgParseRepeat(Node.Attr("repeatCount"));
-  const bool Freeze = TrimLower(Node.Attr("fill")) == "freeze";
-  const double Lp = Node.LoopPeriod;
+  if (N == 1) return T >= P.Begin;
+  const double Dur = P.Dur, Rep = P.Rep, Lp = P.LoopPeriod;
   if (Dur <= 0) {
     SegB = 1;
-    return T >= Node.BeginTime;
+    return T >= P.Begin;
   }
   double Frac;
   if (Lp <= 0) {
-    if (T < Node.BeginTime) return false;
-    const double Lt = T - Node.BeginTime;
+    if (T < P.Begin) return false;
+    const double Lt = T - P.Begin;
     if (Rep > 0 && Lt >= Dur * Rep) {
-      if (!Freeze) return false;
+      if (!P.Freeze) return false;
       // Frozen at the end of the active duration, which a fractional
       // repeat count places inside an iteration.
       Frac = Rep - std::floor(Rep);
@@ -316,33 +342,23 @@ bool AnimFraction(const TSvgNode& Node, double T, int N, int& SegA, int& SegB, d
       Frac = (Lt - std::floor(Lt / Dur) * Dur) / Dur;
     }
   } else {
-    double Lt = T - Node.BeginTime;
+    double Lt = T - P.Begin;
     Lt -= std::floor(Lt / Lp) * Lp;
     if (Lt >= Dur) return false;
     Frac = Lt / Dur;
   }
   if (!std::isfinite(Frac)) Frac = 0;
 
-  // Key times: the given ones when there is one per value.
-  std::vector<double> Kt;
-  const std::string_view KeyTimes = Trim(Node.Attr("keyTimes"));
-  if (!KeyTimes.empty()) {
-    SplitEach(KeyTimes, ';', [&](std::string_view E) { Kt.push_back(SvgStrToFloat(Trim(E))); });
-    if (int(Kt.size()) != N) Kt.clear();
-  }
-  if (Kt.empty()) {
-    Kt.resize(size_t(N));
-    for (int I = 0; I < N; ++I) Kt[size_t(I)] = double(I) / (N - 1);
-  }
-
-  if (Frac <= Kt[0]) {
+  const bool Even = P.KeyTimes.empty();
+  auto Kt = [&](int I) { return Even ? double(I) / (N - 1) : P.KeyTimes[size_t(I)]; };
+  if (Frac <= Kt(0)) {
     SegA = 0, SegB = 1, LocalF = 0;
-  } else if (Frac >= Kt[size_t(N - 1)]) {
+  } else if (Frac >= Kt(N - 1)) {
     SegA = N - 2, SegB = N - 1, LocalF = 1;
   } else {
     SegA = 0, SegB = 1, LocalF = 0;
     for (int I = 0; I + 1 < N; ++I) {
-      const double K0 = Kt[size_t(I)], K1 = Kt[size_t(I + 1)];
+      const double K0 = Kt(I), K1 = Kt(I + 1);
       if (K0 <= Frac && Frac <= K1) {
         SegA = I, SegB = I + 1;
         LocalF = K1 - K0 > 0 ? (Frac - K0) / (K1 - K0) : 0;
@@ -350,20 +366,19 @@ bool AnimFraction(const TSvgNode& Node, double T, int N, int& SegA, int& SegB, d
       }
     }
   }
-
-  if (TrimLower(Node.Attr("calcMode")) == "spline") {
-    const std::string_view Splines = Trim(Node.Attr("keySplines"));
-    if (!Splines.empty()) {
-      int Index = 0;
-      SplitEach(Splines, ';', [&](std::string_view E) {
-        if (Index++ != SegA) return;
-        double P[4] = {0, 0, 0, 0};
-        ReadNumbers(E, P, 4);
-        LocalF = CubicBezierEase(LocalF, P[0], P[1], P[2], P[3]);
-      });
-    }
+  if (size_t(SegA) < P.Splines.size()) {
+    const auto& C = P.Splines[size_t(SegA)];
+    LocalF = CubicBezierEase(LocalF, C[0], C[1], C[2], C[3]);
   }
   return true;
+}
+
+}  // namespace
+
+bool AnimFraction(const TSvgNode& Node, double T, int N, int& SegA, int& SegB, double& LocalF) {
+  TSvgAnim P;
+  ReadTiming(Node, N, P);
+  return Fraction(P, T, N, SegA, SegB, LocalF);
 }
 
 bool IsColorAttr(std::string_view Name) {
@@ -399,56 +414,177 @@ std::string InterpValueStr(std::string_view A, std::string_view B, std::string_v
 
 // --- evaluation -----------------------------------------------------------------------------
 
-namespace {
+namespace svgdetail {
 
-void EvalAnimAttr(const TSvgNode& Parent, const TSvgNode& A, double T, TSvgOverrides& Overrides) {
-  const std::string_view Name = Trim(A.Attr("attributeName"));
-  if (Name.empty()) return;
-  if (A.Tag == "set") {
-    if (T >= A.BeginTime) Overrides.Set(Name, A.Attr("to"));
-    return;
+bool PrepareAnim(const TSvgNode& Parent, const TSvgNode& A, const TSvgIdMap* Ids, TSvgAnim& P) {
+  P = TSvgAnim{};
+  switch (A.Kind) {
+    case TSvgKind::Animate:
+    case TSvgKind::AnimateColor: P.Type = TSvgAnimType::Attr; break;
+    case TSvgKind::Set: P.Type = TSvgAnimType::Set; break;
+    case TSvgKind::AnimateTransform: P.Type = TSvgAnimType::Transform; break;
+    default: return false;
   }
-  const std::vector<std::string> Values = BuildAnimValues(A, Parent.Attr(Name));
-  int SegA, SegB;
-  double F;
-  if (!AnimFraction(A, T, int(Values.size()), SegA, SegB, F)) return;
-  if (Values.size() == 1)
-    Overrides.Set(Name, Values[0]);
-  else
-    Overrides.Set(Name, InterpValueStr(Values[size_t(SegA)], Values[size_t(SegB)], Name, F));
+  if (P.Type == TSvgAnimType::Transform) {
+    const std::string Type = TrimLower(A.Attr("type"));
+    P.Xform = Type.empty() || Type == "translate" ? TSvgXformType::Translate
+              : Type == "scale"                   ? TSvgXformType::Scale
+              : Type == "rotate"                  ? TSvgXformType::Rotate
+              : Type == "skewx"                   ? TSvgXformType::SkewX
+              : Type == "skewy"                   ? TSvgXformType::SkewY
+                                                  : TSvgXformType::Other;
+    P.Texts = BuildAnimValues(A, "0 0");
+    if (P.Texts.empty()) return false;
+    for (const std::string& V : P.Texts) {
+      std::array<double, 3> Nums = {0, 0, 0};
+      P.XfCounts.push_back(ReadNumbers(V, Nums.data(), 3));
+      P.XfNums.push_back(Nums);
+    }
+    ReadTiming(A, int(P.Texts.size()), P);
+    return true;
+  }
+  P.Name.assign(Trim(A.Attr("attributeName")));
+  if (P.Name.empty()) return false;
+  P.Target = SvgAttrIdOf(P.Name);
+  if (P.Type == TSvgAnimType::Set) {
+    P.Begin = A.BeginTime;
+    const std::string& To = A.Attr("to");
+    if (!To.empty()) P.Texts.push_back(To);
+  } else {
+    P.Texts = BuildAnimValues(A, Parent.Attr(P.Name));
+    P.IsColor = IsColorAttr(P.Name);
+    for (const std::string& V : P.Texts) {
+      if (P.IsColor) {
+        TColor32 C;
+        if (!ParseSvgColor(V, C)) C = gr32::clBlack32;
+        P.Colors.push_back(C | 0xFF000000u);  // interpolated colours are opaque
+      } else {
+        P.Nums.push_back(SvgStrToFloat(V));
+      }
+    }
+    ReadTiming(A, int(P.Texts.size()), P);
+  }
+  // A single value is used as written: read it as its property once.
+  if (IsPaintProp(P.Target) && P.Texts.size() == 1) {
+    P.TextStyles.emplace_back();
+    P.TextStyles.back().SetText(P.Target, P.Texts[0], Ids);
+  }
+  return true;
 }
 
-void EvalAnimTransform(const TSvgNode& A, double T, TSvgMatrix& XMat, bool& HasX) {
-  std::string Type = TrimLower(A.Attr("type"));
-  if (Type.empty()) Type = "translate";
-  const std::vector<std::string> Values = BuildAnimValues(A, "0 0");
+bool EvalAnim(const TSvgAnim& P, double T, TSvgAnimValue& V, bool& Clear) {
+  Clear = false;
+  if (P.Type == TSvgAnimType::Transform || P.Name.empty()) return false;
   int SegA, SegB;
   double F;
-  if (Values.empty() || !AnimFraction(A, T, int(Values.size()), SegA, SegB, F)) return;
-  double P[3] = {0, 0, 0};
-  int FirstCount;
-  if (Values.size() == 1) {
-    FirstCount = ReadNumbers(Values[0], P, 3);
+  if (P.Type == TSvgAnimType::Set) {
+    if (!(T >= P.Begin)) return false;
+  } else if (!Fraction(P, T, int(P.Texts.size()), SegA, SegB, F)) {
+    return false;
+  }
+  if (P.Texts.size() <= 1) {
+    // "set" without to, or an empty single value, removes the value.
+    if (P.Texts.empty() || P.Texts[0].empty()) {
+      Clear = true;
+      return true;
+    }
+    V = TSvgAnimValue{};
+    V.Kind = TSvgAnimValue::TKind::Text;
+    V.Text = &P.Texts[0];
+    V.TextStyle = P.TextStyles.empty() ? nullptr : &P.TextStyles[0];
+    return true;
+  }
+  V = TSvgAnimValue{};
+  if (P.IsColor) {
+    const TColor32 Ca = P.Colors[size_t(SegA)], Cb = P.Colors[size_t(SegB)];
+    TColor32 C = 0xFF000000u;
+    for (int Shift : {16, 8, 0}) {
+      const double X = (Ca >> Shift) & 0xFF, Y = (Cb >> Shift) & 0xFF;
+      double M = std::nearbyint(X + (Y - X) * F);
+      if (!(M > 0)) M = 0;
+      if (M > 255) M = 255;
+      C |= TColor32(M) << Shift;
+    }
+    V.Kind = TSvgAnimValue::TKind::Color;
+    V.Color = C;
   } else {
-    double Pa[3] = {0, 0, 0}, Pb[3] = {0, 0, 0};
-    FirstCount = ReadNumbers(Values[size_t(SegA)], Pa, 3);
-    ReadNumbers(Values[size_t(SegB)], Pb, 3);
-    for (int I = 0; I < 3; ++I) P[I] = Pa[I] + (Pb[I] - Pa[I]) * F;
+    const double Va = P.Nums[size_t(SegA)], Vb = P.Nums[size_t(SegB)];
+    V.Kind = TSvgAnimValue::TKind::Number;
+    V.Num = Va + (Vb - Va) * F;
   }
-  TSvgMatrix M;
-  if (Type == "translate") {
-    M = MatTranslate(P[0], P[1]);
-  } else if (Type == "scale") {
-    M = FirstCount >= 2 ? MatScale(P[0], P[1]) : MatScale(P[0], P[0]);
-  } else if (Type == "rotate") {
-    M = MatMul(MatMul(MatTranslate(P[1], P[2]), MatRotate(P[0])), MatTranslate(-P[1], -P[2]));
-  } else if (Type == "skewx") {
-    M.c = std::tan(P[0] * std::numbers::pi / 180);
-  } else if (Type == "skewy") {
-    M.b = std::tan(P[0] * std::numbers::pi / 180);
+  return true;
+}
+
+bool EvalAnimXform(const TSvgAnim& P, double T, TSvgMatrix& M) {
+  if (P.Type != TSvgAnimType::Transform) return false;
+  const int N = int(P.XfNums.size());
+  int SegA, SegB;
+  double F;
+  if (N == 0 || !Fraction(P, T, N, SegA, SegB, F)) return false;
+  double V[3] = {0, 0, 0};
+  int FirstCount;
+  if (N == 1) {
+    FirstCount = P.XfCounts[0];
+    for (int I = 0; I < 3; ++I) V[I] = P.XfNums[0][size_t(I)];
+  } else {
+    const auto& A = P.XfNums[size_t(SegA)];
+    const auto& B = P.XfNums[size_t(SegB)];
+    FirstCount = P.XfCounts[size_t(SegA)];
+    for (int I = 0; I < 3; ++I) V[I] = A[size_t(I)] + (B[size_t(I)] - A[size_t(I)]) * F;
   }
-  XMat = MatMul(XMat, M);
-  HasX = true;
+  M = TSvgMatrix{};
+  switch (P.Xform) {
+    case TSvgXformType::Translate: M = MatTranslate(V[0], V[1]); break;
+    case TSvgXformType::Scale: M = FirstCount >= 2 ? MatScale(V[0], V[1]) : MatScale(V[0], V[0]); break;
+    case TSvgXformType::Rotate:
+      M = MatMul(MatMul(MatTranslate(V[1], V[2]), MatRotate(V[0])), MatTranslate(-V[1], -V[2]));
+      break;
+    case TSvgXformType::SkewX: M.c = std::tan(V[0] * std::numbers::pi / 180); break;
+    case TSvgXformType::SkewY: M.b = std::tan(V[0] * std::numbers::pi / 180); break;
+    case TSvgXformType::Other: break;
+  }
+  return true;
+}
+
+void TSvgAnimOverrides::Set(TSvgAttrId Id, const TSvgAnimValue& V) {
+  for (int I = 0; I < Count; ++I)
+    if (Items[I].Id == Id) {
+      Items[I].Value = V;
+      return;
+    }
+  if (Id < TSvgAttrId::Other) Items[Count++] = {Id, V};
+}
+
+void TSvgAnimOverrides::Remove(TSvgAttrId Id) {
+  for (int I = 0; I < Count; ++I)
+    if (Items[I].Id == Id) {
+      for (int J = I + 1; J < Count; ++J) Items[J - 1] = Items[J];
+      --Count;
+      return;
+    }
+}
+
+}  // namespace svgdetail
+
+namespace {
+
+// An animated value as attribute text.
+std::string ValueText(const TSvgAnimValue& V) {
+  switch (V.Kind) {
+    case TSvgAnimValue::TKind::Text: return V.Text ? *V.Text : std::string();
+    case TSvgAnimValue::TKind::Number: return SvgNumToStr(V.Num);
+    case TSvgAnimValue::TKind::Color: {
+      static const char kHex[] = "0123456789ABCDEF";
+      std::string R = "#";
+      for (int Shift : {16, 8, 0}) {
+        const unsigned C = (V.Color >> Shift) & 0xFF;
+        R.push_back(kHex[C >> 4]);
+        R.push_back(kHex[C & 15]);
+      }
+      return R;
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -458,12 +594,19 @@ void ApplyNodeAnimations(const TSvgNode& Node, double TimeSec, TSvgOverrides& Ov
   Overrides.Clear();
   XMat = MatIdentity();
   HasX = false;
+  TSvgAnim P;
   for (const auto& C : Node.Children) {
-    const std::string& Tag = C->Tag;
-    if (Tag == "animate" || Tag == "set" || Tag == "animatecolor")
-      EvalAnimAttr(Node, *C, TimeSec, Overrides);
-    else if (Tag == "animatetransform")
-      EvalAnimTransform(*C, TimeSec, XMat, HasX);
+    if (!IsAnimKind(C->Kind) || !PrepareAnim(Node, *C, nullptr, P)) continue;
+    if (P.Type == TSvgAnimType::Transform) {
+      TSvgMatrix M;
+      if (!EvalAnimXform(P, TimeSec, M)) continue;
+      XMat = MatMul(XMat, M);
+      HasX = true;
+      continue;
+    }
+    TSvgAnimValue V;
+    bool Clear;
+    if (EvalAnim(P, TimeSec, V, Clear)) Overrides.Set(P.Name, Clear ? std::string() : ValueText(V));
   }
 }
 
@@ -476,7 +619,7 @@ double ScanAnimEnd(const TSvgNode& Node, bool& AnyAnim) {
     const double Dur = SvgParseClock(A.Attr("dur"), 0);
     if (A.LoopPeriod > 0) {
       E = A.LoopPeriod;
-    } else if (A.Tag == "set") {
+    } else if (A.Kind == TSvgKind::Set) {
       E = Dur + A.BeginTime;
     } else {
       const double Rep = SvgParseRepeat(A.Attr("repeatCount"));
@@ -779,11 +922,11 @@ bool CssSynthOneProp(TSvgNode& Elem, const TCssPropFrames& P, const TCssRuleAnim
 
   auto N = std::make_unique<TSvgNode>();
   if (IsTransform) {
-    N->Tag = "animatetransform";
+    N->SetTag("animatetransform");
     N->SetAttr("attributeName", "transform");
     N->SetAttr("type", Type);
   } else {
-    N->Tag = "animate";
+    N->SetTag("animate");
     N->SetAttr("attributeName", P.Prop);
   }
   N->SetAttr("dur", R.DurText);
@@ -867,7 +1010,7 @@ bool TKwSvgDocument::RenderAt(gr32::TCustomBitmap32* Bmp, int32_t TargetW, int32
                               TColor32 OverrideColor, bool UseOverride, float Opacity) const {
   if (!FRoot || !Bmp || TargetW < 1 || TargetH < 1) return false;
   return svgdetail::RenderSvgTreeCached(*FRoot, *Bmp, TargetW, TargetH, TimeSec, OverrideColor, UseOverride, Opacity,
-                                        FCache.get());
+                                        *FCache);
 }
 
 }  // namespace riduze

@@ -13,6 +13,7 @@
 #include "platform/gr32/Blend.h"
 #include "platform/gr32/Dash.h"
 #include "platform/gr32/Polygons.h"
+#include "platform/gr32/RasterUnion.h"
 #include "platform/gr32/Stroke.h"
 #include "src/svg/detail/SvgRenderCache.h"
 #include "src/svg/detail/SvgServers.h"
@@ -51,27 +52,15 @@ double OutlineLength(const TArrayOfFloatPoint& P, bool Closed) {
   return L;
 }
 
-// The dash lengths of a dash list in pixels; empty for a solid line (no
-// numbers, a negative entry or a sum that is not positive).
-gr32::TArrayOfFloat ReadDashes(std::string_view DashArray, double Scale) {
+// The dash lengths of a dash list in pixels (an odd list repeated once);
+// empty for a solid line.
+gr32::TArrayOfFloat DashesOf(const TSvgDashArray& A, double Scale) {
   gr32::TArrayOfFloat D;
-  if (Trim(DashArray).empty()) return D;
-  const std::string Text = ReplaceAll(DashArray, ",", " ");
-  TNumScanner Sc;
-  NumInit(Sc, Text);
-  double V;
-  while (D.size() < 32 && NumNext(Sc, V)) D.push_back(V);
-  if (D.size() % 2 == 1) {
-    const size_t N = D.size();
-    for (size_t I = 0; I < N; ++I) D.push_back(D[I]);
-  }
-  double Sum = 0;
-  for (double& X : D) {
-    if (X < 0) return {};
-    Sum += X;
-    X *= Scale;
-  }
-  if (!(Sum > 0)) return {};
+  if (A.Empty()) return D;
+  D.reserve(size_t(A.Count) * 2);
+  for (int I = 0; I < A.Count; ++I) D.push_back(float(A.V[I] * Scale));
+  if (A.Count % 2 == 1)
+    for (int I = 0; I < A.Count; ++I) D.push_back(float(A.V[I] * Scale));
   return D;
 }
 
@@ -99,7 +88,7 @@ std::vector<TArrayOfArrayOfFloatPoint> StrokeOutlines(const TArrayOfArrayOfFloat
   const gr32::TJoinStyle Join = JoinOf(Ctx);
   auto IsClosed = [&](size_t I) { return I < ClosedFlags.size() && ClosedFlags[I] != 0; };
   std::vector<TArrayOfArrayOfFloatPoint> Out;
-  const gr32::TArrayOfFloat Dashes = ReadDashes(Ctx.DashArray, S);
+  const gr32::TArrayOfFloat Dashes = DashesOf(Ctx.DashArray, S);
   if (!Dashes.empty()) {
     double Period = 0;
     for (double X : Dashes) Period += X;
@@ -157,69 +146,18 @@ TArrayOfArrayOfFloatPoint Concat(std::vector<TArrayOfArrayOfFloatPoint>&& Groups
   return R;
 }
 
-// Paints the union of several outlines with one colour: each outline's
-// coverage goes into a mask by maximum, and the mask is blended once. A
-// plain non-zero fill of all outlines together would add the coverages of
-// edge pixels where outlines overlap (two strokes over the same row make
-// it opaque), so that a path holding several sub-paths came out bolder
-// than each stroke alone.
-void FillUnion(gr32::TCustomBitmap32& Bmp, const std::vector<TArrayOfArrayOfFloatPoint>& Groups, TColor32 C) {
-  if (Groups.size() == 1) {
-    gr32::PolyPolygonFS(Bmp, Groups[0], C, gr32::pfWinding);
-    return;
-  }
-  // Outlines whose pixel boxes do not touch cannot add up: one plain fill.
-  {
-    std::vector<rtl::TRect> Boxes;
-    Boxes.reserve(Groups.size());
-    bool Touch = false;
-    for (const auto& G : Groups) {
-      double X0 = 1e300, Y0 = 1e300, X1 = -1e300, Y1 = -1e300;
-      for (const auto& P : G)
-        for (const auto& Pt : P) {
-          X0 = std::min(X0, double(Pt.X)), X1 = std::max(X1, double(Pt.X));
-          Y0 = std::min(Y0, double(Pt.Y)), Y1 = std::max(Y1, double(Pt.Y));
-        }
-      const rtl::TRect R{int32_t(std::clamp(std::floor(X0), -1.0, 1e9)), int32_t(std::clamp(std::floor(Y0), -1.0, 1e9)),
-                         int32_t(std::clamp(std::ceil(X1) + 1, -1.0, 1e9)),
-                         int32_t(std::clamp(std::ceil(Y1) + 1, -1.0, 1e9))};
-      for (const rtl::TRect& O : Boxes)
-        if (R.Left < O.Right && O.Left < R.Right && R.Top < O.Bottom && O.Top < R.Bottom) Touch = true;
-      if (Touch) break;
-      Boxes.push_back(R);
-    }
-    if (!Touch) {
-      TArrayOfArrayOfFloatPoint All;
-      for (const auto& G : Groups) All.insert(All.end(), G.begin(), G.end());
-      gr32::PolyPolygonFS(Bmp, All, C, gr32::pfWinding);
-      return;
-    }
-  }
-  double X0 = 1e300, Y0 = 1e300, X1 = -1e300, Y1 = -1e300;
-  for (const auto& G : Groups)
-    for (const auto& P : G)
-      for (const auto& Pt : P) {
-        X0 = std::min(X0, double(Pt.X)), X1 = std::max(X1, double(Pt.X));
-        Y0 = std::min(Y0, double(Pt.Y)), Y1 = std::max(Y1, double(Pt.Y));
-      }
-  const rtl::TRect Clip{int32_t(std::clamp(std::floor(X0), 0.0, double(Bmp.Width()))),
-                        int32_t(std::clamp(std::floor(Y0), 0.0, double(Bmp.Height()))),
-                        int32_t(std::clamp(std::ceil(X1) + 1, 0.0, double(Bmp.Width()))),
-                        int32_t(std::clamp(std::ceil(Y1) + 1, 0.0, double(Bmp.Height())))};
-  const int32_t W = Clip.Right - Clip.Left, H = Clip.Bottom - Clip.Top;
-  if (W <= 0 || H <= 0) return;
-  std::vector<uint8_t> Mask(size_t(W) * size_t(H), 0);
-  for (const auto& G : Groups)
-    gr32::RasterizeCoverage(G, gr32::pfWinding, Clip, [&](int32_t Y, int32_t X, int32_t Count, const uint8_t* Cov) {
-      uint8_t* Row = Mask.data() + size_t(Y - Clip.Top) * size_t(W) + size_t(X - Clip.Left);
-      for (int32_t I = 0; I < Count; ++I) Row[I] = std::max(Row[I], Cov[I]);
-    });
-  for (int32_t Y = 0; Y < H; ++Y) {
-    const uint8_t* Row = Mask.data() + size_t(Y) * size_t(W);
-    gr32::TColor32* Dst = Bmp.ScanLine(Clip.Top + Y) + Clip.Left;
-    for (int32_t X = 0; X < W; ++X)
-      if (Row[X]) Dst[X] = gr32::BlendOverM(C, Dst[X], Row[X]);
-  }
+// Paints the union of a stroke's outlines with one colour. The outlines of
+// its pieces overlap (joins over segments, sub-paths over each other): the
+// area-summing fill would count an edge pixel once per piece and make
+// thin strokes bolder than they are, so the stroke's coverage is that of
+// the union.
+void FillUnion(gr32::TCustomBitmap32& Bmp, std::vector<TArrayOfArrayOfFloatPoint>&& Groups, TColor32 C) {
+  const TArrayOfArrayOfFloatPoint All = Concat(std::move(Groups));
+  if (All.empty()) return;
+  gr32::RasterizeCoverageUnion(All, gr32::pfWinding, rtl::TRect{0, 0, Bmp.Width(), Bmp.Height()},
+                               [&](int32_t Y, int32_t X, int32_t Count, const uint8_t* Cov) {
+                                 gr32::BlendColorCoverage(C, Cov, Bmp.ScanLine(Y) + X, Count);
+                               });
 }
 
 }  // namespace
@@ -233,13 +171,10 @@ void StrokePolys(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& Po
   const double W = std::max(Ctx.StrokeWidth * S, 0.2);
   if (!std::isfinite(W)) return;
   const std::vector<uint8_t> Flags(Polys.size(), Closed ? 1 : 0);
-  const auto Groups = StrokeOutlines(Polys, Flags, Ctx, W, S);
-  if (!Groups.empty()) FillUnion(Bmp, Groups, C);
+  FillUnion(Bmp, StrokeOutlines(Polys, Flags, Ctx, W, S), C);
 }
 
 namespace {
-
-bool IsContainer(const std::string& Tag) { return Tag == "g" || Tag == "svg" || Tag == "a"; }
 
 // The font size that em-based units of Node resolve against: the nearest
 // font-size attribute on the way up (in pixels; 16 when there is none).
@@ -299,50 +234,74 @@ double LengthOf(const TSvgNode& Node, std::string_view S, TAxis Axis, const TSvg
 
 // Builds the outline of a shape element into Path; false when the element
 // paints nothing (not a shape, or a size or radius that is not positive).
-bool BuildShape(const TSvgNode& Node, const TSvgOverrides& Ov, const TSvgContext& Ctx, TSvgFlattenedPath& Path) {
-  auto Value = [&](std::string_view Name) -> const std::string& {
-    if (!Ov.Empty())
-      if (const std::string* O = Ov.Find(Name)) return *O;
-    return Node.Attr(Name);
+// Ov holds animated geometry, if any.
+bool BuildShape(const TSvgNode& Node, const TSvgAnimOverrides* Ov, const TSvgContext& Ctx, TSvgFlattenedPath& Path) {
+  if (Ov && Ov->Count == 0) Ov = nullptr;
+  auto Len = [&](TSvgAttrId Id, TAxis Axis, double Fallback = 0) {
+    if (Ov)
+      if (const TSvgAnimValue* V = Ov->Find(Id)) {
+        if (V->Kind == TSvgAnimValue::TKind::Number) return V->Num;
+        if (V->Kind == TSvgAnimValue::TKind::Text && V->Text) return LengthOf(Node, *V->Text, Axis, Ctx, Fallback);
+      }
+    return LengthOf(Node, Node.Attr(SvgAttrName(Id)), Axis, Ctx, Fallback);
   };
-  auto Len = [&](std::string_view Name, TAxis Axis, double Fallback = 0) {
-    return LengthOf(Node, Value(Name), Axis, Ctx, Fallback);
+  // Path data and point lists: an interpolated number stands for its text.
+  std::string NumText;
+  auto Text = [&](TSvgAttrId Id) -> std::string_view {
+    if (Ov)
+      if (const TSvgAnimValue* V = Ov->Find(Id)) {
+        if (V->Kind == TSvgAnimValue::TKind::Text && V->Text) return *V->Text;
+        NumText = SvgNumToStr(V->Num);
+        return NumText;
+      }
+    return Node.Attr(SvgAttrName(Id));
   };
-  const std::string& Tag = Node.Tag;
-  if (Tag == "path") {
-    BuildPathData(Path, Value("d"));
-  } else if (Tag == "rect") {
-    const double W = Len("width", TAxis::X), H = Len("height", TAxis::Y);
-    if (!(W > 0 && H > 0)) return false;
-    // A missing or negative radius is automatic (the other one, else 0);
-    // a radius of 0 gives square corners.
-    double Rx = Len("rx", TAxis::X, -1), Ry = Len("ry", TAxis::Y, -1);
-    if (Rx < 0) Rx = Ry;
-    if (Ry < 0) Ry = Rx;
-    if (Rx > 0 && Ry > 0)
-      BuildRect(Path, Len("x", TAxis::X), Len("y", TAxis::Y), W, H, Rx, Ry);
-    else
-      BuildRect(Path, Len("x", TAxis::X), Len("y", TAxis::Y), W, H, 0, 0);
-  } else if (Tag == "circle") {
-    const double R = Len("r", TAxis::Other);
-    if (!(R > 0)) return false;
-    BuildEllipse(Path, Len("cx", TAxis::X), Len("cy", TAxis::Y), R, R);
-  } else if (Tag == "ellipse") {
-    // A missing or negative radius is automatic: the other one.
-    double Rx = Len("rx", TAxis::X, -1), Ry = Len("ry", TAxis::Y, -1);
-    if (Rx < 0) Rx = Ry;
-    if (Ry < 0) Ry = Rx;
-    if (!(Rx > 0 && Ry > 0)) return false;
-    BuildEllipse(Path, Len("cx", TAxis::X), Len("cy", TAxis::Y), Rx, Ry);
-  } else if (Tag == "polygon") {
-    BuildPoints(Path, Value("points"), true);
-  } else if (Tag == "polyline") {
-    BuildPoints(Path, Value("points"), false);
-  } else if (Tag == "line") {
-    Path.MoveTo(TFloatPoint{Len("x1", TAxis::X), Len("y1", TAxis::Y)});
-    Path.LineTo(TFloatPoint{Len("x2", TAxis::X), Len("y2", TAxis::Y)});
-  } else {
-    return false;
+  using enum TSvgAttrId;
+  switch (Node.Kind) {
+    case TSvgKind::Path:
+      BuildPathData(Path, Text(D));
+      break;
+    case TSvgKind::Rect: {
+      const double W = Len(Width, TAxis::X), H = Len(Height, TAxis::Y);
+      if (!(W > 0 && H > 0)) return false;
+      // A missing or negative radius is automatic (the other one, else 0);
+      // a radius of 0 gives square corners.
+      double RX = Len(Rx, TAxis::X, -1), RY = Len(Ry, TAxis::Y, -1);
+      if (RX < 0) RX = RY;
+      if (RY < 0) RY = RX;
+      if (RX > 0 && RY > 0)
+        BuildRect(Path, Len(X, TAxis::X), Len(Y, TAxis::Y), W, H, RX, RY);
+      else
+        BuildRect(Path, Len(X, TAxis::X), Len(Y, TAxis::Y), W, H, 0, 0);
+      break;
+    }
+    case TSvgKind::Circle: {
+      const double Rad = Len(R, TAxis::Other);
+      if (!(Rad > 0)) return false;
+      BuildEllipse(Path, Len(Cx, TAxis::X), Len(Cy, TAxis::Y), Rad, Rad);
+      break;
+    }
+    case TSvgKind::Ellipse: {
+      // A missing or negative radius is automatic: the other one.
+      double RX = Len(Rx, TAxis::X, -1), RY = Len(Ry, TAxis::Y, -1);
+      if (RX < 0) RX = RY;
+      if (RY < 0) RY = RX;
+      if (!(RX > 0 && RY > 0)) return false;
+      BuildEllipse(Path, Len(Cx, TAxis::X), Len(Cy, TAxis::Y), RX, RY);
+      break;
+    }
+    case TSvgKind::Polygon:
+      BuildPoints(Path, Text(Points), true);
+      break;
+    case TSvgKind::Polyline:
+      BuildPoints(Path, Text(Points), false);
+      break;
+    case TSvgKind::Line:
+      Path.MoveTo(TFloatPoint{Len(X1, TAxis::X), Len(Y1, TAxis::Y)});
+      Path.LineTo(TFloatPoint{Len(X2, TAxis::X), Len(Y2, TAxis::Y)});
+      break;
+    default:
+      return false;
   }
   Path.EndPath();
   return true;
@@ -353,22 +312,11 @@ bool IsFinite(const TSvgMatrix& M) {
          std::isfinite(M.e) && std::isfinite(M.f);
 }
 
-bool IsShapeTag(const std::string& Tag) {
-  return Tag == "path" || Tag == "rect" || Tag == "circle" || Tag == "ellipse" || Tag == "polygon" ||
-         Tag == "polyline" || Tag == "line";
-}
-
-// True when an animation child of Node may change one of its geometry
+// True when an animation of the element may change one of its geometry
 // attributes (transform animations only add a matrix).
-bool HasGeometryAnimation(const TSvgNode& Node) {
-  static constexpr std::string_view kGeometry[] = {"d",  "x",  "y",  "width", "height", "rx", "ry", "cx",
-                                                   "cy", "r",  "points", "x1", "y1", "x2", "y2"};
-  for (const auto& C : Node.Children) {
-    if (!IsAnimNode(*C) || C->Tag == "animatetransform" || C->Tag == "animatemotion") continue;
-    const std::string_view Name = Trim(C->Attr("attributeName"));
-    for (std::string_view G : kGeometry)
-      if (IEquals(Name, G)) return true;
-  }
+bool HasGeometryAnimation(const std::vector<TSvgAnim>& Anims) {
+  for (const TSvgAnim& A : Anims)
+    if (A.Type != TSvgAnimType::Transform && A.Target >= TSvgAttrId::X && A.Target < TSvgAttrId::Other) return true;
   return false;
 }
 
@@ -418,7 +366,7 @@ void PaintShape(gr32::TCustomBitmap32& Bmp, const TSvgOutline& User, const TSvgC
       for (const auto& Pt : P) Box.Add(Pt.X, Pt.Y);
   if (FillGrad) {
     if (ResolveGradient(*Ctx.FillServer, *Ctx.Ids, Ctx, G))
-      FillGradient(Bmp, Device, Ctx.EvenOdd ? gr32::pfAlternate : gr32::pfWinding, G, Ctx.Matrix, Box,
+      FillGradient(Bmp, Device, Ctx.EvenOdd ? gr32::pfAlternate : gr32::pfWinding, TSvgCoverage::Area, G, Ctx.Matrix, Box,
                    Ctx.FillOpacity * Ctx.Opacity);
   } else {
     FillPolys(Bmp, Device, Ctx, UseOverride, OverrideColor);
@@ -435,10 +383,10 @@ void PaintShape(gr32::TCustomBitmap32& Bmp, const TSvgOutline& User, const TSvgC
   auto Paint = [&](std::vector<TArrayOfArrayOfFloatPoint>&& Groups) {
     if (Groups.empty()) return;
     if (HaveStrokeGrad)
-      FillGradient(Bmp, Concat(std::move(Groups)), gr32::pfWinding, G, Ctx.Matrix, Box,
+      FillGradient(Bmp, Concat(std::move(Groups)), gr32::pfWinding, TSvgCoverage::Union, G, Ctx.Matrix, Box,
                    Ctx.StrokeOpacity * Ctx.Opacity);
     else
-      FillUnion(Bmp, Groups, C);
+      FillUnion(Bmp, std::move(Groups), C);
   };
   if (IsSimilarity(Ctx.Matrix)) {
     const double S = MatrixScale(Ctx.Matrix);
@@ -477,15 +425,12 @@ double OwnOpacity(double ParentOpacity, const TSvgContext& Ctx) {
 // Then group opacity must composite the group as a whole.
 bool MayOverlap(const TSvgNode& Node, int& Shapes, int Depth = 0) {
   if (Depth > kSvgMaxDepth) return true;
-  if (IsShapeTag(Node.Tag)) return ++Shapes > 1;
-  if (!IsContainer(Node.Tag)) return false;
+  if (IsShapeKind(Node.Kind)) return ++Shapes > 1;
+  if (!IsContainerKind(Node.Kind)) return false;
   for (const auto& C : Node.Children)
     if (MayOverlap(*C, Shapes, Depth + 1)) return true;
   return false;
 }
-
-void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvgContext& ParentCtx, bool UseOverride,
-                    TColor32 OverrideColor, const TSvgRenderCache* Cache);
 
 // Paints into a cleared layer of Bmp's size, then blends the layer onto Bmp
 // with Alpha, each pixel scaled by Mask when there is one.
@@ -521,22 +466,22 @@ TSvgMatrix OwnTransform(const TSvgNode& N) {
 // The clip path an element refers to, nil when it refers to none. Invalid
 // is set when the reference does not name a clipPath element (the element
 // is then drawn unclipped).
-const TSvgNode* ClipOf(const TSvgNode& Node, const TSvgContext& Ctx) {
+const TSvgNode* ClipOf(const TSvgNode& Node, const TSvgIdMap* Ids) {
   const std::string& V = Node.Attr("clip-path");
-  if (V.empty() || !Ctx.Ids) return nullptr;
+  if (V.empty() || !Ids) return nullptr;
   const std::string_view Id = UrlReference(V);
   if (Id.empty()) return nullptr;
-  const TSvgNode* C = Ctx.Ids->Find(Id);
-  return C && C->Tag == "clippath" && !C->Foreign ? C : nullptr;
+  const TSvgNode* C = Ids->Find(Id);
+  return C && C->Kind == TSvgKind::ClipPath && !C->Foreign ? C : nullptr;
 }
 
 // The bounding box of Node's geometry in the space M maps its user space
 // into (M includes nothing of Node's own transform).
 void AddBox(const TSvgNode& Node, const TSvgMatrix& M, const TSvgContext& Ctx, TSvgBox& Box, int Depth) {
   if (Depth > kSvgMaxDepth || Node.Foreign) return;
-  if (IsShapeTag(Node.Tag)) {
+  if (IsShapeKind(Node.Kind)) {
     TSvgFlattenedPath Path(kSvgDeviceTolerance / std::max(MaxStretch(Ctx.Matrix), 1e-30));
-    if (!BuildShape(Node, TSvgOverrides(), Ctx, Path)) return;
+    if (!BuildShape(Node, nullptr, Ctx, Path)) return;
     for (const auto& P : Path.TakePath())
       for (const auto& Pt : P) {
         const TFloatPoint Q = MatApply(M, Pt);
@@ -544,7 +489,7 @@ void AddBox(const TSvgNode& Node, const TSvgMatrix& M, const TSvgContext& Ctx, T
       }
     return;
   }
-  if (!IsContainer(Node.Tag)) return;
+  if (!IsContainerKind(Node.Kind)) return;
   for (const auto& C : Node.Children) AddBox(*C, MatMul(M, OwnTransform(*C)), Ctx, Box, Depth + 1);
 }
 
@@ -568,7 +513,7 @@ rtl::TRect ClipArea(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Bo
   if (!ClipContentMatrix(Clip, M, Box, CM)) return rtl::TRect{0, 0, 0, 0};
   TSvgBox D;
   for (const auto& C : Clip.Children)
-    if (!C->Foreign && IsShapeTag(C->Tag) && !IsHidden(*C)) AddBox(*C, MatMul(CM, OwnTransform(*C)), Ctx, D, 0);
+    if (!C->Foreign && IsShapeKind(C->Kind) && !IsHidden(*C)) AddBox(*C, MatMul(CM, OwnTransform(*C)), Ctx, D, 0);
   if (!D.Valid) return rtl::TRect{0, 0, 0, 0};
   auto Clamp = [](double V, int32_t Lo, int32_t Hi) { return int32_t(std::clamp(V, double(Lo), double(Hi))); };
   return rtl::TRect{Clamp(std::floor(D.X0) - 1, Bounds.Left, Bounds.Right), Clamp(std::floor(D.Y0) - 1, Bounds.Top, Bounds.Bottom),
@@ -584,7 +529,7 @@ bool BuildClipMask(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box
 // breaks the cycle where it closes.
 bool IntersectClipOf(const TSvgNode& Node, const TSvgMatrix& M, const TSvgBox& Box, const TSvgContext& Ctx, int32_t W,
                      int32_t H, TMask& Mask, std::vector<const TSvgNode*>& Active) {
-  const TSvgNode* Clip = ClipOf(Node, Ctx);
+  const TSvgNode* Clip = ClipOf(Node, Ctx.Ids);
   if (!Clip || std::find(Active.begin(), Active.end(), Clip) != Active.end()) return true;
   TMask Inner;
   if (!BuildClipMask(*Clip, M, Box, Ctx, W, H, Inner, Active)) return false;
@@ -607,62 +552,124 @@ bool BuildClipMask(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box
   bool Ok = true;
   if (!ClipContentMatrix(Clip, M, Box, CM)) CM = TSvgMatrix{0, 0, 0, 0, 0, 0};  // everything clipped away
   const std::string ClipRule = TrimLower(Clip.Attr("clip-rule"));
-  TMask Child(Mask.size());
+  // The first shape renders straight into the (empty) mask, where the
+  // union with it is the shape itself.
+  bool First = true;
+  TMask Child;
   for (const auto& C : Clip.Children) {
     if (!Ok) break;
-    if (C->Foreign || !IsShapeTag(C->Tag) || IsHidden(*C)) continue;
+    if (C->Foreign || !IsShapeKind(C->Kind) || IsHidden(*C)) continue;
     const TSvgMatrix ChildM = MatMul(CM, OwnTransform(*C));
     if (!IsFinite(ChildM)) continue;
     TSvgContext CC = Ctx;
     CC.Matrix = ChildM;
     TSvgFlattenedPath Path(kSvgDeviceTolerance / std::max(MaxStretch(ChildM), 1e-30));
-    if (!BuildShape(*C, TSvgOverrides(), CC, Path)) continue;
+    if (!BuildShape(*C, nullptr, CC, Path)) continue;
     const TArrayOfArrayOfFloatPoint Polys = TransformPolys(Path.TakePath(), ChildM);
     if (Polys.empty() || !AllFinite(Polys)) continue;
     std::string Rule = TrimLower(C->Attr("clip-rule"));
     if (Rule.empty()) Rule = ClipRule;
-    gr32::RenderCoverageMask(Polys, Rule == "evenodd" ? gr32::pfAlternate : gr32::pfWinding, Child.data(), W, H, W);
+    TMask& Into = First ? Mask : Child;
+    if (!First) Child.resize(Mask.size());
+    gr32::RenderCoverageMask(Polys, Rule == "evenodd" ? gr32::pfAlternate : gr32::pfWinding, Into.data(), W, H, W);
     // A child's own clip path applies in the child's user space.
-    TSvgBox ChildBox;
-    AddBox(*C, TSvgMatrix{}, CC, ChildBox, 0);
-    Ok = IntersectClipOf(*C, ChildM, ChildBox, Ctx, W, H, Child, Active);
-    for (size_t I = 0; Ok && I < Mask.size(); ++I)
-      if (Child[I]) Mask[I] = uint8_t(Mask[I] + Child[I] - gr32::MulDiv255(Mask[I], Child[I]));
+    if (ClipOf(*C, Ctx.Ids)) {
+      TSvgBox ChildBox;
+      AddBox(*C, TSvgMatrix{}, CC, ChildBox, 0);
+      Ok = IntersectClipOf(*C, ChildM, ChildBox, Ctx, W, H, Into, Active);
+    }
+    if (!First)
+      for (size_t I = 0; Ok && I < Mask.size(); ++I)
+        if (Child[I]) Mask[I] = uint8_t(Mask[I] + Child[I] - gr32::MulDiv255(Mask[I], Child[I]));
+    First = false;
   }
   if (Ok) Ok = IntersectClipOf(Clip, M, Box, Ctx, W, H, Mask, Active);
   Active.pop_back();
   return Ok;
 }
 
-void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvgContext& ParentCtx, bool UseOverride,
-                    TColor32 OverrideColor, const TSvgRenderCache* Cache) {
-  if (Node.Foreign) return;
-  const TSvgNodeCache* NC = nullptr;
-  if (Cache) {
-    const auto It = Cache->Nodes.find(&Node);
-    if (It != Cache->Nodes.end()) NC = &It->second;
+// What stays the same for a whole render.
+struct TRenderJob {
+  const TSvgRenderCache& Cache;
+  bool UseOverride;
+  TColor32 OverrideColor;
+};
+
+// The animated transform and values of a prepared element at time T; the
+// animated paint properties go into AnimStyle.
+void EvalNodeAnims(const TSvgNodeCache& NC, double T, TSvgAnimOverrides& Ov, TSvgMatrix& XMat, bool& HasX,
+                   TSvgStyle& AnimStyle) {
+  for (const TSvgAnim& A : NC.Anims) {
+    if (A.Type == TSvgAnimType::Transform) {
+      TSvgMatrix M;
+      if (!EvalAnimXform(A, T, M)) continue;
+      XMat = HasX ? MatMul(XMat, M) : M;
+      HasX = true;
+      continue;
+    }
+    if (A.Target == TSvgAttrId::Other) continue;  // nothing the renderer reads
+    TSvgAnimValue V;
+    bool Clear;
+    if (!EvalAnim(A, T, V, Clear)) continue;
+    if (Clear)
+      Ov.Remove(A.Target);
+    else
+      Ov.Set(A.Target, V);
   }
+  for (int I = 0; I < Ov.Count; ++I) {
+    const TSvgAttrId Id = Ov.Items[I].Id;
+    if (!IsPaintProp(Id)) continue;
+    const TSvgAnimValue& V = Ov.Items[I].Value;
+    AnimStyle.Replaced |= uint16_t(1u << unsigned(Id));
+    switch (V.Kind) {
+      case TSvgAnimValue::TKind::Text:
+        if (V.TextStyle) AnimStyle.CopyProp(Id, *V.TextStyle);
+        break;
+      case TSvgAnimValue::TKind::Number: AnimStyle.SetNumber(Id, V.Num); break;
+      case TSvgAnimValue::TKind::Color: AnimStyle.SetColor(Id, V.Color); break;
+    }
+  }
+}
+
+void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, size_t Index, const TSvgContext& ParentCtx, const TRenderJob& Job) {
+  const TSvgNodeCache& NC = Job.Cache.Nodes[Index];
+  const TSvgNode& Node = *NC.Node;
+  const bool Container = IsContainerKind(Node.Kind);
+  if (Node.Foreign || (!Container && !IsShapeKind(Node.Kind))) return;
   TSvgContext Ctx = ParentCtx;
-  TSvgOverrides Ov;
+  TSvgAnimOverrides Ov;
+  TSvgStyle AnimStyle;
   TSvgMatrix XMat;
   bool HasX = false;
-  ApplyNodeAnimations(Node, Ctx.Time, Ov, XMat, HasX);
-  if (NC) {
-    if (NC->HasTransform) Ctx.Matrix = MatMul(Ctx.Matrix, NC->Transform);
-  } else {
-    const std::string& Transform = Node.Attr("transform");
-    if (!Transform.empty()) Ctx.Matrix = MatMul(Ctx.Matrix, ParseTransform(Transform));
-  }
+  if (!NC.Anims.empty()) EvalNodeAnims(NC, Ctx.Time, Ov, XMat, HasX, AnimStyle);
+  if (NC.HasTransform) Ctx.Matrix = MatMul(Ctx.Matrix, NC.Transform);
   if (HasX) Ctx.Matrix = MatMul(Ctx.Matrix, XMat);
   // Nested huge scales can overflow: such an element and its content are
   // not drawn, so nothing non-finite reaches the rasteriser.
   if (!IsFinite(Ctx.Matrix)) return;
-  ApplyPaintAttrs(Node, Ov, Ctx);
+  ApplyStyle(NC.Style, NC.Anims.empty() ? nullptr : &AnimStyle, Ctx);
   if (!(Ctx.Opacity > 0)) return;
 
-  const bool Container = IsContainer(Node.Tag);
-  if (!Container && !IsShapeTag(Node.Tag)) return;
-  const TSvgNode* Clip = ClipOf(Node, Ctx);
+  // Children in document order; each subtree's entries follow its own.
+  auto PaintChildren = [&](gr32::TCustomBitmap32& Target, const TSvgContext& C) {
+    size_t Child = Index + 1;
+    for (size_t K = 0; K < Node.Children.size(); ++K) {
+      RenderNodeImpl(Target, Child, C, Job);
+      Child += 1 + Job.Cache.Nodes[Child].Descendants;
+    }
+  };
+  auto PaintOwnShape = [&](gr32::TCustomBitmap32& Target, const TSvgContext& C) {
+    TSvgFlattenedPath Path(kSvgDeviceTolerance / std::max(MaxStretch(C.Matrix), 1e-30));
+    if (NC.HasGeometry) {
+      if (!NC.Paints) return;
+      NC.Path.Replay(Path);
+    } else if (!BuildShape(Node, &Ov, C, Path)) {
+      return;
+    }
+    PaintShape(Target, Path.TakeOutline(), C, Job.UseOverride, Job.OverrideColor);
+  };
+
+  const TSvgNode* Clip = NC.Clip;
   bool Layered = Clip != nullptr;
   if (!Layered && OwnOpacity(ParentCtx.Opacity, Ctx) < 1) {
     int Shapes = 0;
@@ -687,53 +694,48 @@ void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvg
         return;
     }
     PaintInLayer(Bmp, Area, Ctx.Opacity, Clip ? Mask.data() : nullptr, [&](gr32::TCustomBitmap32& Layer) {
-      if (Container) {
-        for (const auto& C : Node.Children) RenderNodeImpl(Layer, *C, Inner, UseOverride, OverrideColor, Cache);
-        return;
-      }
-      TSvgFlattenedPath Path(kSvgDeviceTolerance / std::max(MaxStretch(Ctx.Matrix), 1e-30));
-      if (NC && NC->HasGeometry) {
-        if (!NC->Paints) return;
-        NC->Path.Replay(Path);
-      } else if (!BuildShape(Node, Ov, Inner, Path)) {
-        return;
-      }
-      PaintShape(Layer, Path.TakeOutline(), Inner, UseOverride, OverrideColor);
+      if (Container)
+        PaintChildren(Layer, Inner);
+      else
+        PaintOwnShape(Layer, Inner);
     });
     return;
   }
-
-  if (Container) {
-    for (const auto& C : Node.Children) RenderNodeImpl(Bmp, *C, Ctx, UseOverride, OverrideColor, Cache);
-    return;
-  }
-  TSvgFlattenedPath Path(kSvgDeviceTolerance / std::max(MaxStretch(Ctx.Matrix), 1e-30));
-  if (NC && NC->HasGeometry) {
-    if (!NC->Paints) return;
-    NC->Path.Replay(Path);
-  } else if (!BuildShape(Node, Ov, Ctx, Path)) {
-    return;
-  }
-  PaintShape(Bmp, Path.TakeOutline(), Ctx, UseOverride, OverrideColor);
+  if (Container)
+    PaintChildren(Bmp, Ctx);
+  else
+    PaintOwnShape(Bmp, Ctx);
 }
 
-void CacheNode(const TSvgNode& Node, const TSvgContext& Ctx, TSvgRenderCache& Cache) {
-  TSvgNodeCache C;
-  const std::string& Transform = Node.Attr("transform");
-  if (!Transform.empty()) {
-    C.HasTransform = true;
-    C.Transform = ParseTransform(Transform);
+// Appends the entries of Node's subtree in document order.
+void CacheNode(const TSvgNode& Node, const TSvgContext& Ctx, const TSvgIdMap* Ids, std::vector<TSvgNodeCache>& Out) {
+  const size_t Index = Out.size();
+  Out.emplace_back();
+  {
+    TSvgNodeCache& C = Out.back();
+    C.Node = &Node;
+    const std::string& Transform = Node.Attr("transform");
+    if (!Transform.empty()) {
+      C.HasTransform = true;
+      C.Transform = ParseTransform(Transform);
+    }
+    ReadStyle(Node, nullptr, Ids, C.Style);
+    C.Clip = ClipOf(Node, Ids);
+    for (const auto& Child : Node.Children) {
+      if (!IsAnimKind(Child->Kind)) continue;
+      TSvgAnim A;
+      if (PrepareAnim(Node, *Child, Ids, A)) C.Anims.push_back(std::move(A));
+    }
+    // Percentages refer to the viewport, which may be the target's size.
+    const bool Relative = std::any_of(Node.Attrs.begin(), Node.Attrs.end(),
+                                      [](const TSvgAttr& A) { return A.second.find('%') != std::string::npos; });
+    if (IsShapeKind(Node.Kind) && !HasGeometryAnimation(C.Anims) && !Relative) {
+      C.HasGeometry = true;
+      C.Paints = BuildShape(Node, nullptr, Ctx, C.Path);
+    }
   }
-  // Percentages refer to the viewport, which may be the target's size.
-  const bool Relative = std::any_of(Node.Attrs.begin(), Node.Attrs.end(),
-                                    [](const TSvgAttr& A) { return A.second.find('%') != std::string::npos; });
-  if (IsShapeTag(Node.Tag) && !HasGeometryAnimation(Node) && !Relative) {
-    C.HasGeometry = true;
-    C.Paints = BuildShape(Node, TSvgOverrides(), Ctx, C.Path);
-  }
-  if (C.HasTransform || C.HasGeometry) Cache.Nodes.emplace(&Node, std::move(C));
-  if (IsContainer(Node.Tag))
-    for (const auto& Child : Node.Children) CacheNode(*Child, Ctx, Cache);
+  for (const auto& Child : Node.Children) CacheNode(*Child, Ctx, Ids, Out);
+  Out[Index].Descendants = uint32_t(Out.size() - Index - 1);
 }
 
 // A root length attribute: a positive number of user units, 0 for an
@@ -818,38 +820,35 @@ void BuildRenderCache(const TSvgNode& Root, TSvgRenderCache& Cache) {
   BuildIdMap(Root, Cache.Ids);
   TSvgContext Ctx;
   RootViewport(Root, Ctx.ViewportW, Ctx.ViewportH);
-  CacheNode(Root, Ctx, Cache);
+  CacheNode(Root, Ctx, &Cache.Ids, Cache.Nodes);
 }
 
 }  // namespace svgdetail
 
 void RenderNode(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvgContext& ParentCtx, bool UseOverride,
                 TColor32 OverrideColor) {
-  RenderNodeImpl(Bmp, Node, ParentCtx, UseOverride, OverrideColor, nullptr);
+  TSvgRenderCache Cache;
+  CacheNode(Node, ParentCtx, ParentCtx.Ids, Cache.Nodes);
+  RenderNodeImpl(Bmp, 0, ParentCtx, TRenderJob{Cache, UseOverride, OverrideColor});
 }
 
 namespace svgdetail {
 
 bool RenderSvgTreeCached(const TSvgNode& Root, gr32::TCustomBitmap32& Bmp, int32_t TargetW, int32_t TargetH,
                          double TimeSec, TColor32 OverrideColor, bool UseOverride, float Opacity,
-                         const TSvgRenderCache* Cache) {
+                         const TSvgRenderCache& Cache) {
   if (TargetW < 1 || TargetH < 1 || !gr32::IsValidBitmapSize(TargetW, TargetH)) return false;
   Bmp.SetSize(TargetW, TargetH);
   Bmp.SetDrawMode(gr32::dmBlend);
   Bmp.Clear(0);
+  if (Cache.Nodes.empty() || Cache.Nodes[0].Node != &Root) return true;
 
   TSvgContext Ctx;
   if (!RootMatrix(Root, TargetW, TargetH, Ctx)) return true;  // a zero size: nothing to paint
-  TSvgIdMap LocalIds;
-  if (Cache) {
-    Ctx.Ids = &Cache->Ids;
-  } else {
-    BuildIdMap(Root, LocalIds);
-    Ctx.Ids = &LocalIds;
-  }
+  Ctx.Ids = &Cache.Ids;
   Ctx.Opacity = std::isfinite(Opacity) ? std::clamp(double(Opacity), 0.0, 1.0) : 0.0;
   Ctx.Time = std::isfinite(TimeSec) ? TimeSec : 0.0;
-  RenderNodeImpl(Bmp, Root, Ctx, UseOverride, OverrideColor, Cache);
+  RenderNodeImpl(Bmp, 0, Ctx, TRenderJob{Cache, UseOverride, OverrideColor});
   return true;
 }
 
@@ -857,7 +856,10 @@ bool RenderSvgTreeCached(const TSvgNode& Root, gr32::TCustomBitmap32& Bmp, int32
 
 bool RenderSvgTree(const TSvgNode& Root, gr32::TCustomBitmap32& Bmp, int32_t TargetW, int32_t TargetH,
                    double TimeSec, TColor32 OverrideColor, bool UseOverride, float Opacity) {
-  return RenderSvgTreeCached(Root, Bmp, TargetW, TargetH, TimeSec, OverrideColor, UseOverride, Opacity, nullptr);
+  if (TargetW < 1 || TargetH < 1 || !gr32::IsValidBitmapSize(TargetW, TargetH)) return false;
+  TSvgRenderCache Cache;
+  BuildRenderCache(Root, Cache);
+  return RenderSvgTreeCached(Root, Bmp, TargetW, TargetH, TimeSec, OverrideColor, UseOverride, Opacity, Cache);
 }
 
 bool RenderSvgToBitmap32(std::string_view SvgSource, gr32::TCustomBitmap32* Bmp, int32_t TargetW, int32_t TargetH,

@@ -70,6 +70,44 @@ TSvgNode* TSvgNode::InsertChild(size_t Index, std::unique_ptr<TSvgNode> Child) {
   return Children.insert(Children.begin() + std::ptrdiff_t(Index), std::move(Child))->get();
 }
 
+void TSvgNode::SetTag(std::string_view LowerLocalName) {
+  Tag.assign(LowerLocalName);
+  Kind = SvgKindOf(Tag);
+}
+
+TSvgKind SvgKindOf(std::string_view Tag) {
+  struct TEntry {
+    std::string_view Name;
+    TSvgKind Kind;
+  };
+  static constexpr TEntry kKinds[] = {
+      {"svg", TSvgKind::Svg},
+      {"g", TSvgKind::G},
+      {"a", TSvgKind::A},
+      {"path", TSvgKind::Path},
+      {"rect", TSvgKind::Rect},
+      {"circle", TSvgKind::Circle},
+      {"ellipse", TSvgKind::Ellipse},
+      {"line", TSvgKind::Line},
+      {"polyline", TSvgKind::Polyline},
+      {"polygon", TSvgKind::Polygon},
+      {"style", TSvgKind::Style},
+      {"defs", TSvgKind::Defs},
+      {"lineargradient", TSvgKind::LinearGradient},
+      {"radialgradient", TSvgKind::RadialGradient},
+      {"stop", TSvgKind::Stop},
+      {"clippath", TSvgKind::ClipPath},
+      {"animate", TSvgKind::Animate},
+      {"set", TSvgKind::Set},
+      {"animatecolor", TSvgKind::AnimateColor},
+      {"animatetransform", TSvgKind::AnimateTransform},
+      {"animatemotion", TSvgKind::AnimateMotion},
+  };
+  for (const TEntry& E : kKinds)
+    if (E.Name == Tag) return E.Kind;
+  return TSvgKind::Other;
+}
+
 const std::string* TSvgOverrides::Find(std::string_view Name) const {
   for (const TSvgAttr& A : FItems)
     if (IEquals(A.first, Name)) return &A.second;
@@ -297,7 +335,7 @@ std::unique_ptr<TSvgNode> ParseSvg(std::string_view Src) {
     TNsScope Scope;
     if (!TooDeep) {
       auto New = std::make_unique<TSvgNode>();
-      New->Tag = std::move(Tag);
+      New->SetTag(Tag);
       if (NameEnd < Body.size()) ParseAttrs(Body.substr(NameEnd + 1), *New);
       Scope = Scopes.empty() ? TNsScope{} : Scopes.back();
       if (NameEnd < Body.size()) ReadNamespaces(Body.substr(NameEnd), Scope);

@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/gr32/Blend.h"
 #include "platform/gr32/Polygons.h"
+#include "platform/gr32/RasterUnion.h"
 #include "src/svg/detail/SvgServers.h"
 #include "src/svg/detail/SvgText.h"
 
@@ -37,8 +39,6 @@ TColor32 CurrentColorOf(const TSvgNode& N) {
   }
   return gr32::clBlack32;
 }
-
-bool IsGradientTag(const std::string& Tag) { return Tag == "lineargradient" || Tag == "radialgradient"; }
 
 // A number or percentage: with Fraction, "50%" reads 0.5 and 0.5 reads 0.5
 // (objectBoundingBox units); otherwise percentages refer to Ref.
@@ -106,9 +106,9 @@ void TSvgBox::Add(const TSvgBox& B, const TSvgMatrix& M) {
 }
 
 bool ResolveGradient(const TSvgNode& Server, const TSvgIdMap& Ids, const TSvgContext& Ctx, TSvgGradient& G) {
-  if (!IsGradientTag(Server.Tag) || Server.Foreign) return false;
+  if (!IsGradientKind(Server.Kind) || Server.Foreign) return false;
   G = TSvgGradient{};
-  G.Radial = Server.Tag == "radialgradient";
+  G.Radial = Server.Kind == TSvgKind::RadialGradient;
   // The chain: the gradient first, then what it references; an attribute
   // or the stops come from the first element of the chain that has them.
   const TSvgNode* Chain[kMaxHrefChain];
@@ -118,13 +118,13 @@ bool ResolveGradient(const TSvgNode& Server, const TSvgIdMap& Ids, const TSvgCon
     Chain[N++] = P;
     const std::string_view Href = Trim(P->Attr("href"));
     P = Href.size() > 1 && Href[0] == '#' ? Ids.Find(Href.substr(1)) : nullptr;
-    if (P && (!IsGradientTag(P->Tag) || P->Foreign)) P = nullptr;
+    if (P && (!IsGradientKind(P->Kind) || P->Foreign)) P = nullptr;
   }
   auto Get = [&](std::string_view Name) -> const std::string* {
     for (int I = 0; I < N; ++I) {
       // Geometry attributes come only from gradients of the same kind.
       if (Name != "gradientUnits" && Name != "gradientTransform" && Name != "spreadMethod" &&
-          Chain[I]->Tag != Server.Tag)
+          Chain[I]->Kind != Server.Kind)
         continue;
       const std::string& V = Chain[I]->Attr(Name);
       if (!V.empty()) return &V;
@@ -161,7 +161,7 @@ bool ResolveGradient(const TSvgNode& Server, const TSvgIdMap& Ids, const TSvgCon
   for (int I = 0; I < N && G.Stops.empty(); ++I) {
     double Last = 0;
     for (const auto& C : Chain[I]->Children) {
-      if (C->Tag != "stop" || C->Foreign) continue;
+      if (C->Kind != TSvgKind::Stop || C->Foreign) continue;
       double Off = std::clamp(GradientLength(C->Attr("offset"), true, 1), 0.0, 1.0);
       Off = std::max(Off, Last);  // offsets never go back
       Last = Off;
@@ -187,7 +187,7 @@ bool ResolveGradient(const TSvgNode& Server, const TSvgIdMap& Ids, const TSvgCon
 
 namespace {
 
-double WrapT(double T, gr32::TGradientWrap Wrap) {
+inline double WrapT(double T, gr32::TGradientWrap Wrap) {
   switch (Wrap) {
     case gr32::TGradientWrap::Pad: return std::clamp(T, 0.0, 1.0);
     case gr32::TGradientWrap::Repeat: return T - std::floor(T);
@@ -197,6 +197,13 @@ double WrapT(double T, gr32::TGradientWrap Wrap) {
     }
   }
   return 0;
+}
+
+// C with its alpha scaled by the coverage Cov: blending it plainly is
+// blending C with Cov as the mask.
+// Branch-free, so that loops over rows of it vectorise.
+inline TColor32 CoverColor(TColor32 C, uint32_t Cov) {
+  return (C & 0x00FFFFFFu) | (gr32::Div255((C >> 24) * Cov) << 24);
 }
 
 bool Invert(const TSvgMatrix& M, TSvgMatrix& R) {
@@ -215,7 +222,7 @@ bool Invert(const TSvgMatrix& M, TSvgMatrix& R) {
 }  // namespace
 
 void FillGradient(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& Polys, gr32::TPolyFillMode Mode,
-                  const TSvgGradient& G, const TSvgMatrix& UserToDevice, const TSvgBox& Box, double Opacity) {
+                  TSvgCoverage Coverage, const TSvgGradient& G, const TSvgMatrix& UserToDevice, const TSvgBox& Box, double Opacity) {
   if (G.Stops.empty() || Bmp.Empty() || !(Opacity > 0)) return;
   TSvgMatrix M = UserToDevice;
   if (!G.UserSpace) {
@@ -274,49 +281,73 @@ void FillGradient(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& P
   const double A = Cdx * Cdx + Cdy * Cdy - Dr * Dr;
   const bool RadialCollapsed = !(R > 0);
 
-  auto ColorAt = [&](double X, double Y, TColor32& C) {
-    if (Solid || (G.Radial ? RadialCollapsed : LinearCollapsed)) {
-      C = Last;
-      return true;
-    }
-    const double Gx = Inv.a * X + Inv.c * Y + Inv.e, Gy = Inv.b * X + Inv.d * Y + Inv.f;
+  // The colour at a pixel centre, 0 (transparent) where the radial
+  // gradient is not defined.
+  auto RadialAt = [&](double Gx, double Gy) -> TColor32 {
+    const double Px = Gx - Fx, Py = Gy - Fy;
+    const double B = Px * Cdx + Py * Cdy + Fr * Dr;
+    const double C0 = Px * Px + Py * Py - Fr * Fr;
     double T;
-    if (!G.Radial) {
-      T = ((Gx - G.X1) * Dx + (Gy - G.Y1) * Dy) / L2;
+    if (std::fabs(A) < 1e-12) {
+      if (B == 0) return 0;
+      T = C0 / (2 * B);
     } else {
-      const double Px = Gx - Fx, Py = Gy - Fy;
-      const double B = Px * Cdx + Py * Cdy + Fr * Dr;
-      const double C0 = Px * Px + Py * Py - Fr * Fr;
-      if (std::fabs(A) < 1e-12) {
-        if (B == 0) return false;
-        T = C0 / (2 * B);
-      } else {
-        const double Disc = B * B - A * C0;
-        if (Disc < 0) return false;
-        T = A < 0 ? (B - std::sqrt(Disc)) / A : (B + std::sqrt(Disc)) / A;
-      }
-      if (Fr + T * Dr < 0) return false;
+      const double Disc = B * B - A * C0;
+      if (Disc < 0) return 0;
+      T = A < 0 ? (B - std::sqrt(Disc)) / A : (B + std::sqrt(Disc)) / A;
     }
-    if (!std::isfinite(T)) return false;
-    C = Ramp[int(WrapT(T, G.Wrap) * (kRampSize - 1) + 0.5)];
-    return true;
+    if (Fr + T * Dr < 0 || !std::isfinite(T)) return 0;
+    return Ramp[int(WrapT(T, G.Wrap) * (kRampSize - 1) + 0.5)];
   };
+  const bool Flat = Solid || (G.Radial ? RadialCollapsed : LinearCollapsed);
+  // The linear parameter moves by a constant step from pixel to pixel.
+  const double StepT = Flat || G.Radial ? 0 : (Inv.a * Dx + Inv.b * Dy) / L2;
 
+  // Each span's colours, their alpha scaled by the coverage, are blended
+  // as one line.
+  std::vector<TColor32> Line(size_t(Bmp.Width()));
   const rtl::TRect Clip{0, 0, Bmp.Width(), Bmp.Height()};
-  gr32::RasterizeCoverage(Polys, Mode, Clip, [&](int32_t Y, int32_t X, int32_t Count, const uint8_t* Cov) {
-    gr32::TColor32* Row = Bmp.ScanLine(Y) + X;
-    for (int32_t I = 0; I < Count; ++I) {
-      if (Cov[I] == 0) continue;
-      TColor32 C;
-      if (!ColorAt(X + I + 0.5, Y + 0.5, C)) continue;
-      Row[I] = gr32::BlendOverM(C, Row[I], Cov[I]);
+  auto Span = [&](int32_t Y, int32_t X, int32_t Count, const uint8_t* Cov) {
+    TColor32* Out = Line.data();
+    const double Cy = Y + 0.5;
+    if (Flat) {
+      for (int32_t I = 0; I < Count; ++I) Out[I] = CoverColor(Last, Cov[I]);
+    } else if (!G.Radial) {
+      const double X0 = X + 0.5;
+      const double Gx = Inv.a * X0 + Inv.c * Cy + Inv.e, Gy = Inv.b * X0 + Inv.d * Cy + Inv.f;
+      const double T0 = ((Gx - G.X1) * Dx + (Gy - G.Y1) * Dy) / L2;
+      if (G.Wrap == gr32::TGradientWrap::Pad && std::isfinite(T0) && std::isfinite(StepT)) {
+        // Padding is a clamp of the ramp index: no wrap per pixel.
+        const double B = T0 * (kRampSize - 1) + 0.5, S = StepT * (kRampSize - 1);
+        for (int32_t I = 0; I < Count; ++I) {
+          const double V = std::clamp(B + S * I, 0.5, kRampSize - 0.5);
+          Out[I] = CoverColor(Ramp[int(V)], Cov[I]);
+        }
+      } else {
+        for (int32_t I = 0; I < Count; ++I) {
+          const double T = T0 + StepT * I;
+          Out[I] = std::isfinite(T) ? CoverColor(Ramp[int(WrapT(T, G.Wrap) * (kRampSize - 1) + 0.5)], Cov[I]) : 0;
+        }
+      }
+    } else {
+      // Gradient space moves by a constant step from pixel to pixel too.
+      const double X0 = X + 0.5;
+      const double Gx = Inv.a * X0 + Inv.c * Cy + Inv.e, Gy = Inv.b * X0 + Inv.d * Cy + Inv.f;
+      for (int32_t I = 0; I < Count; ++I)
+        Out[I] = Cov[I] ? CoverColor(RadialAt(Gx + Inv.a * I, Gy + Inv.b * I), Cov[I]) : 0;
     }
-  });
+    gr32::BlendLine(Out, Bmp.ScanLine(Y) + X, Count, 255);
+  };
+  if (Coverage == TSvgCoverage::Union)
+    gr32::RasterizeCoverageUnion(Polys, Mode, Clip, Span);
+  else
+    gr32::RasterizeCoverage(Polys, Mode, Clip, Span);
 }
 
 void BlendLayer(gr32::TCustomBitmap32& Bmp, const gr32::TCustomBitmap32& Layer, int32_t Left, int32_t Top, uint8_t M,
                 const uint8_t* Mask) {
   const int32_t W = Layer.Width();
+  std::vector<TColor32> Line(Mask ? size_t(W) : 0);
   for (int32_t Y = 0; Y < Layer.Height(); ++Y) {
     const gr32::TColor32* Src = Layer.ScanLine(Y);
     gr32::TColor32* Dst = Bmp.ScanLine(Top + Y) + Left;
@@ -325,8 +356,29 @@ void BlendLayer(gr32::TCustomBitmap32& Bmp, const gr32::TCustomBitmap32& Layer, 
       continue;
     }
     const uint8_t* Row = Mask + size_t(Y) * size_t(W);
-    for (int32_t X = 0; X < W; ++X)
-      if (Row[X] != 0 && (Src[X] >> 24) != 0) Dst[X] = gr32::BlendOverM(Src[X], Dst[X], gr32::MulDiv255(M, Row[X]));
+    // Runs of the mask: outside the clip nothing, inside it the plain
+    // layer blend, only its edge pixels one by one.
+    TColor32* Out = Line.data();
+    for (int32_t X = 0; X < W;) {
+      const uint8_t V = Row[X];
+      int32_t E = X + 1;
+      if (V == 0 || V == 255) {
+        // Eight mask bytes at a time through the long runs inside and
+        // outside the clip.
+        const uint64_t Same = V ? ~uint64_t(0) : 0;
+        for (uint64_t Word; E + 8 <= W; E += 8) {
+          std::memcpy(&Word, Row + E, 8);
+          if (Word != Same) break;
+        }
+        while (E < W && Row[E] == V) ++E;
+        if (V == 255) gr32::BlendLine(Src + X, Dst + X, E - X, M);
+      } else {
+        while (E < W && Row[E] != 0 && Row[E] != 255) ++E;
+        for (int32_t I = X; I < E; ++I) Out[I] = CoverColor(Src[I], gr32::Div255(uint32_t(M) * Row[I]));
+        gr32::BlendLine(Out + X, Dst + X, E - X, 255);
+      }
+      X = E;
+    }
   }
 }
 

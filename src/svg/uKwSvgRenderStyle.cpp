@@ -10,9 +10,12 @@
 // compares.
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <memory>
 
 #include "src/svg/detail/SvgCss.h"
+#include "src/svg/detail/SvgRenderCache.h"
 #include "src/svg/detail/SvgServers.h"
 #include "src/svg/detail/SvgText.h"
 #include "src/svg/uKwSvgRender.h"
@@ -425,7 +428,7 @@ void ParseSheet(std::string_view S, TCssSheet& Sheet) {
 }
 
 void CollectStyleText(const TSvgNode& Node, std::string& Out) {
-  if (Node.Tag == "style" && !Trim(Node.Text).empty()) {
+  if (Node.Kind == TSvgKind::Style && !Trim(Node.Text).empty()) {
     if (!Out.empty()) Out.push_back(' ');
     Out.append(Node.Text);
   }
@@ -477,7 +480,7 @@ struct TSheetWalk {
   void Walk(TSvgNode& Parent) {
     for (size_t I = 0; I < Parent.Children.size(); ++I) {
       TSvgNode& C = *Parent.Children[I];
-      if (!IsAnimNode(C) && C.Tag != "style") Style(C);
+      if (!IsAnimKind(C.Kind) && C.Kind != TSvgKind::Style) Style(C);
     }
     for (size_t I = 0; I < Parent.Children.size(); ++I) Walk(*Parent.Children[I]);
   }
@@ -531,7 +534,7 @@ void FoldStyleAttributes(TSvgNode& Root) {
     TSvgNode& E = *Todo.back();
     Todo.pop_back();
     for (const auto& C : E.Children) Todo.push_back(C.get());
-    if (IsAnimNode(E) || !E.HasAttr("style")) continue;
+    if (IsAnimKind(E.Kind) || !E.HasAttr("style")) continue;
     const std::string Style = RemoveComments(E.Attr("style"));
     E.SetAttr("style", {});
     for (const TCssDecl& D : StaticDecls(Style))
@@ -586,138 +589,241 @@ double OpacityValue(std::string_view S) {
   return Clamp01(SvgStrToFloat(T) / (EndsWith(T, "%") ? 100 : 1));
 }
 
-// Applies one property pair. Opacity is collected in *PendingOpacity
-// rather than multiplied at once, so that an element whose opacity is given
-// twice (attribute and style, or animated and style) multiplies once, by
-// the value that wins.
 // A fill or stroke value: none, a colour, or url(#id) with an optional
 // fallback. A reference to a gradient selects it; one that does not
-// resolve paints the fallback, or nothing without one. An invalid value
-// changes nothing.
-void SetPaint(std::string_view Value, bool& Has, TColor32& Color, const TSvgNode*& Server, const TSvgContext& Ctx) {
+// resolve paints the fallback, or nothing without one. False for an
+// invalid value (it changes nothing).
+bool ReadPaint(std::string_view Value, TSvgPaint& P, const TSvgIdMap* Ids) {
   const std::string L = TrimLower(Value);
   if (L == "none" || L == "transparent") {
-    Has = false;
-    Server = nullptr;
-    return;
+    P = {TSvgPaintKind::None, gr32::clBlack32, nullptr};
+    return true;
   }
   if (L == "currentcolor") {
-    Has = true;
-    Color = Ctx.CurrentColor;
-    Server = nullptr;
-    return;
+    P = {TSvgPaintKind::CurrentColor, gr32::clBlack32, nullptr};
+    return true;
   }
   std::string_view Rest;
   const std::string_view Id = UrlReference(Value, &Rest);
   if (!Id.empty() || StartsWith(L, "url(")) {
-    const TSvgNode* S = Ctx.Ids ? Ctx.Ids->Find(Id) : nullptr;
-    if (S && !S->Foreign && (S->Tag == "lineargradient" || S->Tag == "radialgradient")) {
-      Has = true;
-      Server = S;
-      return;
+    const TSvgNode* S = Ids ? Ids->Find(Id) : nullptr;
+    if (S && !S->Foreign && IsGradientKind(S->Kind)) {
+      P = {TSvgPaintKind::Server, gr32::clBlack32, S};
+      return true;
     }
     TColor32 C;
-    if (!Rest.empty() && ParseSvgColor(Rest, C)) {
-      Has = true;
-      Color = C;
-    } else {
-      Has = false;
-    }
-    Server = nullptr;
-    return;
+    if (!Rest.empty() && ParseSvgColor(Rest, C))
+      P = {TSvgPaintKind::Color, C, nullptr};
+    else
+      P = {TSvgPaintKind::None, gr32::clBlack32, nullptr};
+    return true;
   }
   TColor32 C;
-  if (ParseSvgColor(Value, C)) {
-    Has = true;
-    Color = C;
-    Server = nullptr;
-  }
+  if (!ParseSvgColor(Value, C)) return false;
+  P = {TSvgPaintKind::Color, C, nullptr};
+  return true;
 }
 
-void SetProp(std::string_view Key, std::string_view Value, TSvgContext& Ctx, double* PendingOpacity) {
-  if (Key.empty()) return;
-  switch (Key[0]) {
-    case 'c':
-      if (Key == "color") {
-        TColor32 C;
-        if (TrimLower(Value) != "currentcolor" && ParseSvgColor(Value, C)) Ctx.CurrentColor = C;
-      }
+void ApplyPaint(const TSvgPaint& P, bool& Has, TColor32& Color, const TSvgNode*& Server, const TSvgContext& Ctx) {
+  switch (P.Kind) {
+    case TSvgPaintKind::None:
+      Has = false;
+      Server = nullptr;
       return;
-    case 'f':
-      if (Key == "fill") {
-        SetPaint(Value, Ctx.HasFill, Ctx.FillColor, Ctx.FillServer, Ctx);
-      } else if (Key == "fill-opacity") {
-        Ctx.FillOpacity = OpacityValue(Value);
-      } else if (Key == "fill-rule") {
-        Ctx.EvenOdd = TrimLower(Value) == "evenodd";
-      }
+    case TSvgPaintKind::Color:
+      Has = true;
+      Color = P.Color;
+      Server = nullptr;
       return;
-    case 'o':
-      if (Key == "opacity") *PendingOpacity = OpacityValue(Value);
+    case TSvgPaintKind::CurrentColor:
+      Has = true;
+      Color = Ctx.CurrentColor;
+      Server = nullptr;
       return;
-    case 's':
-      if (Key == "stroke") {
-        SetPaint(Value, Ctx.HasStroke, Ctx.StrokeColor, Ctx.StrokeServer, Ctx);
-      } else if (Key == "stroke-opacity") {
-        Ctx.StrokeOpacity = OpacityValue(Value);
-      } else if (Key == "stroke-width") {
-        Ctx.StrokeWidth = SvgStrToFloat(Value);
-      } else if (Key == "stroke-dasharray") {
-        if (TrimLower(Value) == "none")
-          Ctx.DashArray.clear();
-        else
-          Ctx.DashArray.assign(Value);
-      } else if (Key == "stroke-dashoffset") {
-        Ctx.DashOffset = SvgStrToFloat(Value);
-      } else if (Key == "stroke-linecap") {
-        const std::string L = TrimLower(Value);
-        Ctx.LineCap = L == "round" ? 1 : (L == "square" ? 2 : 0);
-      } else if (Key == "stroke-linejoin") {
-        const std::string L = TrimLower(Value);
-        Ctx.LineJoin = L == "round" ? 1 : (L == "bevel" ? 2 : 0);
-      }
-      return;
-    default:
+    case TSvgPaintKind::Server:
+      Has = true;
+      Server = P.Server;
       return;
   }
 }
 
-constexpr std::string_view kPaintNames[] = {"color", "fill",           "fill-opacity",     "fill-rule",         "stroke",
-                                            "stroke-opacity", "stroke-width",     "stroke-dasharray",  "stroke-dashoffset",
-                                            "stroke-linecap", "stroke-linejoin",  "opacity"};
+constexpr std::string_view kAttrNames[] = {
+    "color",  "fill",   "fill-opacity", "fill-rule", "stroke", "stroke-opacity", "stroke-width", "stroke-dasharray",
+    "stroke-dashoffset", "stroke-linecap", "stroke-linejoin", "opacity", "x", "y", "width", "height", "rx", "ry",
+    "cx",     "cy",     "r",            "d",         "points", "x1",           "y1",           "x2",
+    "y2"};
+static_assert(std::size(kAttrNames) == size_t(TSvgAttrId::Other));
 
 }  // namespace
 
-void ApplyPaintAttrs(const TSvgNode& Node, const TSvgOverrides& Overrides, TSvgContext& Ctx) {
-  double Pending = -1;
-  const bool NoOverrides = Overrides.Empty();
-  for (std::string_view Name : kPaintNames) {
-    const std::string* V = NoOverrides ? nullptr : Overrides.Find(Name);
-    const std::string& Value = V ? *V : Node.Attr(Name);
-    if (!Value.empty()) SetProp(Name, Value, Ctx, &Pending);
+TSvgDashArray ParseDashArray(std::string_view S) {
+  TSvgDashArray D;
+  const std::string_view T = Trim(S);
+  if (T.empty() || IEquals(T, "none")) return D;
+  TNumScanner Sc;
+  NumInit(Sc, T);
+  double V, Sum = 0;
+  while (D.Count < TSvgDashArray::kMaxEntries && NumNext(Sc, V)) {
+    if (V < 0 || !std::isfinite(V)) return {};
+    Sum += V;
+    D.V[D.Count++] = float(V);
   }
-  const std::string& StyleAttr = Node.Attr("style");
-  if (!StyleAttr.empty()) {
-    const std::string Style = StyleAttr.find("/*") == std::string::npos ? StyleAttr : RemoveComments(StyleAttr);
-    // Declarations end at ';' and at line breaks.
-    size_t P = 0;
-    const size_t N = Style.size();
-    while (P <= N) {
-      size_t E = P;
-      while (E < N && Style[E] != ';' && Style[E] != '\n' && Style[E] != '\r') ++E;
-      const std::string_view Line = std::string_view(Style).substr(P, E - P);
-      const size_t C = Line.find(':');
-      if (C != std::string_view::npos) {
-        const std::string Key = TrimLower(Line.substr(0, C));
-        std::string_view Value = Trim(Line.substr(C + 1));
-        if (!NoOverrides)
-          if (const std::string* O = Overrides.Find(Key)) Value = *O;
-        SetProp(Key, Value, Ctx, &Pending);
-      }
-      P = E + 1;
+  if (!(Sum > 0)) return {};
+  return D;
+}
+
+namespace svgdetail {
+
+TSvgAttrId SvgAttrIdOf(std::string_view Name) {
+  for (size_t I = 0; I < std::size(kAttrNames); ++I)
+    if (IEquals(kAttrNames[I], Name)) return TSvgAttrId(I);
+  return TSvgAttrId::Other;
+}
+
+std::string_view SvgAttrName(TSvgAttrId Id) {
+  return Id < TSvgAttrId::Other ? kAttrNames[size_t(Id)] : std::string_view();
+}
+
+void TSvgStyle::SetText(TSvgAttrId P, std::string_view Value, const TSvgIdMap* Ids) {
+  bool Ok = true;
+  switch (P) {
+    case TSvgAttrId::Color: {
+      TColor32 C;
+      Ok = TrimLower(Value) != "currentcolor" && ParseSvgColor(Value, C);
+      if (Ok) Color = C;
+      break;
+    }
+    case TSvgAttrId::Fill: Ok = ReadPaint(Value, Fill, Ids); break;
+    case TSvgAttrId::Stroke: Ok = ReadPaint(Value, Stroke, Ids); break;
+    case TSvgAttrId::FillOpacity: FillOpacity = OpacityValue(Value); break;
+    case TSvgAttrId::StrokeOpacity: StrokeOpacity = OpacityValue(Value); break;
+    case TSvgAttrId::Opacity: Opacity = OpacityValue(Value); break;
+    case TSvgAttrId::FillRule: EvenOdd = TrimLower(Value) == "evenodd"; break;
+    case TSvgAttrId::StrokeWidth: StrokeWidth = SvgStrToFloat(Value); break;
+    case TSvgAttrId::StrokeDasharray: Dashes = ParseDashArray(Value); break;
+    case TSvgAttrId::StrokeDashoffset: DashOffset = SvgStrToFloat(Value); break;
+    case TSvgAttrId::StrokeLinecap: {
+      const std::string L = TrimLower(Value);
+      LineCap = L == "round" ? 1 : (L == "square" ? 2 : 0);
+      break;
+    }
+    case TSvgAttrId::StrokeLinejoin: {
+      const std::string L = TrimLower(Value);
+      LineJoin = L == "round" ? 1 : (L == "bevel" ? 2 : 0);
+      break;
+    }
+    default: Ok = false;
+  }
+  if (Ok) Given |= uint16_t(1u << unsigned(P));
+}
+
+void TSvgStyle::SetNumber(TSvgAttrId P, double V) {
+  switch (P) {
+    case TSvgAttrId::FillOpacity: FillOpacity = Clamp01(V); break;
+    case TSvgAttrId::StrokeOpacity: StrokeOpacity = Clamp01(V); break;
+    case TSvgAttrId::Opacity: Opacity = Clamp01(V); break;
+    case TSvgAttrId::StrokeWidth: StrokeWidth = V; break;
+    case TSvgAttrId::StrokeDashoffset: DashOffset = V; break;
+    default: SetText(P, SvgNumToStr(V), nullptr); return;
+  }
+  Given |= uint16_t(1u << unsigned(P));
+}
+
+void TSvgStyle::SetColor(TSvgAttrId P, TColor32 C) {
+  switch (P) {
+    case TSvgAttrId::Color: Color = C; break;
+    case TSvgAttrId::Fill: Fill = {TSvgPaintKind::Color, C, nullptr}; break;
+    case TSvgAttrId::Stroke: Stroke = {TSvgPaintKind::Color, C, nullptr}; break;
+    default: return;
+  }
+  Given |= uint16_t(1u << unsigned(P));
+}
+
+void TSvgStyle::CopyProp(TSvgAttrId P, const TSvgStyle& From) {
+  if (!From.Has(P)) return;
+  switch (P) {
+    case TSvgAttrId::Color: Color = From.Color; break;
+    case TSvgAttrId::Fill: Fill = From.Fill; break;
+    case TSvgAttrId::Stroke: Stroke = From.Stroke; break;
+    case TSvgAttrId::FillOpacity: FillOpacity = From.FillOpacity; break;
+    case TSvgAttrId::StrokeOpacity: StrokeOpacity = From.StrokeOpacity; break;
+    case TSvgAttrId::Opacity: Opacity = From.Opacity; break;
+    case TSvgAttrId::FillRule: EvenOdd = From.EvenOdd; break;
+    case TSvgAttrId::StrokeWidth: StrokeWidth = From.StrokeWidth; break;
+    case TSvgAttrId::StrokeDasharray: Dashes = From.Dashes; break;
+    case TSvgAttrId::StrokeDashoffset: DashOffset = From.DashOffset; break;
+    case TSvgAttrId::StrokeLinecap: LineCap = From.LineCap; break;
+    case TSvgAttrId::StrokeLinejoin: LineJoin = From.LineJoin; break;
+    default: return;
+  }
+  Given |= uint16_t(1u << unsigned(P));
+}
+
+void ApplyStyle(const TSvgStyle& Own, const TSvgStyle* Anim, TSvgContext& Ctx) {
+  const uint16_t AnimGiven = Anim ? Anim->Given : 0, AnimReplaced = Anim ? uint16_t(Anim->Replaced | AnimGiven) : 0;
+  if (((Own.Given | AnimReplaced) & ((1u << kSvgPaintProps) - 1)) == 0) return;
+  for (int I = 0; I < kSvgPaintProps; ++I) {
+    const TSvgAttrId P = TSvgAttrId(I);
+    // An animated value that is not valid leaves the inherited value.
+    const TSvgStyle* S = (AnimReplaced >> I) & 1u ? ((AnimGiven >> I) & 1u ? Anim : nullptr) : (Own.Has(P) ? &Own : nullptr);
+    if (!S) continue;
+    switch (P) {
+      case TSvgAttrId::Color: Ctx.CurrentColor = S->Color; break;
+      case TSvgAttrId::Fill: ApplyPaint(S->Fill, Ctx.HasFill, Ctx.FillColor, Ctx.FillServer, Ctx); break;
+      case TSvgAttrId::Stroke: ApplyPaint(S->Stroke, Ctx.HasStroke, Ctx.StrokeColor, Ctx.StrokeServer, Ctx); break;
+      case TSvgAttrId::FillOpacity: Ctx.FillOpacity = S->FillOpacity; break;
+      case TSvgAttrId::StrokeOpacity: Ctx.StrokeOpacity = S->StrokeOpacity; break;
+      case TSvgAttrId::Opacity: Ctx.Opacity *= S->Opacity; break;
+      case TSvgAttrId::FillRule: Ctx.EvenOdd = S->EvenOdd; break;
+      case TSvgAttrId::StrokeWidth: Ctx.StrokeWidth = S->StrokeWidth; break;
+      case TSvgAttrId::StrokeDasharray: Ctx.DashArray = S->Dashes; break;
+      case TSvgAttrId::StrokeDashoffset: Ctx.DashOffset = S->DashOffset; break;
+      case TSvgAttrId::StrokeLinecap: Ctx.LineCap = S->LineCap; break;
+      case TSvgAttrId::StrokeLinejoin: Ctx.LineJoin = S->LineJoin; break;
+      default: break;
     }
   }
-  if (Pending >= 0) Ctx.Opacity *= Pending;
+}
+
+void ReadStyle(const TSvgNode& Node, const TSvgOverrides* Ov, const TSvgIdMap* Ids, TSvgStyle& S) {
+  S = TSvgStyle{};
+  if (Ov && Ov->Empty()) Ov = nullptr;
+  for (int I = 0; I < kSvgPaintProps; ++I) {
+    const std::string_view Name = kAttrNames[I];
+    const std::string* V = Ov ? Ov->Find(Name) : nullptr;
+    const std::string& Value = V ? *V : Node.Attr(Name);
+    if (!Value.empty()) S.SetText(TSvgAttrId(I), Value, Ids);
+  }
+  const std::string& StyleAttr = Node.Attr("style");
+  if (StyleAttr.empty()) return;
+  const std::string Style = StyleAttr.find("/*") == std::string::npos ? StyleAttr : RemoveComments(StyleAttr);
+  // Declarations end at ';' and at line breaks.
+  size_t P = 0;
+  const size_t N = Style.size();
+  while (P <= N) {
+    size_t E = P;
+    while (E < N && Style[E] != ';' && Style[E] != '\n' && Style[E] != '\r') ++E;
+    const std::string_view Line = std::string_view(Style).substr(P, E - P);
+    const size_t C = Line.find(':');
+    if (C != std::string_view::npos) {
+      const TSvgAttrId Id = SvgAttrIdOf(Trim(Line.substr(0, C)));
+      if (IsPaintProp(Id)) {
+        std::string_view Value = Trim(Line.substr(C + 1));
+        if (Ov)
+          if (const std::string* O = Ov->Find(SvgAttrName(Id))) Value = *O;
+        S.SetText(Id, Value, Ids);
+      }
+    }
+    P = E + 1;
+  }
+}
+
+}  // namespace svgdetail
+
+void ApplyPaintAttrs(const TSvgNode& Node, const TSvgOverrides& Overrides, TSvgContext& Ctx) {
+  TSvgStyle S;
+  ReadStyle(Node, &Overrides, Ctx.Ids, S);
+  ApplyStyle(S, nullptr, Ctx);
 }
 
 }  // namespace riduze

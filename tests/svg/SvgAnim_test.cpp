@@ -319,6 +319,7 @@ TEST(SvgCssAnim, SpinAboutTheViewBoxCentre) {
   ASSERT_EQ(P.Children.size(), 1u);
   const TSvgNode& A = *P.Children[0];
   EXPECT_EQ(A.Tag, "animatetransform");
+  EXPECT_EQ(A.Kind, TSvgKind::AnimateTransform);
   EXPECT_EQ(A.Attr("type"), "rotate");
   EXPECT_EQ(A.Attr("values"), "0 12 12;360 12 12");
   EXPECT_EQ(A.Attr("keyTimes"), "0;1");

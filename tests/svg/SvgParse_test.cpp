@@ -47,6 +47,31 @@ TEST(SvgScanner, TreeShapeTagsAndAttributes) {
   EXPECT_EQ(Rect.Attrs[2].first, "FILL");  // names keep their case
   EXPECT_EQ(G.Children[1]->Attr("r"), "5");  // unquoted value
   EXPECT_EQ(R->Children[1]->Tag, "path");
+  // The kind is decided once, from the local name.
+  EXPECT_EQ(R->Kind, TSvgKind::Svg);
+  EXPECT_EQ(G.Kind, TSvgKind::G);
+  EXPECT_EQ(Rect.Kind, TSvgKind::Rect);
+  EXPECT_EQ(G.Children[1]->Kind, TSvgKind::Circle);
+  EXPECT_EQ(R->Children[1]->Kind, TSvgKind::Path);
+}
+
+TEST(SvgScanner, ElementKinds) {
+  auto R = ParseSvg(R"(<svg><linearGradient/><radialGradient><stop/></radialGradient><clipPath/><defs/>
+    <animateTransform/><animateMotion/><animateColor/><set/><animate/><style/><polyline/><polygon/><line/>
+    <ellipse/><a/><unknown/><RECT/><text/></svg>)");
+  ASSERT_TRUE(R);
+  const TSvgKind Want[] = {TSvgKind::LinearGradient, TSvgKind::RadialGradient, TSvgKind::ClipPath,
+                           TSvgKind::Defs, TSvgKind::AnimateTransform, TSvgKind::AnimateMotion,
+                           TSvgKind::AnimateColor, TSvgKind::Set, TSvgKind::Animate, TSvgKind::Style,
+                           TSvgKind::Polyline, TSvgKind::Polygon, TSvgKind::Line, TSvgKind::Ellipse,
+                           TSvgKind::A, TSvgKind::Other, TSvgKind::Rect, TSvgKind::Other};
+  ASSERT_EQ(R->Children.size(), std::size(Want));
+  for (size_t I = 0; I < std::size(Want); ++I) EXPECT_EQ(R->Children[I]->Kind, Want[I]) << R->Children[I]->Tag;
+  EXPECT_EQ(R->Children[1]->Children[0]->Kind, TSvgKind::Stop);
+  TSvgNode N;
+  N.SetTag("animatetransform");
+  EXPECT_EQ(N.Tag, "animatetransform");
+  EXPECT_EQ(N.Kind, TSvgKind::AnimateTransform);
 }
 
 TEST(SvgScanner, AttributeRules) {

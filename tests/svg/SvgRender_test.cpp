@@ -186,6 +186,22 @@ TEST(SvgPaintShapes, AClosedSubPathDoesNotThickenAnOpenOne) {
   EXPECT_EQ(WithCircle, Alone);
 }
 
+TEST(SvgPaintShapes, AStrokeCoversWhatItsPiecesCoverTogetherOnce) {
+  // Two strokes of one path that meet inside a pixel column cover it
+  // together (a battery's nub against its body: both half cover column 14
+  // at 16 px), and a stroke whose outline overlaps itself (a dot: a
+  // circle of radius 0.375 stroked 1.5 wide) covers its edge pixels once,
+  // not once per overlapping piece.
+  const TBmp Nub = Render(R"svg(<svg viewBox="0 0 24 24" fill="none" stroke="black" stroke-width="1.5"><path stroke-linecap="round" stroke-linejoin="round" d="M21 10.5h.375c.621 0 1.125.504 1.125 1.125v2.25c0 .621-.504 1.125-1.125 1.125H21M3.75 18h15A2.25 2.25 0 0 0 21 15.75v-6a2.25 2.25 0 0 0-2.25-2.25h-15A2.25 2.25 0 0 0 1.5 9.75v6A2.25 2.25 0 0 0 3.75 18Z"/></svg>)svg",
+                          16, 16);
+  EXPECT_GT(Alpha(Nub, 14, 8), 240);
+  const TBmp Dot = Render(R"svg(<svg viewBox="0 0 24 24" fill="none" stroke="black" stroke-width="1.5"><path stroke-linecap="round" stroke-linejoin="round" d="M8.625 10.5a.375.375 0 1 1-.75 0 .375.375 0 0 1 .75 0Z"/></svg>)svg",
+                          16, 16);
+  // At 16 px the dot is a disc of radius 0.75 px centred on the top edge
+  // of pixel (5, 7), which covers 0.69 of it (176); summed pieces gave 247.
+  EXPECT_NEAR(Alpha(Dot, 5, 7), 176, 10);
+}
+
 TEST(SvgPaintShapes, ThinStrokesAreAtLeastAFifthOfAPixel) {
   const TBmp A = Render(R"svg(<svg><line x1="0" y1="5.5" x2="10" y2="5.5" stroke="black" stroke-width="0.01"/></svg>)svg", 10, 10);
   const TBmp B = Render(R"svg(<svg><line x1="0" y1="5.5" x2="10" y2="5.5" stroke="black" stroke-width="0.2"/></svg>)svg", 10, 10);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "src/svg/uKwSvgRender.h"
 
@@ -157,9 +158,11 @@ TEST(SvgPaint, InheritanceAndPrecedence) {
   C = ContextOf(*R, "lines");
   EXPECT_EQ(C.LineCap, 1);
   EXPECT_EQ(C.LineJoin, 2);
-  EXPECT_EQ(C.DashArray, "5,2");
+  ASSERT_EQ(C.DashArray.Count, 2);
+  EXPECT_EQ(C.DashArray.V[0], 5);
+  EXPECT_EQ(C.DashArray.V[1], 2);
   EXPECT_DOUBLE_EQ(C.DashOffset, 1);
-  EXPECT_EQ(ContextOf(*R, "nodash").DashArray, "");
+  EXPECT_TRUE(ContextOf(*R, "nodash").DashArray.Empty());
 
   C = ContextOf(*R, "transparent");
   EXPECT_FALSE(C.HasFill);
@@ -168,6 +171,25 @@ TEST(SvgPaint, InheritanceAndPrecedence) {
   C = ContextOf(*R, "badcolor");
   EXPECT_FALSE(C.HasFill);    // a reference to no gradient and no fallback paints nothing
   EXPECT_FALSE(C.HasStroke);  // "#ab" is no colour: the inherited value stays
+}
+
+TEST(SvgPaint, DashListsAreReadOnceIntoNumbers) {
+  struct TCase {
+    const char* Text;
+    std::vector<float> Want;  // empty: solid
+  } Cases[] = {
+      {"5,2", {5, 2}},         {"1 2 3", {1, 2, 3}}, {" 4 , 1.5 ", {4, 1.5f}}, {"none", {}},
+      {"", {}},                {"0 0", {}},          {"3 -1", {}},            {"x", {}},
+  };
+  for (const TCase& C : Cases) {
+    const TSvgDashArray D = ParseDashArray(C.Text);
+    ASSERT_EQ(D.Count, C.Want.size()) << C.Text;
+    for (size_t I = 0; I < C.Want.size(); ++I) EXPECT_EQ(D.V[I], C.Want[I]) << C.Text;
+  }
+  // At most kMaxEntries numbers are kept.
+  std::string Long;
+  for (int I = 0; I < 40; ++I) Long += "1 ";
+  EXPECT_EQ(ParseDashArray(Long).Count, TSvgDashArray::kMaxEntries);
 }
 
 TEST(SvgPaint, OverridesWinOverStyleAndAttributes) {

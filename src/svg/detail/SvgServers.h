@@ -49,11 +49,16 @@ struct TSvgGradient {
 // False when Server is not a gradient or the chain gives no stops.
 bool ResolveGradient(const TSvgNode& Server, const TSvgIdMap& Ids, const TSvgContext& Ctx, TSvgGradient& G);
 
+// How a fill's coverage is found: Area sums the areas of the edges (fast;
+// exact unless the outline overlaps itself), Union counts overlapping
+// parts once (strokes).
+enum class TSvgCoverage : uint8_t { Area, Union };
+
 // Fills the device-space polygons with the gradient; UserToDevice maps the
 // shape's user space, Box is the shape's user-space bounding box (for
 // objectBoundingBox units), Opacity multiplies every colour.
 void FillGradient(gr32::TCustomBitmap32& Bmp, const TArrayOfArrayOfFloatPoint& Polys, gr32::TPolyFillMode Mode,
-                  const TSvgGradient& G, const TSvgMatrix& UserToDevice, const TSvgBox& Box, double Opacity);
+                  TSvgCoverage Coverage, const TSvgGradient& G, const TSvgMatrix& UserToDevice, const TSvgBox& Box, double Opacity);
 
 // Blends Layer onto Bmp at (Left, Top) (the layer lies inside Bmp) with
 // the master alpha M, each pixel further scaled by Mask (the layer's size
