@@ -176,11 +176,16 @@ void BlendLineAvx2(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master
 #pragma clang attribute pop
 #else
 #pragma GCC pop_options
+#endif
 
 // The blend span sixteen pixels per step with AVX-512 (F and BW): the lane
 // arithmetic of the AVX2 form above, selects by mask registers.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw")
+#endif
 
 namespace gr32::detail {
 
@@ -302,6 +307,9 @@ int BlendLineAvx512(const TColor32* Src, TColor32* Dst, int Count, uint8_t Maste
 
 }  // namespace gr32::detail
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
 #endif
 #endif

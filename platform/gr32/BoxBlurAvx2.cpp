@@ -112,10 +112,15 @@ void BoxRowPass4Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, u
 #pragma clang attribute pop
 #else
 #pragma GCC pop_options
+#endif
 
 // The column step sixteen pixels per step with AVX-512 (F and BW).
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw")
+#endif
 
 namespace gr32::detail {
 
@@ -171,6 +176,9 @@ int BoxColumnStepAvx512(const TColor32* Own, const TColor32* Enter, const TColor
 
 }  // namespace gr32::detail
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
 #endif
 #endif

@@ -116,11 +116,16 @@ size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32
 #pragma clang attribute pop
 #else
 #pragma GCC pop_options
+#endif
 
 // The same shift sixteen pixels per step with AVX-512 (F and BW): the
 // identical lane arithmetic, masks in mask registers.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx512f,avx512bw")
+#endif
 
 namespace gr32::detail {
 
@@ -198,6 +203,9 @@ size_t ShiftByteHSLAvx512(TColor32* P, size_t Count, int32_t dH, int32_t dS, int
 
 }  // namespace gr32::detail
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
 #endif
 #endif
