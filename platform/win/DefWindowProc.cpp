@@ -180,7 +180,7 @@ LRESULT DefWindowProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
       return 0;
     case WM_WINDOWPOSCHANGING: {
       auto* wp = reinterpret_cast<WINDOWPOS*>(LParam);
-      if (wp && !(wp->flags & SWP_NOSIZE) && w->IsTopLevel() && (w->Style & (WS_THICKFRAME | WS_CAPTION)) &&
+      if (wp && !(wp->flags & SWP_NOSIZE) && w->IsTopLevel() && w->TracksMinMax() &&
           !(w->Style & WS_MINIMIZE) && !(wp->flags & SWP_STATECHANGED)) {
         MINMAXINFO mmi = DefaultMinMax(w);
         SendMessage(Wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));

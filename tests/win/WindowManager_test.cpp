@@ -121,6 +121,25 @@ TEST_F(WinTest, SizingIsClampedByTheTrackSizes) {
   DestroyWindow(w);
 }
 
+// Only thick-framed and overlapped windows are held to the minimum track size;
+// a bordered or captioned popup (a hint, a tool tip) may be as small as it likes.
+TEST_F(WinTest, OnlyThickFramedAndOverlappedWindowsKeepTheMinimumTrackSize) {
+  struct TCase {
+    DWORD Style;
+    bool Clamped;
+  };
+  for (const TCase& c : {TCase{WS_POPUP | WS_BORDER, false}, TCase{WS_POPUP | WS_CAPTION, false},
+                         TCase{WS_POPUP | WS_THICKFRAME, true}, TCase{WS_OVERLAPPED | WS_CAPTION, true}}) {
+    SCOPED_TRACE(c.Style);
+    HWND w = Make(c.Style, {0, 0, 200, 200});
+    SetWindowPos(w, nullptr, 0, 0, 12, 9, SWP_NOZORDER | SWP_NOMOVE | SWP_NOACTIVATE);
+    RECT r;
+    GetWindowRect(w, &r);
+    EXPECT_EQ(r.Width() > 12 || r.Height() > 9, c.Clamped);
+    DestroyWindow(w);
+  }
+}
+
 TEST_F(WinTest, APopupMayStartAMoveWithoutCaptureAndTimersRunMeanwhile) {
   int ticks = 0;
   HWND w = Popup({100, 100, 200, 200}, [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {

@@ -129,6 +129,9 @@ struct TWnd final : TForeign {
   bool HasReveal = false;
 
   bool IsTopLevel() const;
+  // Sizes clamped to WM_GETMINMAXINFO's track sizes: a thick frame, or an
+  // overlapped window; not a popup that merely has a border or a caption.
+  bool TracksMinMax() const { return (Style & WS_THICKFRAME) || !(Style & (WS_POPUP | WS_CHILD)); }
   bool Visible() const { return (Style & WS_VISIBLE) != 0; }
   bool IsChild() const { return (Style & WS_CHILD) != 0; }
 };
