@@ -193,7 +193,10 @@ void TGalleryForm::UpdateStatus() {
 TPoint TGalleryForm::RestingPoint() const { return FStatus->ClientToScreen({FStatus->Width() / 2, kStatusHeight / 2}); }
 
 void TGalleryForm::WndProc(TMessage& Message) {
-  if (Message.Msg == win::WM_MOUSEWHEEL) {
+  // The wheel reaches the focused control and climbs its parents as
+  // CM_MOUSEWHEEL: the form scrolls the page under the mouse, wherever the
+  // focus is.
+  if (Message.Msg == win::CM_MOUSEWHEEL) {
     const int32_t notches = win::GET_WHEEL_DELTA_WPARAM(Message.WParam) / win::WHEEL_DELTA;
     const TPoint at{win::GET_X_LPARAM(Message.LParam), win::GET_Y_LPARAM(Message.LParam)};
     if (notches != 0 && WheelScrollAt(at, notches)) {
