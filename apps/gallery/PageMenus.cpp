@@ -1,13 +1,16 @@
-// The "Menus" page: a popup menu of the window system opened from a button
-// or by a right click, with shortcut texts, a default item, check marks, a
+// The "Menus" page: the toolkit's popup menu opened from a button or by a
+// right click, with images, shortcut texts, a default item, check marks, a
 // radio group, a disabled item, separators and a submenu. The choices stay
 // (checks and radio items) and the last command shows on the page.
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
 #include "apps/gallery/Pages.h"
 #include "apps/gallery/Theme.h"
+#include "platform/vcl/ImgList.h"
+#include "platform/vcl/Menus.h"
 #include "platform/win/Win.h"
 
 namespace gallery {
@@ -16,86 +19,115 @@ using namespace vcl;
 
 namespace {
 
-enum TCommand : win::UINT {
-  cmNew = 1,
-  cmOpen,
-  cmSave,
-  cmSaveAs,
-  cmToolbar,
-  cmStatusLine,
-  cmSmallIcons,
-  cmLargeIcons,
-  cmPrint,
-  cmRecent1,
-  cmRecent2,
-  cmRecent3,
-};
-
-// What the menu's checks and radio items remember between openings.
+// What the page shows of the menu's last use.
 struct TMenuState {
-  bool Toolbar = true;
-  bool StatusLine = false;
-  bool LargeIcons = true;
   TTextLabel* Result = nullptr;  // borrowed: the page's "last command" line
+  TPopupMenu* Menu = nullptr;    // owned by the page
 };
 
-const char16_t* CommandText(win::UINT Command) {
-  switch (Command) {
-    case cmNew: return u"New";
-    case cmOpen: return u"Open\u2026";
-    case cmSave: return u"Save";
-    case cmSaveAs: return u"Save as\u2026";
-    case cmToolbar: return u"Show toolbar";
-    case cmStatusLine: return u"Show status line";
-    case cmSmallIcons: return u"Small icons";
-    case cmLargeIcons: return u"Large icons";
-    case cmPrint: return u"Print";
-    case cmRecent1: return u"quarterly-report.txt";
-    case cmRecent2: return u"skin-notes.md";
-    case cmRecent3: return u"gallery.png";
-    default: return u"";
+// 16 x 16 pictures for the menu's image list, drawn with a few strokes.
+void DrawIcon(int Kind, gr32::TBitmap32& b) {
+  using gr32::Color32;
+  b.SetSize(16, 16);
+  b.Clear(0);
+  const gr32::TColor32 ink = Color32(70, 84, 102), paper = Color32(255, 255, 255);
+  switch (Kind) {
+    case 0:  // a new page with a folded corner
+      b.FillRectS(3, 1, 13, 15, paper);
+      b.FrameRectS(3, 1, 13, 15, ink);
+      b.FillRectS(9, 1, 13, 5, Color32(0, 0, 0, 0));
+      b.FillRectS(9, 4, 13, 5, ink);
+      b.FillRectS(9, 1, 10, 5, ink);
+      b.FillRectS(5, 8, 11, 9, Color32(150, 160, 172));
+      b.FillRectS(5, 11, 11, 12, Color32(150, 160, 172));
+      break;
+    case 1:  // a folder
+      b.FillRectS(1, 3, 7, 5, Color32(222, 170, 60));
+      b.FillRectS(1, 5, 15, 14, Color32(244, 196, 84));
+      b.FrameRectS(1, 5, 15, 14, Color32(190, 140, 40));
+      break;
+    case 2:  // a disk
+      b.FillRectS(2, 2, 14, 14, Color32(46, 117, 214));
+      b.FillRectS(5, 2, 11, 6, paper);
+      b.FillRectS(4, 9, 12, 14, Color32(220, 232, 248));
+      break;
+    default:  // a printer
+      b.FillRectS(4, 1, 12, 6, paper);
+      b.FrameRectS(4, 1, 12, 6, ink);
+      b.FillRectS(1, 6, 15, 12, Color32(120, 132, 148));
+      b.FillRectS(4, 10, 12, 15, paper);
+      b.FrameRectS(4, 10, 12, 15, ink);
+      break;
   }
 }
 
-// Builds the menu, runs it at a screen point, applies the choice.
-void ShowMenu(TMenuState& State, win::HWND Owner, int32_t X, int32_t Y) {
-  using namespace win;
-  HMENU recent = CreatePopupMenu();
-  AppendMenu(recent, MF_STRING, cmRecent1, CommandText(cmRecent1));
-  AppendMenu(recent, MF_STRING, cmRecent2, CommandText(cmRecent2));
-  AppendMenu(recent, MF_STRING, cmRecent3, CommandText(cmRecent3));
+TMenuItem* Item(TComponent* Owner, const String& Caption, const String& Keys = {}, int Image = -1) {
+  auto* i = new TMenuItem(Owner);
+  i->SetCaption(Caption);
+  if (!Keys.empty()) i->SetShortCut(TextToShortCut(Keys));
+  i->SetImageIndex(Image);
+  return i;
+}
 
-  HMENU m = CreatePopupMenu();
-  AppendMenu(m, MF_STRING, cmNew, u"&New\tCtrl+N");
-  AppendMenu(m, MF_STRING, cmOpen, u"&Open\u2026\tCtrl+O");
-  AppendMenu(m, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(recent), u"Open &recent");
-  AppendMenu(m, MF_SEPARATOR, 0, nullptr);
-  AppendMenu(m, MF_STRING, cmSave, u"&Save\tCtrl+S");
-  AppendMenu(m, MF_STRING, cmSaveAs, u"Save &as\u2026\tCtrl+Shift+S");
-  AppendMenu(m, MF_SEPARATOR, 0, nullptr);
-  AppendMenu(m, MF_STRING | (State.Toolbar ? MF_CHECKED : 0), cmToolbar, u"Show &toolbar");
-  AppendMenu(m, MF_STRING | (State.StatusLine ? MF_CHECKED : 0), cmStatusLine, u"Show status &line");
-  AppendMenu(m, MF_SEPARATOR, 0, nullptr);
-  AppendMenu(m, MF_STRING, cmSmallIcons, u"S&mall icons");
-  AppendMenu(m, MF_STRING, cmLargeIcons, u"Lar&ge icons");
-  CheckMenuRadioItem(m, cmSmallIcons, cmLargeIcons, State.LargeIcons ? cmLargeIcons : cmSmallIcons, MF_BYCOMMAND);
-  AppendMenu(m, MF_SEPARATOR, 0, nullptr);
-  AppendMenu(m, MF_STRING | MF_GRAYED, cmPrint, u"&Print\tCtrl+P");
-  SetMenuDefaultItem(m, cmSave, FALSE);
-
-  const UINT command = UINT(TrackPopupMenuEx(m, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_RIGHTBUTTON, X,
-                                             Y, Owner, nullptr));
-  DestroyMenu(m);
-  switch (command) {
-    case cmToolbar: State.Toolbar = !State.Toolbar; break;
-    case cmStatusLine: State.StatusLine = !State.StatusLine; break;
-    case cmSmallIcons: State.LargeIcons = false; break;
-    case cmLargeIcons: State.LargeIcons = true; break;
-    default: break;
+// The page's popup menu: images, shortcut texts, a default item, checks, a
+// radio group, a disabled item, separators and a submenu. Checks and radio
+// items keep their state; a chosen item names itself on the page.
+TPopupMenu* BuildMenu(TComponent* Owner, const std::shared_ptr<TMenuState>& State) {
+  auto* images = new TImageList(Owner);
+  images->SetSize(16, 16);
+  for (int k = 0; k < 4; ++k) {
+    gr32::TBitmap32 icon;
+    DrawIcon(k, icon);
+    images->AddBitmap32(icon);
   }
-  if (State.Result)
-    State.Result->SetCaption(command == 0 ? String(u"The menu closed without a choice.")
-                                          : u"You chose \u201C" + String(CommandText(command)) + u"\u201D.");
+
+  auto* menu = new TPopupMenu(Owner);
+  menu->SetImages(images);
+  TMenuItem* recent = Item(Owner, u"Open &recent");
+  recent->Add({Item(Owner, u"quarterly-report.txt"), Item(Owner, u"skin-notes.md"), Item(Owner, u"gallery.png")});
+  TMenuItem* save = Item(Owner, u"&Save", u"Ctrl+S", 2);
+  save->SetDefault(true);
+  TMenuItem* toolbar = Item(Owner, u"Show &toolbar");
+  toolbar->SetChecked(true);
+  TMenuItem* status = Item(Owner, u"Show status &line");
+  TMenuItem* small = Item(Owner, u"S&mall icons");
+  TMenuItem* large = Item(Owner, u"Lar&ge icons");
+  for (TMenuItem* i : {toolbar, status, small, large}) i->SetAutoCheck(true);
+  for (TMenuItem* i : {small, large}) {
+    i->SetRadioItem(true);
+    i->SetGroupIndex(1);
+  }
+  large->SetChecked(true);
+  TMenuItem* print = Item(Owner, u"&Print", u"Ctrl+P", 3);
+  print->SetEnabled(false);
+  menu->Items()->Add({Item(Owner, u"&New", u"Ctrl+N", 0), Item(Owner, u"&Open\u2026", u"Ctrl+O", 1), recent,
+                      Item(Owner, u"-"), save, Item(Owner, u"Save &as\u2026", u"Ctrl+Shift+S"), Item(Owner, u"-"),
+                      toolbar, status, Item(Owner, u"-"), small, large, Item(Owner, u"-"), print});
+
+  // Every command names itself on the page once the menu has closed.
+  std::function<void(TMenuItem*)> wire = [&](TMenuItem* Parent) {
+    for (int k = 0; k < Parent->Count(); ++k) {
+      TMenuItem* i = Parent->Items(k);
+      if (i->Count() > 0) {
+        wire(i);
+        continue;
+      }
+      std::weak_ptr<TMenuState> weak = State;
+      i->SetOnClick([weak, i](TObject*) {
+        if (auto st = weak.lock(); st && st->Result)
+          st->Result->SetCaption(u"You chose \u201C" + StripHotkey(i->Caption()) + u"\u201D.");
+      });
+    }
+  };
+  wire(menu->Items());
+  return menu;
+}
+
+// Opens the menu at a screen point. The chosen item's OnClick comes after
+// Popup returns, so the page first says nothing was chosen.
+void ShowMenu(TMenuState& State, int32_t X, int32_t Y) {
+  State.Menu->Popup(X, Y);
+  if (State.Result) State.Result->SetCaption(u"The menu closed without a choice.");
 }
 
 // A card that opens the menu where it is right-clicked.
@@ -110,7 +142,7 @@ class TMenuArea : public TCard {
     TCard::MouseUp(Button, Shift, X, Y);
     if (Button == mbRight) {
       const TPoint p = ClientToScreen({X, Y});
-      ShowMenu(*FState, Handle(), p.X, p.Y);
+      ShowMenu(*FState, p.X, p.Y);
     }
   }
 
@@ -169,9 +201,10 @@ void BuildMenusPage(TPageContext& P) {
   result->SetBounds(18, 156, half - 36, 22);
   result->SetLayoutCenter(true);
   state->Result = result;
+  state->Menu = BuildMenu(O, state);
   open->SetOnClick([state, open](TObject*) {
     const TPoint p = open->ClientToScreen({0, open->Height() + 4});
-    ShowMenu(*state, open->Handle(), p.X, p.Y);
+    ShowMenu(*state, p.X, p.Y);
   });
 
   auto* area = new TMenuArea(O, state);

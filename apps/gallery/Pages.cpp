@@ -16,7 +16,7 @@ const std::vector<TGalleryPage>& GalleryPages() {
        u"Plain controls of the platform: nested panels, aligned children, focus, the keyboard and the mouse.",
        BuildFormsPage, ScriptFormsPage},
       {"menus", u"Menus",
-       u"Popup menus of the window system: items, shortcuts, checks, radio groups, separators and submenus.",
+       u"The toolkit's popup menus: images, shortcuts, checks, radio groups, separators and submenus.",
        BuildMenusPage, ScriptMenusPage},
   };
   return pages;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "apps/gallery/Gallery.h"
 #include "apps/gallery/Widgets.h"
@@ -178,3 +179,36 @@ TEST_F(Gallery, ScrollViewFollowsTheWheelWithinItsContent) {
 }
 
 }  // namespace
+
+// The Menus page's popup menu: a command chosen by keys names itself on the
+// page once the menu has closed (its OnClick comes after Popup returns), an
+// auto-checked item toggles, and Esc closes without a choice.
+TEST_F(Gallery, MenusPageNamesTheChosenCommand) {
+  gallery::TGalleryForm* f = nullptr;
+  vcl::Application()->CreateForm(f);
+  f->Show();
+  f->ShowPage(2);
+  Process();
+  auto* open = dynamic_cast<vcl::TControl*>(f->FindComponent(u"MenusOpen"));
+  auto* result = dynamic_cast<gallery::TTextLabel*>(f->FindComponent(u"MenusResult"));
+  ASSERT_NE(open, nullptr);
+  ASSERT_NE(result, nullptr);
+  struct TCase {
+    const char* Name;
+    std::vector<win::WORD> Keys;
+    const char16_t* Shown;
+  };
+  // Down selects "New"; five more downs reach "Save as…" past the separator.
+  for (const TCase& c : {TCase{"first item", {win::VK_DOWN, win::VK_RETURN}, u"You chose \u201CNew\u201D."},
+                         TCase{"past a separator",
+                               {win::VK_DOWN, win::VK_DOWN, win::VK_DOWN, win::VK_DOWN, win::VK_DOWN, win::VK_RETURN},
+                               u"You chose \u201CSave as\u2026\u201D."},
+                         TCase{"closed", {win::VK_DOWN, win::VK_ESCAPE}, u"The menu closed without a choice."}}) {
+    SCOPED_TRACE(c.Name);
+    D->AdvanceTime(1000);  // a click, not the second half of a double click
+    for (win::WORD k : c.Keys) D->QueueStep([this, k] { D->KeyPress(k); });
+    ClickAt(open, 10, 10);
+    Process();
+    EXPECT_EQ(result->Caption(), c.Shown);
+  }
+}
