@@ -1,6 +1,6 @@
 // The blend span eight pixels at a time. Compiled into every build with a
 // per-function target attribute and called only after the run-time check in
-// SimdLevel.cpp; the headers above the pragma keep their default target, so
+// SimdLevel.cpp; the headers above the target bracket keep their default target, so
 // no inline function shared with other files is built for AVX2.
 //
 // Cost (1920x1080 mixed-alpha source, see bench/gr32/bitmap32_bench.cpp):
@@ -14,14 +14,10 @@
 
 #include "platform/gr32/detail/BlendCore.h"
 #include "platform/gr32/detail/SimdSpans.h"
+#include "platform/gr32/detail/TargetPragmas.h"
 
 #if RD_GR32_X86
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+RD_TARGET_AVX2_BEGIN
 
 namespace gr32::detail {
 
@@ -172,20 +168,11 @@ void BlendLineAvx2(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master
 
 }  // namespace gr32::detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+RD_TARGET_END
 
 // The blend span sixteen pixels per step with AVX-512 (F and BW): the lane
 // arithmetic of the AVX2 form above, selects by mask registers.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
-#endif
+RD_TARGET_AVX512_BEGIN
 
 namespace gr32::detail {
 
@@ -307,9 +294,5 @@ int BlendLineAvx512(const TColor32* Src, TColor32* Dst, int Count, uint8_t Maste
 
 }  // namespace gr32::detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+RD_TARGET_END
 #endif

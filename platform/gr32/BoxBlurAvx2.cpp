@@ -7,14 +7,10 @@
 #include <algorithm>
 
 #include "platform/gr32/detail/SimdSpans.h"
+#include "platform/gr32/detail/TargetPragmas.h"
 
 #if RD_GR32_X86
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+RD_TARGET_AVX2_BEGIN
 
 namespace gr32::detail {
 
@@ -108,19 +104,10 @@ void BoxRowPass4Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, u
 
 }  // namespace gr32::detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+RD_TARGET_END
 
 // The column step sixteen pixels per step with AVX-512 (F and BW).
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
-#endif
+RD_TARGET_AVX512_BEGIN
 
 namespace gr32::detail {
 
@@ -176,9 +163,5 @@ int BoxColumnStepAvx512(const TColor32* Own, const TColor32* Enter, const TColor
 
 }  // namespace gr32::detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+RD_TARGET_END
 #endif

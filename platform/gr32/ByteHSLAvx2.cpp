@@ -8,14 +8,10 @@
 #include <algorithm>
 
 #include "platform/gr32/detail/SimdSpans.h"
+#include "platform/gr32/detail/TargetPragmas.h"
 
 #if RD_GR32_X86
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+RD_TARGET_AVX2_BEGIN
 
 namespace gr32::detail {
 
@@ -112,20 +108,11 @@ size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32
 
 }  // namespace gr32::detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+RD_TARGET_END
 
 // The same shift sixteen pixels per step with AVX-512 (F and BW): the
 // identical lane arithmetic, masks in mask registers.
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f,avx512bw"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f,avx512bw")
-#endif
+RD_TARGET_AVX512_BEGIN
 
 namespace gr32::detail {
 
@@ -203,9 +190,5 @@ size_t ShiftByteHSLAvx512(TColor32* P, size_t Count, int32_t dH, int32_t dS, int
 
 }  // namespace gr32::detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+RD_TARGET_END
 #endif

@@ -8,14 +8,10 @@
 #include <type_traits>
 
 #include "platform/gr32/detail/SimdSpans.h"
+#include "platform/gr32/detail/TargetPragmas.h"
 
 #if RD_GR32_X86
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+RD_TARGET_AVX2_BEGIN
 
 namespace gr32::detail {
 
@@ -192,9 +188,5 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
 
 }  // namespace gr32::detail
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+RD_TARGET_END
 #endif
