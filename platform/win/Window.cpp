@@ -375,7 +375,7 @@ HWND CreateWindowEx(DWORD ExStyle, LPCWSTR ClassName, LPCWSTR WindowName, DWORD 
   cs.lpszClass = IsAtom(ClassName) ? cls->Name.c_str() : ClassName;
   cs.dwExStyle = ExStyle;
 
-  if (topLevel && ((Style & WS_THICKFRAME) || !(Style & (WS_POPUP | WS_CHILD)))) {
+  if (topLevel && w->TracksMinMax()) {
     MINMAXINFO mmi{};
     const RECT work = s.Monitors.front().Work;
     mmi.ptMaxSize = {work.Width(), work.Height()};
