@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gr32/Bitmap32.h"
+#include "platform/gr32/SimdLevel.h"
 #include "platform/gr32/Transforms.h"
 
 namespace {
@@ -104,7 +105,9 @@ BENCHMARK(BM_DrawBlend)->Arg(255)->Arg(128);
 
 // The same onto a mixed-alpha target, restored each time from a copy (the
 // restore is timed too; compare with BM_Memcpy).
+// The argument: the vector level (3 AVX-512, 2 AVX2), clamped to the machine's.
 void BM_DrawBlendOntoTranslucent(benchmark::State& State) {
+  const gr32::TSimdLevelScope Level(gr32::TSimdLevel(State.range(0)));
   TBitmap32 Src, Dst, Orig;
   FillMixed(Src, kW, kH, 1);
   FillMixed(Orig, kW, kH, 3);
@@ -117,7 +120,7 @@ void BM_DrawBlendOntoTranslucent(benchmark::State& State) {
   }
   Report(State, int64_t(kW) * kH);
 }
-BENCHMARK(BM_DrawBlendOntoTranslucent);
+BENCHMARK(BM_DrawBlendOntoTranslucent)->Arg(3)->Arg(2);
 
 // Stretching 800x600 to 1920x1080; the argument: 0 opaque copy, 1 blended.
 void Stretch(benchmark::State& State, const char16_t* Resampler, bool MixedAlpha) {

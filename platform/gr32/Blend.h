@@ -34,12 +34,14 @@ inline TColor32 MergeOver(TColor32 F, TColor32 B) { return BlendOver(F, B); }
 // step, AVX2 eight (blocks of 32 wholly transparent or opaque sources
 // skipped or copied); onto an opaque target 0.43-0.47x with AVX-512 and
 // 0.29-0.40x with AVX2 (master 255), 0.43x and 0.24-0.38x (master 128),
-// reading two frames and writing one; onto a mixed-alpha target 0.14x with
-// AVX-512 and 0.08-0.12x with AVX2, the restoring copy included, where the
-// exact over of a translucent source on a translucent target costs an
-// integer-corrected single-precision division per channel (double-precision
-// reciprocals, tried, were slower here). SSE2 takes four pixels per step,
-// the plain loop one.
+// reading two frames and writing one; onto a mixed-alpha target 0.13-0.14x
+// with AVX-512 and 0.09x with AVX2, the restoring copy included, where the
+// exact over of a translucent source on a translucent target costs a
+// corrected single-precision division per channel, done wholly in floats
+// (exact below 2^24) since 32-bit integer multiplies bounded it; the vector
+// units are the limit, not memory (double-precision reciprocals and a true
+// division, tried, were slower). SSE2 takes four pixels per step, the plain
+// loop one.
 void BlendLine(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master = 255);
 // One colour over Count pixels.
 void BlendColorLine(TColor32 Color, TColor32* Dst, int Count);

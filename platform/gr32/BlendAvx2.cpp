@@ -57,33 +57,35 @@ inline __m256i OverOpaque8(__m256i S, __m256i D, __m256i M16) {
 // The exact over (OverTranslucent in BlendCore.h) in every lane, for lanes
 // with 0 < Sa < 255 and 0 < Da < 255 (others give garbage). With
 // Wf = 255*Sa, Wb = Da*(255-Sa), Den = Wf + Wb, each channel is
-// q = floor((2N + Den) / (2 Den)) for N = Fc*Wf + Bc*Wb < 2^24: estimated in
-// single precision through the approximate reciprocal (off by at most one),
-// then corrected in integers until (2q-1)*Den <= 2N < (2q+1)*Den.
+// q = floor(N/Den + 1/2) for N = Fc*Wf + Bc*Wb. All in single precision:
+// every product and sum here is an integer below 2^24, so N and the
+// remainder N - q*Den are exact; q is estimated through the approximate
+// reciprocal (off by at most one) and corrected until
+// -Den <= 2(N - q*Den) < Den. No 32-bit integer multiplies: they cost two
+// micro-operations each and bounded the loop.
 inline __m256i OverGeneral8(__m256i S, __m256i D, __m256i Sa) {
   const __m256i Byte = _mm256_set1_epi32(0xFF);
-  const __m256i One = _mm256_set1_epi32(1);
-  const __m256i Da = _mm256_srli_epi32(D, 24);
-  const __m256i Wf = _mm256_sub_epi32(_mm256_slli_epi32(Sa, 8), Sa);
-  const __m256i Wb = _mm256_mullo_epi32(Da, _mm256_sub_epi32(Byte, Sa));
-  const __m256i Den = _mm256_max_epi32(_mm256_add_epi32(Wf, Wb), One);
-  const __m256i Den2 = _mm256_add_epi32(Den, Den);
-  const __m256 Rcp = _mm256_rcp_ps(_mm256_cvtepi32_ps(Den));
-  const __m256 Half = _mm256_set1_ps(0.5f);
-  __m256i X = _mm256_add_epi32(Den, _mm256_set1_epi32(128));
+  const __m256 C255 = _mm256_set1_ps(255.0f), OneF = _mm256_set1_ps(1.0f), Half = _mm256_set1_ps(0.5f);
+  const __m256 SaF = _mm256_cvtepi32_ps(Sa);
+  const __m256 DaF = _mm256_cvtepi32_ps(_mm256_srli_epi32(D, 24));
+  const __m256 WfF = _mm256_mul_ps(SaF, C255);
+  const __m256 WbF = _mm256_mul_ps(DaF, _mm256_sub_ps(C255, SaF));
+  const __m256 DenF = _mm256_max_ps(_mm256_add_ps(WfF, WbF), OneF);
+  const __m256 NegDen = _mm256_sub_ps(_mm256_setzero_ps(), DenF);
+  const __m256 Rcp = _mm256_rcp_ps(DenF);
+  const __m256i X = _mm256_add_epi32(_mm256_cvtps_epi32(DenF), _mm256_set1_epi32(128));
   __m256i R = _mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(X, _mm256_srli_epi32(X, 8)), 8), 24);
   for (int Sh = 0; Sh < 24; Sh += 8) {
-    const __m256i Fc = _mm256_and_si256(_mm256_srli_epi32(S, Sh), Byte);
-    const __m256i Bc = _mm256_and_si256(_mm256_srli_epi32(D, Sh), Byte);
-    const __m256i N = _mm256_add_epi32(_mm256_mullo_epi32(Fc, Wf), _mm256_mullo_epi32(Bc, Wb));
-    const __m256i N2 = _mm256_add_epi32(N, N);
-    __m256i Q = _mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(N), Rcp), Half));
-    // Upper = (2q+1)*Den, lower = (2q-1)*Den = Upper - 2 Den.
-    const __m256i Upper = _mm256_mullo_epi32(_mm256_add_epi32(_mm256_add_epi32(Q, Q), One), Den);
-    const __m256i TooSmall = _mm256_cmpgt_epi32(_mm256_add_epi32(N2, One), Upper);  // 2N >= Upper
-    const __m256i TooLarge = _mm256_cmpgt_epi32(_mm256_sub_epi32(Upper, Den2), N2);  // Lower > 2N
-    Q = _mm256_add_epi32(_mm256_sub_epi32(Q, TooSmall), TooLarge);
-    R = _mm256_or_si256(R, _mm256_slli_epi32(Q, Sh));
+    const __m256 Fc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(S, Sh), Byte));
+    const __m256 Bc = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srli_epi32(D, Sh), Byte));
+    const __m256 N = _mm256_add_ps(_mm256_mul_ps(Fc, WfF), _mm256_mul_ps(Bc, WbF));
+    __m256 Q = _mm256_floor_ps(_mm256_add_ps(_mm256_mul_ps(N, Rcp), Half));
+    const __m256 Rem = _mm256_sub_ps(N, _mm256_mul_ps(Q, DenF));
+    const __m256 Rem2 = _mm256_add_ps(Rem, Rem);
+    // N - qDen >= Den/2: one more; N - qDen < -Den/2: one less.
+    Q = _mm256_add_ps(Q, _mm256_and_ps(_mm256_cmp_ps(Rem2, DenF, _CMP_GE_OQ), OneF));
+    Q = _mm256_sub_ps(Q, _mm256_and_ps(_mm256_cmp_ps(Rem2, NegDen, _CMP_LT_OQ), OneF));
+    R = _mm256_or_si256(R, _mm256_slli_epi32(_mm256_cvttps_epi32(Q), Sh));
   }
   return R;
 }
@@ -97,17 +99,20 @@ inline __m256i Over8(__m256i S, __m256i D, __m256i M32, int& General) {
   __m256i Sa = _mm256_srli_epi32(S, 24);
   if constexpr (WithMaster) Sa = Div255x16(_mm256_mullo_epi16(Sa, M32));
   const __m256i Da = _mm256_srli_epi32(D, 24);
+  const __m256i Sa0 = _mm256_cmpeq_epi32(Sa, Z), Da0 = _mm256_cmpeq_epi32(Da, Z);
+  const __m256i Easy = _mm256_or_si256(_mm256_or_si256(Sa0, Da0),
+                                       _mm256_or_si256(_mm256_cmpeq_epi32(Sa, Full), _mm256_cmpeq_epi32(Da, Full)));
+  General = ~_mm256_movemask_ps(_mm256_castsi256_ps(Easy)) & 0xFF;
+  // Translucent over translucent in every lane (a layer over a layer): the
+  // opaque-target mix below would be thrown away.
+  if (General == 0xFF) return OverGeneral8(S, D, Sa);
   const __m256i A2 = _mm256_or_si256(Sa, _mm256_slli_epi32(Sa, 16));
   const __m256i RL = Lerp(_mm256_unpacklo_epi8(S, Z), _mm256_unpacklo_epi8(D, Z), _mm256_unpacklo_epi32(A2, A2));
   const __m256i RH = Lerp(_mm256_unpackhi_epi8(S, Z), _mm256_unpackhi_epi8(D, Z), _mm256_unpackhi_epi32(A2, A2));
   __m256i R = _mm256_or_si256(_mm256_packus_epi16(RL, RH), AlphaMask);
-  const __m256i Sa0 = _mm256_cmpeq_epi32(Sa, Z), Da0 = _mm256_cmpeq_epi32(Da, Z);
-  const __m256i Easy = _mm256_or_si256(_mm256_or_si256(Sa0, Da0),
-                                       _mm256_or_si256(_mm256_cmpeq_epi32(Sa, Full), _mm256_cmpeq_epi32(Da, Full)));
   const __m256i Recoloured = _mm256_or_si256(_mm256_andnot_si256(AlphaMask, S), _mm256_slli_epi32(Sa, 24));
   R = _mm256_blendv_epi8(R, Recoloured, Da0);
   R = _mm256_blendv_epi8(R, D, Sa0);
-  General = ~_mm256_movemask_ps(_mm256_castsi256_ps(Easy)) & 0xFF;
   if (General != 0) R = _mm256_blendv_epi8(OverGeneral8(S, D, Sa), R, Easy);
   return R;
 }
@@ -203,32 +208,38 @@ inline __m512i OverOpaque16(__m512i S, __m512i D, __m512i M16) {
   return _mm512_or_si512(_mm512_packus_epi16(RL, RH), _mm512_set1_epi32(int32_t(0xFF000000u)));
 }
 
-// OverGeneral8 in sixteen lanes.
+// OverGeneral8 in sixteen lanes, in single precision throughout: every
+// quantity is an integer below 2^24, so N = Fc*Wf + Bc*Wb (one rounding in
+// the FMA) and the remainder N - q*Den (one rounding, |value| < 2 Den) are
+// exact, and the estimate q from the approximate reciprocal (off by at most
+// one) is corrected until -Den <= 2(N - q*Den) < Den, which is
+// q = floor(N/Den + 1/2) exactly. No 32-bit integer multiplies: those cost
+// two micro-operations each and bounded the loop.
 inline __m512i OverGeneral16(__m512i S, __m512i D, __m512i Sa) {
   const __m512i Byte = _mm512_set1_epi32(0xFF);
-  const __m512i One = _mm512_set1_epi32(1);
-  const __m512i Da = _mm512_srli_epi32(D, 24);
-  const __m512i Wf = _mm512_sub_epi32(_mm512_slli_epi32(Sa, 8), Sa);
-  const __m512i Wb = _mm512_mullo_epi32(Da, _mm512_sub_epi32(Byte, Sa));
-  const __m512i Den = _mm512_max_epi32(_mm512_add_epi32(Wf, Wb), One);
-  const __m512i Den2 = _mm512_add_epi32(Den, Den);
-  const __m512 Rcp = _mm512_rcp14_ps(_mm512_cvtepi32_ps(Den));
-  const __m512 Half = _mm512_set1_ps(0.5f);
+  const __m512 SaF = _mm512_cvtepi32_ps(Sa);
+  const __m512 DaF = _mm512_cvtepi32_ps(_mm512_srli_epi32(D, 24));
+  const __m512 WfF = _mm512_mul_ps(SaF, _mm512_set1_ps(255.0f));
+  const __m512 WbF = _mm512_mul_ps(DaF, _mm512_sub_ps(_mm512_set1_ps(255.0f), SaF));
+  const __m512 DenF = _mm512_max_ps(_mm512_add_ps(WfF, WbF), _mm512_set1_ps(1.0f));
+  const __m512 Rcp = _mm512_rcp14_ps(DenF);
+  const __m512 Half = _mm512_set1_ps(0.5f), OneF = _mm512_set1_ps(1.0f);
+  const __m512 NegDen = _mm512_sub_ps(_mm512_setzero_ps(), DenF);
+  const __m512i Den = _mm512_cvtps_epi32(DenF);
   const __m512i X = _mm512_add_epi32(Den, _mm512_set1_epi32(128));
   __m512i R = _mm512_slli_epi32(_mm512_srli_epi32(_mm512_add_epi32(X, _mm512_srli_epi32(X, 8)), 8), 24);
   auto Channel = [&](auto ShC) {
     constexpr int Sh = decltype(ShC)::value;
-    const __m512i Fc = _mm512_and_si512(_mm512_srli_epi32(S, Sh), Byte);
-    const __m512i Bc = _mm512_and_si512(_mm512_srli_epi32(D, Sh), Byte);
-    const __m512i N = _mm512_add_epi32(_mm512_mullo_epi32(Fc, Wf), _mm512_mullo_epi32(Bc, Wb));
-    const __m512i N2 = _mm512_add_epi32(N, N);
-    __m512i Q = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(N), Rcp), Half));
-    const __m512i Upper = _mm512_mullo_epi32(_mm512_add_epi32(_mm512_add_epi32(Q, Q), One), Den);
-    const __mmask16 TooSmall = _mm512_cmpge_epi32_mask(N2, Upper);                      // 2N >= (2q+1) Den
-    const __mmask16 TooLarge = _mm512_cmpgt_epi32_mask(_mm512_sub_epi32(Upper, Den2), N2);  // (2q-1) Den > 2N
-    Q = _mm512_mask_add_epi32(Q, TooSmall, Q, One);
-    Q = _mm512_mask_sub_epi32(Q, TooLarge, Q, One);
-    return _mm512_slli_epi32(Q, Sh);
+    const __m512 Fc = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(S, Sh), Byte));
+    const __m512 Bc = _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(D, Sh), Byte));
+    const __m512 N = _mm512_fmadd_ps(Fc, WfF, _mm512_mul_ps(Bc, WbF));
+    __m512 Q = _mm512_roundscale_ps(_mm512_fmadd_ps(N, Rcp, Half), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    const __m512 Rem2 = _mm512_mul_ps(_mm512_fnmadd_ps(Q, DenF, N), _mm512_set1_ps(2.0f));
+    const __mmask16 TooSmall = _mm512_cmp_ps_mask(Rem2, DenF, _CMP_GE_OQ);   // N - qDen >= Den/2
+    const __mmask16 TooLarge = _mm512_cmp_ps_mask(Rem2, NegDen, _CMP_LT_OQ);  // N - qDen < -Den/2
+    Q = _mm512_mask_add_ps(Q, TooSmall, Q, OneF);
+    Q = _mm512_mask_sub_ps(Q, TooLarge, Q, OneF);
+    return _mm512_slli_epi32(_mm512_cvttps_epi32(Q), Sh);
   };
   R = _mm512_or_si512(R, Channel(std::integral_constant<int, 16>{}));
   R = _mm512_or_si512(R, Channel(std::integral_constant<int, 8>{}));
@@ -243,12 +254,15 @@ inline __m512i Over16(__m512i S, __m512i D, __m512i M32) {
   __m512i Sa = _mm512_srli_epi32(S, 24);
   if constexpr (WithMaster) Sa = Div255x32(_mm512_mullo_epi16(Sa, M32));
   const __m512i Da = _mm512_srli_epi32(D, 24);
+  const __mmask16 Sa0 = _mm512_cmpeq_epi32_mask(Sa, Z), Da0 = _mm512_cmpeq_epi32_mask(Da, Z);
+  const __mmask16 Easy = Sa0 | Da0 | _mm512_cmpeq_epi32_mask(Sa, Full) | _mm512_cmpeq_epi32_mask(Da, Full);
+  // Translucent over translucent in every lane (a layer over a layer): the
+  // opaque-target mix below would be thrown away.
+  if (Easy == 0) return OverGeneral16(S, D, Sa);
   const __m512i A2 = _mm512_or_si512(Sa, _mm512_slli_epi32(Sa, 16));
   const __m512i RL = Lerp16(_mm512_unpacklo_epi8(S, Z), _mm512_unpacklo_epi8(D, Z), _mm512_unpacklo_epi32(A2, A2));
   const __m512i RH = Lerp16(_mm512_unpackhi_epi8(S, Z), _mm512_unpackhi_epi8(D, Z), _mm512_unpackhi_epi32(A2, A2));
   __m512i R = _mm512_or_si512(_mm512_packus_epi16(RL, RH), AlphaMask);
-  const __mmask16 Sa0 = _mm512_cmpeq_epi32_mask(Sa, Z), Da0 = _mm512_cmpeq_epi32_mask(Da, Z);
-  const __mmask16 Easy = Sa0 | Da0 | _mm512_cmpeq_epi32_mask(Sa, Full) | _mm512_cmpeq_epi32_mask(Da, Full);
   const __m512i Recoloured = _mm512_or_si512(_mm512_andnot_si512(AlphaMask, S), _mm512_slli_epi32(Sa, 24));
   R = _mm512_mask_blend_epi32(Da0, R, Recoloured);
   R = _mm512_mask_blend_epi32(Sa0, R, D);

@@ -205,6 +205,29 @@ TEST_P(BlendSpans, MatchSinglePixel) {
       }
 }
 
+// Translucent sources over translucent targets in whole vector groups (a
+// layer over a layer): the vector paths divide in single precision and
+// correct the quotient; every alpha pair, a spread of channel values.
+TEST_P(BlendSpans, TranslucentOverTranslucentRoundsAsStated) {
+  const TSimdLevelScope Level(GetParam());
+  const uint8_t Values[] = {0, 1, 37, 127, 128, 129, 254, 255};
+  std::vector<TColor32> Src, Dst;
+  for (uint32_t Sa = 1; Sa < 255; ++Sa) {
+    Src.clear();
+    Dst.clear();
+    for (uint32_t Da = 1; Da < 255; ++Da)
+      for (uint8_t Fc : Values)
+        for (uint8_t Bc : Values) {
+          Src.push_back(Color32(Fc, Bc, uint8_t(255 - Fc), uint8_t(Sa)));
+          Dst.push_back(Color32(Bc, Fc, uint8_t(Fc ^ Bc), uint8_t(Da)));
+        }
+    std::vector<TColor32> Out = Dst;
+    BlendLine(Src.data(), Out.data(), int(Out.size()));
+    for (size_t i = 0; i < Out.size(); ++i)
+      ASSERT_EQ(Out[i], BlendOver(Src[i], Dst[i])) << std::hex << Src[i] << " over " << Dst[i];
+  }
+}
+
 // Long fills; any start alignment and tail.
 TEST(Blend, LongFillLine) {
   std::vector<TColor32> Buf((size_t(1) << 18) + 64, 7);
