@@ -452,15 +452,10 @@ void PaintInLayer(gr32::TCustomBitmap32& Bmp, const rtl::TRect& Area, double Alp
 // Nested clip paths deeper than this clip everything away.
 constexpr int kMaxClipNesting = 16;
 
-bool IsHidden(const TSvgNode& N) {
+bool IsHiddenText(const TSvgNode& N) {
   const std::string D = TrimLower(N.Attr("display"));
   const std::string V = TrimLower(N.Attr("visibility"));
   return D == "none" || V == "hidden" || V == "collapse";
-}
-
-TSvgMatrix OwnTransform(const TSvgNode& N) {
-  const std::string& T = N.Attr("transform");
-  return T.empty() ? TSvgMatrix{} : ParseTransform(T);
 }
 
 // The clip path an element refers to, nil when it refers to none. Invalid
@@ -475,13 +470,52 @@ const TSvgNode* ClipOf(const TSvgNode& Node, const TSvgIdMap* Ids) {
   return C && C->Kind == TSvgKind::ClipPath && !C->Foreign ? C : nullptr;
 }
 
+// What clip paths and bounding boxes read of an element: its prepared entry
+// when the render's cache holds it, so a render reads no attribute text;
+// else (a subtree render reaching a clip path outside the subtree) the
+// attributes themselves.
+class TSvgElement {
+ public:
+  TSvgElement(const TSvgNode& Node, const TSvgRenderCache& Cache) : FNode(Node), FEntry(Cache.Find(Node)) {}
+  const TSvgNode& Node() const { return FNode; }
+  TSvgMatrix Transform() const {
+    if (FEntry) return FEntry->HasTransform ? FEntry->Transform : TSvgMatrix{};
+    const std::string& T = FNode.Attr("transform");
+    return T.empty() ? TSvgMatrix{} : ParseTransform(T);
+  }
+  bool Hidden() const { return FEntry ? FEntry->Hidden : IsHiddenText(FNode); }
+  // -1 not given, 1 evenodd, 0 another value.
+  int ClipRule() const {
+    if (FEntry) return FEntry->ClipRule;
+    const std::string R = TrimLower(FNode.Attr("clip-rule"));
+    return R.empty() ? -1 : R == "evenodd" ? 1 : 0;
+  }
+  bool BoxUnits() const {
+    return FEntry ? FEntry->BoxUnits : TrimLower(FNode.Attr("clipPathUnits")) == "objectboundingbox";
+  }
+  const TSvgNode* Clip(const TSvgIdMap* Ids) const { return FEntry ? FEntry->Clip : ClipOf(FNode, Ids); }
+  // The shape's outline without animated values; false when it has none.
+  bool Outline(const TSvgContext& Ctx, TSvgFlattenedPath& Path) const {
+    if (FEntry && FEntry->HasGeometry) {
+      if (FEntry->Paints) FEntry->Path.Replay(Path);
+      return FEntry->Paints;
+    }
+    return BuildShape(FNode, nullptr, Ctx, Path);
+  }
+
+ private:
+  const TSvgNode& FNode;
+  const TSvgNodeCache* FEntry;
+};
+
 // The bounding box of Node's geometry in the space M maps its user space
 // into (M includes nothing of Node's own transform).
-void AddBox(const TSvgNode& Node, const TSvgMatrix& M, const TSvgContext& Ctx, TSvgBox& Box, int Depth) {
+void AddBox(const TSvgNode& Node, const TSvgMatrix& M, const TSvgContext& Ctx, const TSvgRenderCache& Cache,
+            TSvgBox& Box, int Depth) {
   if (Depth > kSvgMaxDepth || Node.Foreign) return;
   if (IsShapeKind(Node.Kind)) {
     TSvgFlattenedPath Path(kSvgDeviceTolerance / std::max(MaxStretch(Ctx.Matrix), 1e-30));
-    if (!BuildShape(Node, nullptr, Ctx, Path)) return;
+    if (!TSvgElement(Node, Cache).Outline(Ctx, Path)) return;
     for (const auto& P : Path.TakePath())
       for (const auto& Pt : P) {
         const TFloatPoint Q = MatApply(M, Pt);
@@ -490,30 +524,42 @@ void AddBox(const TSvgNode& Node, const TSvgMatrix& M, const TSvgContext& Ctx, T
     return;
   }
   if (!IsContainerKind(Node.Kind)) return;
-  for (const auto& C : Node.Children) AddBox(*C, MatMul(M, OwnTransform(*C)), Ctx, Box, Depth + 1);
+  for (const auto& C : Node.Children)
+    AddBox(*C, MatMul(M, TSvgElement(*C, Cache).Transform()), Ctx, Cache, Box, Depth + 1);
 }
 
 using TMask = std::vector<uint8_t>;
 
+// What building one clip mask needs besides the clip path.
+struct TClipJob {
+  const TSvgContext& Ctx;
+  const TSvgRenderCache& Cache;
+  int32_t W, H;                              // the mask's size
+  std::vector<const TSvgNode*> Active = {};  // clip paths being built, outermost first
+};
+
 // The matrix of a clip path's content for an element drawn with M whose
 // user-space box is Box; false when objectBoundingBox units meet a box
 // without area (everything is clipped away).
-bool ClipContentMatrix(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box, TSvgMatrix& CM) {
-  CM = MatMul(M, OwnTransform(Clip));
-  if (TrimLower(Clip.Attr("clipPathUnits")) != "objectboundingbox") return true;
+bool ClipContentMatrix(const TSvgElement& Clip, const TSvgMatrix& M, const TSvgBox& Box, TSvgMatrix& CM) {
+  CM = MatMul(M, Clip.Transform());
+  if (!Clip.BoxUnits()) return true;
   if (!(Box.Valid && Box.W() > 0 && Box.H() > 0)) return false;
   CM = MatMul(CM, MatMul(MatTranslate(Box.X0, Box.Y0), MatScale(Box.W(), Box.H())));
   return true;
 }
 
 // The device pixels a clip path can let through, within Bounds.
-rtl::TRect ClipArea(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box, const TSvgContext& Ctx,
-                    const rtl::TRect& Bounds) {
+rtl::TRect ClipArea(const TSvgNode& ClipNode, const TSvgMatrix& M, const TSvgBox& Box, const TSvgContext& Ctx,
+                    const TSvgRenderCache& Cache, const rtl::TRect& Bounds) {
   TSvgMatrix CM;
-  if (!ClipContentMatrix(Clip, M, Box, CM)) return rtl::TRect{0, 0, 0, 0};
+  if (!ClipContentMatrix(TSvgElement(ClipNode, Cache), M, Box, CM)) return rtl::TRect{0, 0, 0, 0};
   TSvgBox D;
-  for (const auto& C : Clip.Children)
-    if (!C->Foreign && IsShapeKind(C->Kind) && !IsHidden(*C)) AddBox(*C, MatMul(CM, OwnTransform(*C)), Ctx, D, 0);
+  for (const auto& C : ClipNode.Children) {
+    if (C->Foreign || !IsShapeKind(C->Kind)) continue;
+    const TSvgElement E(*C, Cache);
+    if (!E.Hidden()) AddBox(*C, MatMul(CM, E.Transform()), Ctx, Cache, D, 0);
+  }
   if (!D.Valid) return rtl::TRect{0, 0, 0, 0};
   auto Clamp = [](double V, int32_t Lo, int32_t Hi) { return int32_t(std::clamp(V, double(Lo), double(Hi))); };
   return rtl::TRect{Clamp(std::floor(D.X0) - 1, Bounds.Left, Bounds.Right), Clamp(std::floor(D.Y0) - 1, Bounds.Top, Bounds.Bottom),
@@ -521,70 +567,70 @@ rtl::TRect ClipArea(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Bo
                     Clamp(std::ceil(D.Y1) + 1, Bounds.Top, Bounds.Bottom)};
 }
 
-bool BuildClipMask(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box, const TSvgContext& Ctx, int32_t W,
-                   int32_t H, TMask& Mask, std::vector<const TSvgNode*>& Active);
+bool BuildClipMask(const TSvgNode& ClipNode, const TSvgMatrix& M, const TSvgBox& Box, TClipJob& Job, TMask& Mask);
 
-// Multiplies Mask by the mask of the clip path Node refers to, if any. A
+// Multiplies Mask by the mask of the clip path Clip (none: nil), if any. A
 // reference back to a clip path that is being built is ignored, which
 // breaks the cycle where it closes.
-bool IntersectClipOf(const TSvgNode& Node, const TSvgMatrix& M, const TSvgBox& Box, const TSvgContext& Ctx, int32_t W,
-                     int32_t H, TMask& Mask, std::vector<const TSvgNode*>& Active) {
-  const TSvgNode* Clip = ClipOf(Node, Ctx.Ids);
-  if (!Clip || std::find(Active.begin(), Active.end(), Clip) != Active.end()) return true;
+bool IntersectClip(const TSvgNode* Clip, const TSvgMatrix& M, const TSvgBox& Box, TClipJob& Job, TMask& Mask) {
+  if (!Clip || std::find(Job.Active.begin(), Job.Active.end(), Clip) != Job.Active.end()) return true;
   TMask Inner;
-  if (!BuildClipMask(*Clip, M, Box, Ctx, W, H, Inner, Active)) return false;
+  if (!BuildClipMask(*Clip, M, Box, Job, Inner)) return false;
   for (size_t I = 0; I < Mask.size(); ++I) Mask[I] = gr32::MulDiv255(Mask[I], Inner[I]);
   return true;
 }
 
-// The coverage (W x H bytes) of the clip path Clip for an element drawn
+// The coverage (W x H bytes) of the clip path ClipNode for an element drawn
 // with the matrix M whose user-space box is Box: the union of its
 // children's shapes, each with its clip-rule and own clip path, then
 // intersected with the clip path's own clip path. False when clip paths
 // nest deeper than kMaxClipNesting (the element is then not drawn).
-bool BuildClipMask(const TSvgNode& Clip, const TSvgMatrix& M, const TSvgBox& Box, const TSvgContext& Ctx, int32_t W,
-                   int32_t H, TMask& Mask, std::vector<const TSvgNode*>& Active) {
-  if (Active.size() >= size_t(kMaxClipNesting) || std::find(Active.begin(), Active.end(), &Clip) != Active.end())
+bool BuildClipMask(const TSvgNode& ClipNode, const TSvgMatrix& M, const TSvgBox& Box, TClipJob& Job, TMask& Mask) {
+  if (Job.Active.size() >= size_t(kMaxClipNesting) ||
+      std::find(Job.Active.begin(), Job.Active.end(), &ClipNode) != Job.Active.end())
     return false;
-  Active.push_back(&Clip);
-  Mask.assign(size_t(W) * size_t(H), 0);
+  Job.Active.push_back(&ClipNode);
+  Mask.assign(size_t(Job.W) * size_t(Job.H), 0);
+  const TSvgElement Clip(ClipNode, Job.Cache);
   TSvgMatrix CM;
   bool Ok = true;
   if (!ClipContentMatrix(Clip, M, Box, CM)) CM = TSvgMatrix{0, 0, 0, 0, 0, 0};  // everything clipped away
-  const std::string ClipRule = TrimLower(Clip.Attr("clip-rule"));
+  const int ClipRule = Clip.ClipRule();
   // The first shape renders straight into the (empty) mask, where the
   // union with it is the shape itself.
   bool First = true;
   TMask Child;
-  for (const auto& C : Clip.Children) {
+  for (const auto& C : ClipNode.Children) {
     if (!Ok) break;
-    if (C->Foreign || !IsShapeKind(C->Kind) || IsHidden(*C)) continue;
-    const TSvgMatrix ChildM = MatMul(CM, OwnTransform(*C));
+    if (C->Foreign || !IsShapeKind(C->Kind)) continue;
+    const TSvgElement E(*C, Job.Cache);
+    if (E.Hidden()) continue;
+    const TSvgMatrix ChildM = MatMul(CM, E.Transform());
     if (!IsFinite(ChildM)) continue;
-    TSvgContext CC = Ctx;
+    TSvgContext CC = Job.Ctx;
     CC.Matrix = ChildM;
     TSvgFlattenedPath Path(kSvgDeviceTolerance / std::max(MaxStretch(ChildM), 1e-30));
-    if (!BuildShape(*C, nullptr, CC, Path)) continue;
+    if (!E.Outline(CC, Path)) continue;
     const TArrayOfArrayOfFloatPoint Polys = TransformPolys(Path.TakePath(), ChildM);
     if (Polys.empty() || !AllFinite(Polys)) continue;
-    std::string Rule = TrimLower(C->Attr("clip-rule"));
-    if (Rule.empty()) Rule = ClipRule;
+    const int Rule = E.ClipRule() >= 0 ? E.ClipRule() : ClipRule;
     TMask& Into = First ? Mask : Child;
     if (!First) Child.resize(Mask.size());
-    gr32::RenderCoverageMask(Polys, Rule == "evenodd" ? gr32::pfAlternate : gr32::pfWinding, Into.data(), W, H, W);
+    gr32::RenderCoverageMask(Polys, Rule == 1 ? gr32::pfAlternate : gr32::pfWinding, Into.data(), Job.W, Job.H,
+                             Job.W);
     // A child's own clip path applies in the child's user space.
-    if (ClipOf(*C, Ctx.Ids)) {
+    if (const TSvgNode* Own = E.Clip(Job.Ctx.Ids)) {
       TSvgBox ChildBox;
-      AddBox(*C, TSvgMatrix{}, CC, ChildBox, 0);
-      Ok = IntersectClipOf(*C, ChildM, ChildBox, Ctx, W, H, Into, Active);
+      AddBox(*C, TSvgMatrix{}, CC, Job.Cache, ChildBox, 0);
+      Ok = IntersectClip(Own, ChildM, ChildBox, Job, Into);
     }
     if (!First)
       for (size_t I = 0; Ok && I < Mask.size(); ++I)
         if (Child[I]) Mask[I] = uint8_t(Mask[I] + Child[I] - gr32::MulDiv255(Mask[I], Child[I]));
     First = false;
   }
-  if (Ok) Ok = IntersectClipOf(Clip, M, Box, Ctx, W, H, Mask, Active);
-  Active.pop_back();
+  if (Ok) Ok = IntersectClip(Clip.Clip(Job.Ctx.Ids), M, Box, Job, Mask);
+  Job.Active.pop_back();
   return Ok;
 }
 
@@ -684,14 +730,12 @@ void RenderNodeImpl(gr32::TCustomBitmap32& Bmp, size_t Index, const TSvgContext&
     Inner.Opacity = 1;
     if (Clip) {
       TSvgBox Box;
-      AddBox(Node, TSvgMatrix{}, Ctx, Box, 0);
-      Area = ClipArea(*Clip, Ctx.Matrix, Box, Ctx, Area);
+      AddBox(Node, TSvgMatrix{}, Ctx, Job.Cache, Box, 0);
+      Area = ClipArea(*Clip, Ctx.Matrix, Box, Ctx, Job.Cache, Area);
       if (Area.Right <= Area.Left || Area.Bottom <= Area.Top) return;
       Inner.Matrix = MatMul(MatTranslate(-Area.Left, -Area.Top), Ctx.Matrix);
-      std::vector<const TSvgNode*> Active;
-      if (!BuildClipMask(*Clip, Inner.Matrix, Box, Ctx, Area.Right - Area.Left, Area.Bottom - Area.Top, Mask,
-                         Active))
-        return;
+      TClipJob ClipJob{Ctx, Job.Cache, Area.Right - Area.Left, Area.Bottom - Area.Top};
+      if (!BuildClipMask(*Clip, Inner.Matrix, Box, ClipJob, Mask)) return;
     }
     PaintInLayer(Bmp, Area, Ctx.Opacity, Clip ? Mask.data() : nullptr, [&](gr32::TCustomBitmap32& Layer) {
       if (Container)
@@ -721,6 +765,10 @@ void CacheNode(const TSvgNode& Node, const TSvgContext& Ctx, const TSvgIdMap* Id
     }
     ReadStyle(Node, nullptr, Ids, C.Style);
     C.Clip = ClipOf(Node, Ids);
+    C.Hidden = IsHiddenText(Node);
+    const std::string Rule = TrimLower(Node.Attr("clip-rule"));
+    C.ClipRule = int8_t(Rule.empty() ? -1 : Rule == "evenodd" ? 1 : 0);
+    C.BoxUnits = Node.Kind == TSvgKind::ClipPath && TrimLower(Node.Attr("clipPathUnits")) == "objectboundingbox";
     for (const auto& Child : Node.Children) {
       if (!IsAnimKind(Child->Kind)) continue;
       TSvgAnim A;
@@ -821,6 +869,13 @@ void BuildRenderCache(const TSvgNode& Root, TSvgRenderCache& Cache) {
   TSvgContext Ctx;
   RootViewport(Root, Ctx.ViewportW, Ctx.ViewportH);
   CacheNode(Root, Ctx, &Cache.Ids, Cache.Nodes);
+  Cache.Reindex();
+}
+
+void TSvgRenderCache::Reindex() {
+  Index.clear();
+  Index.reserve(Nodes.size());
+  for (uint32_t I = 0; I < Nodes.size(); ++I) Index.emplace(Nodes[I].Node, I);
 }
 
 }  // namespace svgdetail
@@ -829,6 +884,7 @@ void RenderNode(gr32::TCustomBitmap32& Bmp, const TSvgNode& Node, const TSvgCont
                 TColor32 OverrideColor) {
   TSvgRenderCache Cache;
   CacheNode(Node, ParentCtx, ParentCtx.Ids, Cache.Nodes);
+  Cache.Reindex();
   RenderNodeImpl(Bmp, 0, ParentCtx, TRenderJob{Cache, UseOverride, OverrideColor});
 }
 

@@ -317,4 +317,24 @@ TEST(SvgStandardClip, ClipPathForms) {
   EXPECT_EQ(A(B, 10, 10), 0);
 }
 
+// A prepared document reads its clip paths' content once: rewriting the
+// attribute text of the tree afterwards changes nothing until the next
+// preparation.
+TEST(SvgStandardClip, PreparedClipPathsReadNoAttributeText) {
+  const std::string Svg = Doc(R"svg(<clipPath id="c"><rect transform="translate(5 0)" width="10" height="10"/></clipPath>
+      <rect width="20" height="20" clip-path="url(#c)"/>)svg");
+  const TKwSvgDocument Doc(Svg);
+  TBitmap32 Before, After;
+  ASSERT_TRUE(Doc.RenderAt(&Before, 20, 20, 0, 0, false, 1));
+  auto* Rect = const_cast<TSvgNode*>(Doc.Root()->Children[0]->Children[0].get());
+  for (auto& [Name, Value] : Rect->Attrs)
+    if (Name == "transform") Value = "translate(0 10)";
+  Rect->Attrs.push_back({"display", "none"});
+  ASSERT_TRUE(Doc.RenderAt(&After, 20, 20, 0, 0, false, 1));
+  for (int Y = 0; Y < 20; ++Y)
+    for (int X = 0; X < 20; ++X) ASSERT_EQ(Before.Pixel(X, Y), After.Pixel(X, Y)) << X << "," << Y;
+  EXPECT_EQ(Before.Pixel(7, 5) >> 24, 255u);
+  EXPECT_EQ(Before.Pixel(2, 5) >> 24, 0u);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "src/svg/detail/SvgServers.h"
@@ -150,11 +151,25 @@ struct TSvgNodeCache {
   TSvgStyle Style;                   // the paint properties
   const TSvgNode* Clip = nullptr;    // the clipPath element it refers to
   std::vector<TSvgAnim> Anims;       // its animation children, document order
+  // What clip paths read of their content and of themselves.
+  bool Hidden = false;               // display none, visibility hidden or collapse
+  int8_t ClipRule = -1;              // clip-rule: -1 not given, 1 evenodd, 0 any other value
+  bool BoxUnits = false;             // a clipPath with clipPathUnits objectBoundingBox
 };
 
 struct TSvgRenderCache {
   std::vector<TSvgNodeCache> Nodes;  // every element, document order (depth first)
   TSvgIdMap Ids;                     // the tree's elements by id
+  std::unordered_map<const TSvgNode*, uint32_t> Index;  // each element's entry in Nodes
+
+  // Node's entry; nil when the cache does not hold it (a render of a
+  // subtree whose clip path lies outside it).
+  const TSvgNodeCache* Find(const TSvgNode& Node) const {
+    const auto It = Index.find(&Node);
+    return It == Index.end() ? nullptr : &Nodes[It->second];
+  }
+  // Fills Index from Nodes.
+  void Reindex();
 };
 
 // The size percentages of lengths refer to: the root view box, else its
