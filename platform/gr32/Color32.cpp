@@ -10,19 +10,21 @@ namespace {
 
 constexpr uint32_t BGR(uint8_t R, uint8_t G, uint8_t B) { return uint32_t(R) | (uint32_t(G) << 8) | (uint32_t(B) << 16); }
 
-// The usual values of the window system's colour indices COLOR_SCROLLBAR (0)
-// to COLOR_MENUBAR (30), as $00BBGGRR. Index 25 is unused and reads as black.
+// The system colours of the desktop (a light, flat theme) for the window
+// system's colour indices COLOR_SCROLLBAR (0) to COLOR_MENUBAR (30), as
+// $00BBGGRR: the one table, which the window system's GetSysColor reads too.
+// Index 25 is unused and reads as black.
 constexpr uint32_t kSysColors[31] = {
     BGR(200, 200, 200),  //  0 COLOR_SCROLLBAR
-    BGR(0, 0, 0),        //  1 COLOR_BACKGROUND
-    BGR(153, 180, 209),  //  2 COLOR_ACTIVECAPTION
-    BGR(191, 205, 219),  //  3 COLOR_INACTIVECAPTION
+    BGR(43, 58, 74),     //  1 COLOR_BACKGROUND
+    BGR(0, 120, 215),    //  2 COLOR_ACTIVECAPTION
+    BGR(240, 240, 240),  //  3 COLOR_INACTIVECAPTION
     BGR(240, 240, 240),  //  4 COLOR_MENU
     BGR(255, 255, 255),  //  5 COLOR_WINDOW
     BGR(100, 100, 100),  //  6 COLOR_WINDOWFRAME
     BGR(0, 0, 0),        //  7 COLOR_MENUTEXT
     BGR(0, 0, 0),        //  8 COLOR_WINDOWTEXT
-    BGR(0, 0, 0),        //  9 COLOR_CAPTIONTEXT
+    BGR(255, 255, 255),  //  9 COLOR_CAPTIONTEXT
     BGR(180, 180, 180),  // 10 COLOR_ACTIVEBORDER
     BGR(244, 247, 252),  // 11 COLOR_INACTIVEBORDER
     BGR(171, 171, 171),  // 12 COLOR_APPWORKSPACE
@@ -32,7 +34,7 @@ constexpr uint32_t kSysColors[31] = {
     BGR(160, 160, 160),  // 16 COLOR_BTNSHADOW
     BGR(109, 109, 109),  // 17 COLOR_GRAYTEXT
     BGR(0, 0, 0),        // 18 COLOR_BTNTEXT
-    BGR(0, 0, 0),        // 19 COLOR_INACTIVECAPTIONTEXT
+    BGR(120, 120, 120),  // 19 COLOR_INACTIVECAPTIONTEXT
     BGR(255, 255, 255),  // 20 COLOR_BTNHIGHLIGHT
     BGR(105, 105, 105),  // 21 COLOR_3DDKSHADOW
     BGR(227, 227, 227),  // 22 COLOR_3DLIGHT
@@ -42,7 +44,7 @@ constexpr uint32_t kSysColors[31] = {
     BGR(0, 102, 204),    // 26 COLOR_HOTLIGHT
     BGR(185, 209, 234),  // 27 COLOR_GRADIENTACTIVECAPTION
     BGR(215, 228, 242),  // 28 COLOR_GRADIENTINACTIVECAPTION
-    BGR(51, 153, 255),   // 29 COLOR_MENUHILIGHT
+    BGR(0, 120, 215),    // 29 COLOR_MENUHILIGHT
     BGR(240, 240, 240),  // 30 COLOR_MENUBAR
 };
 

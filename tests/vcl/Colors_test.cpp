@@ -6,6 +6,7 @@
 #include <set>
 
 #include "platform/vcl/Clipbrd.h"
+#include "platform/gr32/Color32.h"
 #include "platform/vcl/Colors.h"
 #include "platform/win/Input.h"
 #include "platform/win/SysColors.h"
@@ -19,6 +20,9 @@ TEST(VclColors, ColorToRGBResolvesSystemColoursOnly) {
   // Every system colour as the window system draws it (not a copy of its table).
   for (int i = 0; i <= win::COLOR_ENDCOLORS; ++i)
     EXPECT_EQ(ColorToRGB(SysColor(i)), TColor(win::GetSysColor(i))) << "index " << i;
+  // The graphics layer resolves a system colour to the same value.
+  for (int i = 0; i <= win::COLOR_ENDCOLORS; ++i)
+    EXPECT_EQ(gr32::Color32(SysColor(i)), gr32::Color32(TColor(win::GetSysColor(i)))) << "index " << i;
   EXPECT_EQ(ColorToRGB(clRed), clRed);
   EXPECT_EQ(ColorToRGB(0x123456), 0x123456);
   EXPECT_EQ(ColorToRGB(clNone), clNone);
