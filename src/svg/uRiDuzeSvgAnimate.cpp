@@ -197,6 +197,7 @@ void TRiDuzeSvgAnimate::TimerTick() {
   if (d > 0 && t >= d) {
     if (FLoop) {
       t -= std::trunc(t / d) * d;
+      if (!(t >= 0 && t < d)) t = 0;  // rounding at extreme speeds
       FClock0 = now;
       FTimeBase = t;
     } else {
@@ -257,6 +258,7 @@ void TRiDuzeSvgAnimate::Paint() {
     if (FDoc && FDoc->IsValid() && dest.Width() > 0 && dest.Height() > 0 &&
         FDoc->RenderAt(&FFrame, dest.Width(), dest.Height(), FTime, FActiveOverride, (FActiveOverride >> 24) != 0,
                        float(FOpacity) / 255.0f)) {
+      if (FSvg->GrayScale()) GrayscaleBitmap32(&FFrame);
       FFrame.SetDrawMode(gr32::dmBlend);
       FBuffer.Draw(dest.Left, dest.Top, FFrame);
       drawn = true;

@@ -4,7 +4,8 @@
 // by KwResID, from the image store's SVG list, is prepared once
 // (TKwSvgDocument) and rebuilt only when the resolved text changes (which
 // rewinds to 0). SvgColor tints it, Stretch, Center, Transparent and
-// Opacity place and fade it as for TRiDuzeSvgImage.
+// Opacity place and fade it as for TRiDuzeSvgImage, and the own brush's
+// GrayScale greys every frame.
 //
 // The clock. While playing, every tick sets
 //   CurrentTime = (tick count - clock base) / 1000 * Speed + time base

@@ -195,6 +195,30 @@ TEST_F(SvgControlsTest, StillImageTopLeftSquareAndNotTransparent) {
   EXPECT_EQ(s->Pixel(10, 10), 0xFF000000u);
 }
 
+TEST_F(SvgControlsTest, AutoSizeTakesTheDocumentsSizeAndTheDesignerSeesAnOutline) {
+  auto* img = Add<TRiDuzeSvgImage>(10, 10);
+  auto* anim = Add<TRiDuzeSvgAnimate>(100, 10);
+  img->Svg()->SetSource(U(kWide));
+  anim->Svg()->SetSource(U(kLate));
+  img->SetAutoSize(true);
+  anim->SetAutoSize(true);
+  EXPECT_EQ(img->BoundsRect(), vcl::Bounds(10, 10, 24, 16));
+  EXPECT_EQ(anim->BoundsRect(), vcl::Bounds(100, 10, 20, 20));
+  img->Svg()->SetSource(U(kSquare));  // follows its document
+  EXPECT_EQ(img->BoundsRect(), vcl::Bounds(10, 10, 24, 24));
+
+  auto* empty = Add<TRiDuzeSvgImage>(200, 10);
+  empty->SetDesigning(true);
+  Show();
+  const auto s = Shot(empty);
+  int grey = 0;
+  for (int x = 0; x < 64; ++x) grey += s->Pixel(x, 0) == 0xFF808080u;
+  EXPECT_GT(grey, 10);  // a dotted line
+  EXPECT_LT(grey, 64);
+  EXPECT_EQ(s->Pixel(32, 32), 0xFFE0E0E0u);
+  EXPECT_TRUE(empty->IsEmpty());
+}
+
 TEST_F(SvgControlsTest, StillImageTakesTheStoresDocumentInItsOwnOverrideColour) {
   ASSERT_GE(TRiDuzeResManagerObj()->AddSvgRes(U(kWide), u"Badge", u""), 0);
   auto* img = Add<TRiDuzeSvgImage>(10, 10);
@@ -391,6 +415,11 @@ TEST_F(SvgControlsTest, AnimationTakesTheStoresDocumentAndNeverRunsWhileDesigned
   a->Svg()->SetOverrideColor(0xFF00C000);  // the own override colour paints the store's document
   const auto s = Shot(a);
   EXPECT_EQ(s->Pixel(a->GetDestRect().Left + 10, 20), 0xFF00C000u);
+
+  a->Svg()->SetGrayScale(true);  // greys every frame
+  const TColor32 grey = Shot(a)->Pixel(a->GetDestRect().Left + 10, 20);
+  EXPECT_EQ(grey, gr32::Gray32(gr32::RedComponent(grey)));
+  EXPECT_EQ(grey, gr32::Gray32((151 * 0xC0) >> 8));
 
   auto* d = Add<TRiDuzeSvgAnimate>(100, 10, 80, 40);
   d->SetDesigning(true);
