@@ -18,6 +18,9 @@ const std::vector<TGalleryPage>& GalleryPages() {
       {"menus", u"Menus",
        u"The toolkit's popup menus: images, shortcuts, checks, radio groups, separators and submenus.",
        BuildMenusPage, ScriptMenusPage},
+      {"svg", u"SVG pictures",
+       u"SVG icons recoloured live, tinted, at several sizes and greyed, and animated documents playing.",
+       BuildSvgPage, ScriptSvgPage},
   };
   return pages;
 }

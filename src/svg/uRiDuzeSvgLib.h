@@ -1,12 +1,21 @@
 #pragma once
 // SVG documents as skin pictures: TKwSvgBrush holds one SVG text with its
 // display options, and the rasterisers turn a brush, a text or a file into a
-// skin image at a scale.
+// skin image at a scale or draw it into a rectangle of a canvas or bitmap
+// (fitted with its aspect ratio kept, centred). Recolouring by colour
+// (ApplyColorToSvg) rewrites the black paints of the text itself.
+//
+// Every draw and rasterisation parses and renders the document again; the
+// image store caches rasterisations, image lists their pictures. Nothing
+// here keeps state. GUI-thread only.
 
 #include <cstdint>
 
+#include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Color32.h"
 #include "platform/rtl/Classes.h"
+#include "platform/vcl/Canvas.h"
+#include "platform/vcl/Colors.h"
 #include "src/foundation/uRiDuzeIntf.h"
 
 namespace riduze {
@@ -29,6 +38,9 @@ class TKwSvgBrush : public TPersistent {
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
 
+  // The document's own size, or 24 x 24 when the text gives none.
+  void GetOriginalSize(float& W, float& H) const;
+
   virtual void Changed();
 
  private:
@@ -46,5 +58,40 @@ void SvgBrushToRiDuzeImage(const TKwSvgBrush* Brush, TRiDuzeImage*& RiDuzeImage,
 // Reads the file as UTF-8 text (ReadUTF8File) and renders it at opacity 1.
 void SvgFileToRiDuzeImage(const String& SvgFileName, TRiDuzeImage*& RiDuzeImage, float AScale);
 void SvgDataToRiDuzeImage(const String& SvgData, TRiDuzeImage*& RiDuzeImage, float AOpacity, float AScale);
+
+// System colours resolved (ColorToRGB), with the given alpha.
+gr32::TColor32 ColorToAlphaColor(vcl::TColor AColor, uint8_t Alpha);
+// In place: grey = (77 R + 151 G + 28 B) >> 8; alpha kept. Nothing for nil.
+void GrayscaleBitmap32(gr32::TCustomBitmap32* Bmp);
+
+// Draw a brush (its override colour, then its grey scale) or a plain text
+// into Rect, at opacity AOpacity (0..1). Nothing for a missing or empty
+// document or a rectangle under 1 pixel; a document that does not parse
+// draws nothing. The canvas variants blend onto the canvas, so the
+// document's transparent parts show what was there.
+void DrawSvg(vcl::TCanvas& Canvas, const TRect& Rect, const TKwSvgBrush* Brush, float AOpacity);
+void DrawSvg(vcl::TCanvas& Canvas, const TRect& Rect, const String& SvgSource, float AOpacity);
+void DrawSvg(gr32::TCustomBitmap32& Dst, const TRect& Rect, const TKwSvgBrush* Brush, float AOpacity);
+
+// "#RRGGBB" (upper-case hexadecimal) of the colour resolved to RGB.
+String ColorToHtmlColor(vcl::TColor AColor);
+// Repaints the document's black in AColor: every fill or stroke attribute
+// whose double-quoted value is black, #000000 or #000 (any case), and the
+// same fill and stroke declarations inside style attributes, get the colour
+// of ColorToHtmlColor. Only whole attributes and whole declarations match
+// (data-fill="black" stays). Black given in single quotes, in a style sheet,
+// as rgb(0,0,0) or implied by an absent fill keeps its colour. The new
+// text is stored with SetSource. Nothing for nil, an empty source, clNone
+// or clDefault.
+void ApplyColorToSvg(TKwSvgBrush* Brush, vcl::TColor AColor);
+// The same rewrite on a text.
+String RecolorSvgText(const String& Source, const String& HtmlColor);
+
+// The brush of the image store's SVG list entry named ResID (found ignoring
+// case, as the list's FindByResID) when it has a non-blank source; nil
+// otherwise, also for a blank ResID. The store owns the brush. (Declared
+// here for the SVG controls; implemented in
+// src/resources/uRiDuzeSvgLib.Resources.cpp, beside the store.)
+TKwSvgBrush* FindStoreSvgBrush(const String& ResID);
 
 }  // namespace riduze
