@@ -18,6 +18,9 @@ const std::vector<TGalleryPage>& GalleryPages() {
       {"menus", u"Menus",
        u"The toolkit's popup menus: images, shortcuts, checks, radio groups, separators and submenus.",
        BuildMenusPage, ScriptMenusPage},
+      {"labels", u"Labels",
+       u"Skinned labels: alignments, word wrap, ellipsis, glow and badges; mark-up with styles, scripts and links.",
+       BuildLabelsPage, ScriptLabelsPage},
   };
   return pages;
 }

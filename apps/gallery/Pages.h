@@ -114,5 +114,7 @@ void BuildFormsPage(TPageContext& P);
 void ScriptFormsPage(TPageScript& S);
 void BuildMenusPage(TPageContext& P);
 void ScriptMenusPage(TPageScript& S);
+void BuildLabelsPage(TPageContext& P);
+void ScriptLabelsPage(TPageScript& S);
 
 }  // namespace gallery
