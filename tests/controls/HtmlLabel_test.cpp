@@ -397,6 +397,10 @@ TEST_F(HtmlLabelTest, HoverHighlightsTheLinkAndShowsTheHandAndClicksReportTheTar
     EXPECT_EQ(Sender, l);
     clicks.push_back(Link);
   });
+  // Painting ignores the font's style and sizes scripts by the label's
+  // ratio; hit tests must lay the text out the same way.
+  l->Font().SetStyle({vcl::fsBold});
+  l->SetSuperSubScriptRation(0.9);
   Show();
   // Where each link is drawn: the blue ink on each line.
   const int H = Sheet().LineHeight();
@@ -406,6 +410,13 @@ TEST_F(HtmlLabelTest, HoverHighlightsTheLinkAndShowsTheHandAndClicksReportTheTar
   ASSERT_FALSE(second.IsEmpty());
   EXPECT_GT(second.Height(), first.Height()) << "the second link is larger";
   EXPECT_TRUE(InkBox(l->Buffer(), Reddish).IsEmpty());
+
+  // The edges of the drawn link: just inside is on it, just before is not.
+  String at;
+  EXPECT_TRUE(l->LinkAt(first.Left + 1, first.Top + 2, at));
+  EXPECT_FALSE(l->LinkAt(first.Left - 4, first.Top + 2, at));
+  EXPECT_TRUE(l->LinkAt(first.Right - 1, first.Top + 2, at));
+  EXPECT_FALSE(l->LinkAt(first.Right + 5, first.Top + 2, at));
 
   MoveTo(l, Centre(first));
   EXPECT_TRUE(l->HyperlinkHovered());
@@ -487,25 +498,28 @@ TEST_F(HtmlLabelTest, AlignmentMovesTheLayoutAndHitTestsFollowIt) {
 
 TEST_F(HtmlLabelTest, DisabledDrawsEmbossedWithoutLinkColours) {
   MakeForm();
+  Back = Backdrop(vcl::clNavy, vcl::Bounds(0, 0, 300, 200));
   TRiDuzeHtmlLabel* l = Make(u"<a href=x>link</a> <font color=clRed>red</font>");
   l->SetEnabled(false);
   Show();
   EXPECT_TRUE(InkBox(l->Buffer(), Bluish).IsEmpty());
   EXPECT_TRUE(InkBox(l->Buffer(), Reddish).IsEmpty());
-  const TColor32 shadow = gr32::Color32(vcl::ColorToRGB(vcl::clBtnShadow));
-  const TColor32 light = gr32::Color32(vcl::ColorToRGB(vcl::clBtnHighlight));
-  int nShadow = 0, nLight = 0, nOther = 0;
-  for (int y = 0; y < l->Height(); ++y)
-    for (int x = 0; x < l->Width(); ++x) {
-      const TColor32 p = l->Buffer().Pixel(x, y) | 0xFF000000;
-      nShadow += p == shadow;
-      nLight += p == light && p != kWhite;
-      nOther += p != kWhite && p != shadow && p != light;
-    }
-  EXPECT_GT(nShadow, 10);
-  (void)nLight;  // the highlight is white on this white backdrop
-  // Anti-aliased edges blend the two; the body of the glyphs is the shadow colour.
-  EXPECT_LT(nOther, 4 * nShadow);
+  const TColor32 shadow = gr32::Color32(vcl::ColorToRGB(vcl::clBtnShadow)) | 0xFF000000;
+  const TColor32 light = gr32::Color32(vcl::ColorToRGB(vcl::clBtnHighlight)) | 0xFF000000;
+  const vcl::TRect s = InkBox(l->Buffer(), [&](TColor32 P) { return (P | 0xFF000000) == shadow; });
+  const vcl::TRect h = InkBox(l->Buffer(), [&](TColor32 P) { return (P | 0xFF000000) == light; });
+  ASSERT_FALSE(s.IsEmpty());
+  ASSERT_FALSE(h.IsEmpty());
+  // The highlight copy lies one pixel right of and below the shadow copy.
+  EXPECT_EQ(h.Right, s.Right + 1);
+  EXPECT_EQ(h.Bottom, s.Bottom + 1);
+}
+
+TEST_F(HtmlLabelTest, ABadColourPaintsInTheCurrentColour) {
+  MakeForm();
+  TRiDuzeHtmlLabel* l = Make(u"<font color=\"nonsense\">still drawn</font> <font color=#zz>here</font>");
+  Show();
+  EXPECT_GT(InkBox(l->Buffer(), Blackish).Width(), 40);
 }
 
 TEST_F(HtmlLabelTest, MarkupLabelMatchesTheGoldensNormalAndHovered) {

@@ -128,6 +128,27 @@ TEST_F(LabelTest, WordWrappedCaptionGrowsDownwardsAtItsWidth) {
   const vcl::TRect ink = InkBox(l->Buffer(), kWhite);
   EXPECT_GT(ink.Bottom, 2 * line) << "the text reaches the third line";
   EXPECT_LE(ink.Right, 90);
+
+  // Centred vertically, all its lines are: the margins above and below match.
+  auto* c = Add<TRiDuzeLabel>(back, vcl::Bounds(120, 10, 90, 120));
+  c->SetAutoSize(false);
+  c->SetBounds(120, 10, 90, 120);
+  c->SetWordWap(true);
+  c->SetAlignmentVertical(taVerticalCenter);
+  c->SetCaption(text);
+  auto* b = Add<TRiDuzeLabel>(back, vcl::Bounds(220, 10, 70, 120));
+  b->SetAutoSize(false);
+  b->SetBounds(220, 10, 70, 120);
+  b->SetWordWap(true);
+  b->SetAlignmentVertical(taAlignBottom);
+  b->SetCaption(text);
+  D->Pump();
+  const vcl::TRect ci = InkBox(c->Buffer(), kWhite), bi = InkBox(b->Buffer(), kWhite);
+  EXPECT_GT(ci.Height(), 2 * line);
+  EXPECT_LE(std::abs(ci.Top - (120 - ci.Bottom)), line / 2 + 2);
+  EXPECT_GT(bi.Height(), 3 * line);
+  EXPECT_GT(bi.Bottom, 120 - line / 2) << "the last line sits on the bottom";
+  EXPECT_LT(bi.Top, 120 - 3 * line) << "and the first lines above it are drawn";
 }
 
 TEST_F(LabelTest, AlignmentTable) {
