@@ -18,6 +18,9 @@ const std::vector<TGalleryPage>& GalleryPages() {
       {"menus", u"Menus",
        u"The toolkit's popup menus: images, shortcuts, checks, radio groups, separators and submenus.",
        BuildMenusPage, ScriptMenusPage},
+      {"buttons", u"Buttons",
+       u"The skin's buttons: push, default, toggle, grouped, drop-down, image, tool, animated and repeat buttons.",
+       BuildButtonsPage, ScriptButtonsPage},
   };
   return pages;
 }

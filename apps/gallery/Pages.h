@@ -114,5 +114,7 @@ void BuildFormsPage(TPageContext& P);
 void ScriptFormsPage(TPageScript& S);
 void BuildMenusPage(TPageContext& P);
 void ScriptMenusPage(TPageScript& S);
+void BuildButtonsPage(TPageContext& P);
+void ScriptButtonsPage(TPageScript& S);
 
 }  // namespace gallery

@@ -629,3 +629,104 @@ TEST_F(ButtonsTest, AnimatedButtonStopsItsTimerWhenItsFramesAreDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every button kind in its four looks, side by side: normal, hot, pressed,
+// disabled. The looks are set through the button's own state (the mouse
+// messages and Down), so the picture shows what a user sees in each.
+TEST_F(ButtonsTest, EveryKindInEveryStateMatchesTheGolden) {
+  D.reset();
+  win::TDesktopOptions o;
+  o.IdleGiveUpMs = 200;
+  o.Monitors = {{vcl::Bounds(0, 0, 400, 400), vcl::Bounds(0, 0, 400, 400), true}};
+  D = std::make_unique<win::TDesktop>(o);
+  MakeForm();
+  Form->SetBounds(10, 10, 380, 380);
+  TRiDuzePanel* back = Backdrop(0xF4EEE8, vcl::Bounds(0, 0, 380, 380));
+  auto* menu = new vcl::TPopupMenu(Form);
+  enum { kNormal, kHot, kPressed, kDisabled };
+  int groups = 0;
+  const auto setState = [&groups](TRiDuzeCustomButton* b, int State) {
+    if (State == kHot) b->Perform(win::CM_MOUSEENTER, 0, 0);
+    // Each in a group of its own: a button going down releases the others of its group.
+    if (State == kPressed) b->SetGroupIndex(++groups);
+    if (State == kPressed) b->SetDown(true);
+    if (State == kDisabled) b->SetEnabled(false);
+  };
+  for (int s = 0; s < 4; ++s) {
+    const int x = 10 + s * 92;
+    auto* plain = Add<TRiDuzeButton>(back, vcl::Bounds(x, 10, 80, 27));
+    plain->SetCaption(s == 0 ? u"&Normal" : s == 1 ? u"Hot" : s == 2 ? u"Pressed" : u"Disabled");
+    setState(plain, s);
+
+    auto* drop = Add<TRiDuzeButton>(back, vcl::Bounds(x, 47, 80, 27));
+    drop->SetCaption(u"More");
+    drop->SetDropdownMenu(menu);
+    setState(drop, s);
+    if (s == kHot) drop->Perform(win::WM_MOUSEMOVE, 0, win::MAKELPARAM(72, 13));
+
+    auto* wrap = Add<TRiDuzeButton>(back, vcl::Bounds(x, 84, 80, 44));
+    wrap->SetCaption(u"Save all open files");
+    wrap->SetWordWrap(true);
+    setState(wrap, s);
+
+    auto* layered = Add<TRiDuzeButton>(back, vcl::Bounds(x, 138, 80, 27));
+    layered->SetCaption(u"    Keys");
+    TPngPictures& l = *layered->Layers();
+    l.SetImage(u"RiDuzeKeyboard");
+    l.SetCount(1);
+    l.SetHot(0);
+    l.SetPressed(0);
+    l.SetActive(true);
+    layered->LayersOffset()->SetX(8);
+    layered->LayersOffset()->SetY(3);
+    layered->SetLayerMode(true);
+    setState(layered, s);
+
+    auto* image = Add<TRiDuzeImageButton>(back, vcl::Bounds(x + 20, 175, 39, 19));
+    TPngPictures& p = *image->Pictures();
+    p.SetImage(u"RiDuzeBtn_close");
+    p.SetCount(3);
+    p.SetActive(true);
+    setState(image, s);
+
+    auto* tool = Add<TRiDuzeToolButton>(back, vcl::Bounds(x, 204, 80, 22));
+    tool->SetImage(u"RiDuzeSearch_icon");
+    tool->ImageOffset()->SetX(5);
+    tool->ImageOffset()->SetY(4);
+    tool->SetCaption(u"Find");
+    tool->SetCaptionVisible(true);
+    tool->CaptionOffset()->SetX(26);
+    tool->CaptionOffset()->SetY(4);
+    tool->Light()->SetActive(true);
+    tool->Light()->SetColor(vcl::clYellow);
+    setState(tool, s);
+
+    auto* icon = Add<TRiDuzeToolButton>(back, vcl::Bounds(x, 236, 22, 22));
+    icon->SetImage(u"RiDuzeSearch_icon");
+    icon->ImageOffset()->SetX(3);
+    icon->ImageOffset()->SetY(4);
+    setState(icon, s);
+
+    auto* centred = Add<TRiDuzeToolButton>(back, vcl::Bounds(x + 30, 236, 50, 22));
+    centred->SetCaption(u"Bold");
+    centred->SetCaptionVisible(true);
+    setState(centred, s);
+
+    auto* anim = Add<TRiDuzeAnimateButton>(back, vcl::Bounds(x + 16, 268, 48, 48));
+    anim->Animate()->SetPicture(u"ButtonsTestStrip");
+    anim->Animate()->SetCount(4);
+    anim->SetCaption(u"A");
+    anim->SetCaptionVisible(true);
+    anim->CaptionOffset()->SetX(18);
+    anim->CaptionOffset()->SetY(16);
+    setState(anim, s);
+  }
+  Show();
+  D->AdvanceTime(200);
+  // Text is rendered by the platform's own rasteriser: exact but for rounding.
+  ExpectMatchesGolden(D->Screenshot(), "controls/buttons_states", 2);
+}
+
+}  // namespace
