@@ -114,6 +114,8 @@ void BuildFormsPage(TPageContext& P);
 void ScriptFormsPage(TPageScript& S);
 void BuildMenusPage(TPageContext& P);
 void ScriptMenusPage(TPageScript& S);
+void BuildLabelsPage(TPageContext& P);
+void ScriptLabelsPage(TPageScript& S);
 void BuildButtonsPage(TPageContext& P);
 void ScriptButtonsPage(TPageScript& S);
 
