@@ -2,7 +2,8 @@
 // (normal, default, disabled, a word-wrapped caption), toggles and a group
 // that latches, drop-down buttons with a menu, image buttons cut from the
 // skin's strips, tool buttons with icons and a glowing caption, an animated
-// button, and a repeat button that counts while it is held. Every click
+// button, a repeat button that counts while it is held, and link buttons
+// (one disabled). Every click
 // reports itself beside the page's title.
 
 #include <algorithm>
@@ -93,7 +94,9 @@ TPopupMenu* Menu(TComponent* Owner, std::initializer_list<const char16_t*> Capti
   for (const char16_t* c : Captions) {
     auto* i = new TMenuItem(Owner);
     i->SetCaption(c);
-    i->SetOnClick([Feedback, i](TObject*) { Feedback->SetCaption(u"You chose \u201C" + StripHotkey(i->Caption()) + u"\u201D."); });
+    i->SetOnClick([Feedback, i](TObject*) {
+      Feedback->SetCaption(u"You chose \u201C" + StripHotkey(i->Caption()) + u"\u201D.");
+    });
     m->Items()->Add(i);
   }
   return m;
@@ -242,16 +245,15 @@ void BuildAnimated(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Fee
   a->Animate()->SetPicture(kPulseStrip);
   a->Animate()->SetCount(kPulseFrames);
   Reports(a, Feedback, u"the animated button");
-  Label(O, card,
-        u"Plays its strip forwards while the mouse is over it and holds the last frame; plays back when the "
-        u"mouse leaves.",
-        Bounds(82, 44, R.Width() - 100, 48), theme::SmallSize, theme::TextMuted)
+  Label(O, card, u"Plays forwards under the mouse, back when it leaves.", Bounds(78, 44, R.Width() - 92, 48),
+        theme::SmallSize, theme::TextMuted)
       ->SetWordWrap(true);
 }
 
 void BuildRepeat(TComponent* O, TWinControl* Content, TRect R) {
   TCard* card = Card(O, Content, u"Repeat buttons", R);
-  auto* value = Label(O, card, u"Volume 40", Bounds(62, 48, 100, 28), theme::BodySize, theme::Text, TTextAlign::Center);
+  auto* value = Label(O, card, u"Volume 40", Bounds(58, 48, R.Width() - 116, 28), theme::BodySize, theme::Text,
+                      TTextAlign::Center);
   value->SetName(u"ButtonsVolume");
   value->SetLayoutCenter(true);
   auto volume = std::make_shared<int32_t>(40);
@@ -260,14 +262,40 @@ void BuildRepeat(TComponent* O, TWinControl* Content, TRect R) {
     value->SetCaption(u"Volume " + rtl::IntToStr(*volume));
   };
   auto* down = Make<TRiDuzeButton>(O, card, u"ButtonsQuieter", u"\u2212", Bounds(18, 48, 40, 28));
-  auto* up = Make<TRiDuzeButton>(O, card, u"ButtonsLouder", u"+", Bounds(166, 48, 40, 28));
+  auto* up = Make<TRiDuzeButton>(O, card, u"ButtonsLouder", u"+", Bounds(R.Width() - 58, 48, 40, 28));
   for (auto [b, by] : {std::pair{down, -1}, std::pair{up, 1}}) {
     b->SetCycleDownClick(true);
     b->SetOnClick([step, by = by](TObject*) { step(by); });
     b->SetOnCycleDownClick([step, by = by](TObject*) { step(by); });
   }
-  Label(O, card, u"Hold one: it repeats after 300 ms, every 10 ms.", Bounds(18, 80, R.Width() - 36, 18),
-        theme::SmallSize, theme::TextMuted);
+  Label(O, card, u"Held down, it repeats after 300 ms, every 10 ms.", Bounds(18, 80, R.Width() - 36, 30),
+        theme::SmallSize, theme::TextMuted)
+      ->SetWordWrap(true);
+}
+
+void BuildLinks(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Feedback) {
+  TCard* card = Card(O, Content, u"Link buttons", R);
+  struct TLink {
+    const char16_t* Name;
+    const char16_t* Caption;
+    bool Enabled;
+  } links[] = {{u"ButtonsLinkGuide", u"Read the skin guide", true},
+               {u"ButtonsLinkIssue", u"Report a problem", true},
+               {u"ButtonsLinkOffline", u"Downloads (offline)", false}};
+  int32_t y = 42;
+  for (const TLink& l : links) {
+    auto* u = new riduze::TKwURLButton(O);
+    u->SetName(l.Name);
+    u->SetParent(card);
+    theme::SetFont(u->Font(), theme::BodySize, theme::Accent);
+    theme::SetFont(*u->FontHot(), theme::BodySize, theme::AccentPressed, {fsUnderline});
+    u->SetBounds(18, y, 10, 10);
+    u->SetCaption(l.Caption);
+    u->SetEnabled(l.Enabled);
+    u->SetOnClick(
+        [Feedback, u](TObject*) { Feedback->SetCaption(u"You opened \u201C" + u->Caption() + u"\u201D."); });
+    y += 20;
+  }
 }
 
 }  // namespace
@@ -293,9 +321,11 @@ void BuildButtonsPage(TPageContext& P) {
   BuildToggles(O, content, Bounds(right, 16, rightWidth, 158), feedback);
   BuildDropDowns(O, content, Bounds(left, 190, half, 128), feedback);
   BuildImageAndTool(O, content, Bounds(right, 190, rightWidth, 128), feedback);
-  BuildAnimated(O, content, Bounds(left, 334, half, 104), feedback);
-  BuildRepeat(O, content, Bounds(right, 334, rightWidth, 104));
-  P.SetContentHeight(334 + 104 + 16);
+  const int32_t third = (width - 40) / 3;
+  BuildAnimated(O, content, Bounds(left, 334, third, 116), feedback);
+  BuildRepeat(O, content, Bounds(left + third + 20, 334, third, 116));
+  BuildLinks(O, content, Bounds(left + 2 * third + 40, 334, width - 2 * third - 40, 116), feedback);
+  P.SetContentHeight(334 + 116 + 16);
 }
 
 void ScriptButtonsPage(TPageScript& S) {

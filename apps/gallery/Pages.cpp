@@ -22,7 +22,7 @@ const std::vector<TGalleryPage>& GalleryPages() {
        u"Skinned labels: alignments, word wrap, ellipsis, glow and badges; mark-up with styles, scripts and links.",
        BuildLabelsPage, ScriptLabelsPage},
       {"buttons", u"Buttons",
-       u"The skin's buttons: push, default, toggle, grouped, drop-down, image, tool, animated and repeat buttons.",
+       u"The skin's buttons: push, default, toggle, grouped, drop-down, image, tool, animated, repeat and link buttons.",
        BuildButtonsPage, ScriptButtonsPage},
   };
   return pages;

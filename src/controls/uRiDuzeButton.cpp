@@ -267,4 +267,56 @@ void TRiDuzeAnimateButton::DrawBody(TBitmap32* Bmp32) {
   FinishBody(Bmp32, false);
 }
 
+// --- TKwURLButton ----------------------------------------------------------------------------
+
+TKwURLButton::TKwURLButton(vcl::TComponent* AOwner) : TRiDuzeLabel(AOwner) {
+  FFontHot = std::make_unique<vcl::TFont>();
+  FFontHot->SetColor(vcl::clBlue);
+  SetCursor(vcl::crHandPoint);
+}
+
+void TKwURLButton::Click() {
+  TRiDuzeLabel::Click();
+  if (CanFocus()) SetFocus();
+}
+
+void TKwURLButton::DrawBody(TBitmap32* Bmp32) {
+  if (Bmp32->Empty()) return;
+  TRect R = ClientRect();
+  uint32_t format = 0;
+  switch (AlignmentHorizontal()) {
+    case taLeftJustify: break;
+    case taRightJustify: format |= text::DT_RIGHT; break;
+    case taCenter: format |= text::DT_CENTER; break;
+  }
+  switch (AlignmentVertical()) {
+    case taAlignTop: break;
+    case taAlignBottom: format |= text::DT_BOTTOM | text::DT_SINGLELINE; break;
+    case taVerticalCenter: format |= text::DT_VCENTER | text::DT_SINGLELINE; break;
+  }
+  SetDPIScaledFont(&Font(), FFontHot.get());
+  const text::TFontDesc font = (FMouseIn ? *FFontHot : Font()).Desc();
+  if (Light()->Active())
+    DrawEffectText(Bmp32, font, R, Caption(), format, 0, Light()->Color(), Light()->BlurRadius(), false);
+  // Disabled, the link looks it (as the label does).
+  const gr32::TColor32 color = gr32::Color32(Enabled() ? font.Color : vcl::ColorToRGB(vcl::clGrayText));
+  text::DrawText(*Bmp32, Caption(), R, format, font, color);
+}
+
+void TKwURLButton::WndProc(TMessage& M) {
+  switch (M.Msg) {
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+      // Only the hot font: none of the label's own hover handling.
+      if (M.LParam == 0) {
+        FMouseIn = M.Msg == CM_MOUSEENTER;
+        Invalidate();
+      }
+      TRiDuzeLabel::WndProc(M);
+      return;
+    default: break;
+  }
+  TRiDuzeLabel::WndProc(M);
+}
+
 }  // namespace riduze

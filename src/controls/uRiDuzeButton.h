@@ -15,6 +15,8 @@
 //   TRiDuzeAnimateButton  plays its strip forwards while hovered (holding the
 //                         last frame) and backwards after the pointer leaves;
 //                         one sweep takes AnimateSpeed ms (a frame at least 5 ms)
+//   TKwURLButton          a link-style label: FontHot under the mouse, the hand
+//                         cursor, and a click focuses it
 //
 // GUI-thread only.
 
@@ -23,6 +25,7 @@
 
 #include "platform/vcl/Timer.h"
 #include "src/controls/uKwCustomButton.h"
+#include "src/controls/uRiDuzeLabel.h"
 
 namespace riduze {
 
@@ -122,6 +125,29 @@ class TRiDuzeAnimateButton : public TRiDuzeCustomButton {
   TDynRiDuzeImage FFrames;              // owned
   TRiDuzeImage* FCurrentFrame = nullptr;  // one of FFrames, nil before the first tick
   int32_t FAnimateIndex = 0;            // the frame the next tick shows
+};
+
+// --- TKwURLButton ----------------------------------------------------------------------------
+// The label's sizing, alignment and glow; its own text drawing in Font, or
+// FontHot while the mouse is over it. The bounds follow the caption and
+// the font when they change (never while painting).
+class TKwURLButton : public TRiDuzeLabel {
+ public:
+  explicit TKwURLButton(vcl::TComponent* AOwner);
+  String ClassName() const override { return u"TKwURLButton"; }
+
+  // The font under the mouse (clBlue after construction).
+  vcl::TFont* FontHot() const { return FFontHot.get(); }
+  void SetFontHot(const vcl::TFont* Value) { FFontHot->Assign(Value); }
+  bool MouseIn() const { return FMouseIn; }
+
+  void Click() override;
+  void DrawBody(gr32::TBitmap32* Bmp32) override;
+  void WndProc(TMessage& Message) override;
+
+ private:
+  std::unique_ptr<vcl::TFont> FFontHot;
+  bool FMouseIn = false;
 };
 
 }  // namespace riduze

@@ -628,12 +628,57 @@ TEST_F(ButtonsTest, AnimatedButtonStopsItsTimerWhenItsFramesAreDropped) {
   EXPECT_FALSE(a->AnimateTimer().Enabled());
 }
 
+TEST_F(ButtonsTest, URLButtonTurnsHotUnderTheMouseClicksAndTakesTheFocus) {
+  MakeForm();
+  TRiDuzePanel* back = Backdrop(vcl::clWhite, vcl::Bounds(0, 0, 300, 200));
+  auto* field = Add<TField>(back, vcl::Bounds(10, 100, 100, 24));
+  auto* u = Add<TKwURLButton>(back, vcl::Bounds(10, 10, 10, 10));
+  u->Font().SetColor(vcl::clBlack);
+  u->SetCaption(u"Open the guide");
+  EXPECT_GT(u->Width(), 40) << "sized to its caption";
+  EXPECT_EQ(u->FontHot()->Color(), vcl::clBlue);
+  EXPECT_EQ(u->Cursor(), vcl::crHandPoint);
+  int clicks = 0;
+  u->SetOnClick([&](vcl::TObject*) { ++clicks; });
+  Show();
+  field->SetFocus();
+  // Counts the caption's pixels of a colour (blue, or black).
+  auto count = [&](bool Blue) {
+    int n = 0;
+    for (int y = 0; y < u->Height(); ++y)
+      for (int x = 0; x < u->Width(); ++x) {
+        const TColor32 c = u->Buffer().Pixel(x, y);
+        const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+        if (Blue ? (b > 0xC0 && r < 0x40 && g < 0x40) : (r < 0x40 && g < 0x40 && b < 0x40)) ++n;
+      }
+    return n;
+  };
+  EXPECT_GT(count(false), 20);
+  EXPECT_EQ(count(true), 0);
+  MoveTo(u);
+  EXPECT_TRUE(u->MouseIn());
+  EXPECT_GT(count(true), 20) << "the hot font";
+  EXPECT_EQ(count(false), 0);
+  Down();
+  Up();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(u->Focused());
+  MoveTo(back, 250, 150);
+  EXPECT_FALSE(u->MouseIn());
+  EXPECT_GT(count(false), 20);
+  // Disabled, the link is grey.
+  u->SetEnabled(false);
+  D->Pump();
+  EXPECT_EQ(count(false), 0);
+  EXPECT_EQ(count(true), 0);
+}
+
 }  // namespace
 
 namespace {
 
 // Every button kind in its four looks, side by side: normal, hot, pressed,
-// disabled. The looks are set through the button's own state (the mouse
+// disabled (the link has no pressed look). The looks are set through the button's own state (the mouse
 // messages and Down), so the picture shows what a user sees in each.
 TEST_F(ButtonsTest, EveryKindInEveryStateMatchesTheGolden) {
   D.reset();
@@ -722,6 +767,12 @@ TEST_F(ButtonsTest, EveryKindInEveryStateMatchesTheGolden) {
     anim->CaptionOffset()->SetX(18);
     anim->CaptionOffset()->SetY(16);
     setState(anim, s);
+
+    auto* link = Add<TKwURLButton>(back, vcl::Bounds(x + 8, 330, 10, 10));
+    link->FontHot()->SetStyle({vcl::fsUnderline});
+    link->SetCaption(u"Open link");
+    if (s == kHot) link->Perform(win::CM_MOUSEENTER, 0, 0);
+    if (s == kDisabled) link->SetEnabled(false);
   }
   Show();
   D->AdvanceTime(200);
