@@ -1,10 +1,16 @@
-// A form of 100 skinned buttons: the whole form repainted (every button
-// renders its body again, as after a skin change) and one hover change (the
-// pointer moves from one button to the next: two buttons render, and the
-// window system copies two small rectangles), beside a memcpy of the
-// form's pixels in the same run.
+// A form of 100 skinned buttons and 100 skinned labels on a skinned
+// backdrop: the whole form repainted (every button and label renders its
+// body again, as after a skin change) and one hover change (the pointer
+// moves from one button to the next: two buttons render, and the window
+// system copies two small rectangles), beside a memcpy of the form's pixels
+// in the same run.
 //
-// Measured figures: see the end of this comment (filled in from a run).
+// Measured on the shared 2-core machine (load 6-9; CPU time, median of 3,
+// two runs): memcpy of the 800 x 600 form 0.05 ms; full repaint (100 button
+// bodies, 100 label bodies, the copies to their windows and the screen's
+// composition) 1.9-2.5 ms, about 40-50x the memcpy; one hover change (two
+// button bodies, counted by the button_renders counter) 22-33 us, about
+// half a memcpy of the form.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +22,7 @@
 #include "platform/vcl/Forms.h"
 #include "platform/win/Win.h"
 #include "src/controls/uRiDuzeButton.h"
+#include "src/controls/uRiDuzeLabel.h"
 #include "src/controls/uRiDuzePanel.h"
 
 using namespace riduze;
@@ -29,6 +36,8 @@ struct TScene {
   std::unique_ptr<win::TDesktop> Desktop;
   vcl::TForm* Form = nullptr;
   std::vector<TRiDuzeButton*> Buttons;
+  std::vector<TRiDuzeLabel*> Labels;
+  int64_t ButtonRenders = 0;  // bodies of buttons drawn (OnCustomPaint runs last in each)
 
   TScene() {
     text::PinStandardFonts();
@@ -47,10 +56,18 @@ struct TScene {
       b->SetParent(back);
       b->SetCaption(u"Button " + rtl::IntToStr(i + 1));
       b->SetBounds((i % kCols) * cw + 2, (i / kCols) * ch + 4, cw - 4, 27);
+      b->SetOnCustomPaint([this](vcl::TObject*, gr32::TBitmap32*) { ++ButtonRenders; });
       Buttons.push_back(b);
+      auto* l = new TRiDuzeLabel(Form);
+      l->SetParent(back);
+      l->SetCaption(u"Label " + rtl::IntToStr(i + 1));
+      l->SetLeft((i % kCols) * cw + 4);
+      l->SetTop((i / kCols) * ch + 36);
+      Labels.push_back(l);
     }
     Form->Show();
     Desktop->Pump();
+    ButtonRenders = 0;
   }
   ~TScene() {
     vcl::DoneApplication();
@@ -73,14 +90,16 @@ void BM_FormPixelsMemcpy(benchmark::State& State) {
   State.SetBytesProcessed(int64_t(State.iterations()) * kFormW * kFormH * 4);
 }
 
-// Every button invalidated and the form pumped: 100 bodies rendered and
-// copied to their windows, the screen composed.
+// Every button and label invalidated and the form pumped: 200 bodies
+// rendered and copied to their windows, the screen composed.
 void BM_ButtonsFullRepaint(benchmark::State& State) {
   TScene s;
   for (auto _ : State) {
     for (TRiDuzeButton* b : s.Buttons) b->Invalidate();
+    for (TRiDuzeLabel* l : s.Labels) l->Invalidate();
     s.Desktop->Pump();
   }
+  State.counters["button_renders"] = benchmark::Counter(double(s.ButtonRenders), benchmark::Counter::kAvgIterations);
   State.SetBytesProcessed(int64_t(State.iterations()) * kFormW * kFormH * 4);
 }
 
@@ -89,10 +108,13 @@ void BM_ButtonsFullRepaint(benchmark::State& State) {
 void BM_ButtonsHoverChange(benchmark::State& State) {
   TScene s;
   bool second = false;
+  s.MoveTo(s.Buttons[44]);
+  s.ButtonRenders = 0;
   for (auto _ : State) {
     second = !second;
     s.MoveTo(s.Buttons[second ? 45 : 44]);
   }
+  State.counters["button_renders"] = benchmark::Counter(double(s.ButtonRenders), benchmark::Counter::kAvgIterations);
   State.SetBytesProcessed(int64_t(State.iterations()) * kFormW * kFormH * 4);
 }
 

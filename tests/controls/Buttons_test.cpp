@@ -628,6 +628,78 @@ TEST_F(ButtonsTest, AnimatedButtonStopsItsTimerWhenItsFramesAreDropped) {
   EXPECT_FALSE(a->AnimateTimer().Enabled());
 }
 
+// The generic body: the face unscaled at ImageOffset or stretched over the
+// button; the layer strip at LayersOffset, its frame by the look, moved by
+// PressedOffset while pressed.
+TEST_F(ButtonsTest, ImageButtonFaceAndLayersFollowTheLook) {
+  MakeForm();
+  TRiDuzePanel* back = Backdrop(vcl::clWhite, vcl::Bounds(0, 0, 300, 200));
+  auto* b = Add<TRiDuzeImageButton>(back, vcl::Bounds(10, 10, 40, 30));
+  TPngPictures& face = *b->Pictures();
+  face.SetImage(u"ButtonsTestStrip");
+  face.SetCount(4);
+  face.SetActive(true);  // Normal 0 red, Hot 1 green, Pressed 2 blue
+  b->ImageOffset()->SetX(4);
+  b->ImageOffset()->SetY(2);
+  Show();
+  const TBitmap32& buf = b->Buffer();
+  EXPECT_EQ(buf.Pixel(3, 5), 0xFFFFFFFFu);
+  EXPECT_EQ(buf.Pixel(4, 2), 0xFFFF0000u);
+  EXPECT_EQ(buf.Pixel(15, 13), 0xFFFF0000u);
+  EXPECT_EQ(buf.Pixel(16, 14), 0xFFFFFFFFu);
+  b->SetStreach(true);
+  D->Pump();
+  EXPECT_EQ(buf.Pixel(0, 0), 0xFFFF0000u);
+  EXPECT_EQ(buf.Pixel(39, 29), 0xFFFF0000u);
+  b->SetStreach(false);
+  b->SetDown(true);  // pressed: the face moves right by PressedOffset only
+  D->Pump();
+  EXPECT_EQ(buf.Pixel(4, 2), 0xFFFFFFFFu);
+  EXPECT_EQ(buf.Pixel(5, 2), 0xFF0000FFu);
+  b->SetDown(false);
+
+  TPngPictures& layers = *b->Layers();
+  layers.SetImage(u"ButtonsTestStrip");
+  layers.SetCount(4);
+  layers.SetActive(true);
+  b->LayersOffset()->SetX(20);
+  b->LayersOffset()->SetY(10);
+  D->Pump();
+  EXPECT_EQ(buf.Pixel(25, 15), 0xFFFFFFFFu) << "no layers without LayerMode";
+  b->SetLayerMode(true);
+  D->Pump();
+  EXPECT_EQ(buf.Pixel(20, 10), 0xFFFF0000u);
+  MoveTo(b, 30, 20);
+  EXPECT_EQ(buf.Pixel(20, 10), 0xFF00FF00u) << "hot";
+  Down();
+  EXPECT_EQ(buf.Pixel(20, 10), 0xFFFFFFFFu) << "pressed: moved by (1, 1)";
+  EXPECT_EQ(buf.Pixel(21, 11), 0xFF0000FFu);
+  Up();
+  // A disabled button shows the layer's disabled frame (Disable 0: red), also under the mouse.
+  b->SetEnabled(false);
+  D->Pump();
+  EXPECT_EQ(buf.Pixel(20, 10), 0xFFFF0000u);
+}
+
+TEST_F(ButtonsTest, ToolButtonWrapsAWordWrappedCaption) {
+  MakeForm();
+  TRiDuzePanel* back = Backdrop(vcl::clWhite, vcl::Bounds(0, 0, 300, 200));
+  auto* one = Add<TRiDuzeToolButton>(back, vcl::Bounds(10, 10, 70, 60));
+  auto* t = Add<TRiDuzeToolButton>(back, vcl::Bounds(100, 10, 70, 60));
+  for (TRiDuzeToolButton* b : {one, t}) {
+    b->SetCaptionVisible(true);
+    b->SetWordWrap(true);
+    b->Pictures()->SetActive(false);  // no face: only the caption's pixels are dark
+  }
+  one->SetCaption(u"Print");
+  t->SetCaption(u"Print every page twice");
+  Show();
+  const std::vector<int> line = TextRows(one->Buffer()), rows = TextRows(t->Buffer());
+  ASSERT_FALSE(line.empty());
+  ASSERT_FALSE(rows.empty());
+  EXPECT_GT(rows.back() - rows.front(), 2 * (line.back() - line.front())) << "several lines";
+}
+
 TEST_F(ButtonsTest, URLButtonTurnsHotUnderTheMouseClicksAndTakesTheFocus) {
   MakeForm();
   TRiDuzePanel* back = Backdrop(vcl::clWhite, vcl::Bounds(0, 0, 300, 200));
