@@ -116,6 +116,8 @@ void BuildMenusPage(TPageContext& P);
 void ScriptMenusPage(TPageScript& S);
 void BuildLabelsPage(TPageContext& P);
 void ScriptLabelsPage(TPageScript& S);
+void BuildButtonsPage(TPageContext& P);
+void ScriptButtonsPage(TPageScript& S);
 void BuildSvgPage(TPageContext& P);
 void ScriptSvgPage(TPageScript& S);
 

@@ -1383,7 +1383,10 @@ void TWinControl::WndProc(TMessage& M) {
       if (FParent) M.Result = FParent->Perform(CM_CHILDKEY, M.WParam, M.LParam);
       return;
     case CM_DIALOGKEY:
-    case CM_DIALOGCHAR: Broadcast(M); return;
+    case CM_DIALOGCHAR:
+    // Every control hears where the focus went (a button works out whether
+    // it answers Enter).
+    case CM_FOCUSCHANGED: Broadcast(M); return;
     case CM_ENTER: DoEnter(); return;
     case CM_EXIT: DoExit(); return;
     case CM_ENABLEDCHANGED:

@@ -51,7 +51,9 @@
 //    Pump, a window system's modal loop) is offered when it arrives, so
 //    both loops behave the same.
 //  - Focus: WM_SETFOCUS tells the parent form (SetFocusedControl), which
-//    sends CM_EXIT up from the old focus and CM_ENTER down to the new one.
+//    sends CM_EXIT up from the old focus and CM_ENTER down to the new one,
+//    then CM_FOCUSCHANGED (LParam the new focus) to itself; windowed
+//    controls pass it to all their children.
 //  - The wheel: WM_MOUSEWHEEL goes to the focused window; its control
 //    sends itself CM_MOUSEWHEEL, which asks DoMouseWheel (OnMouseWheel,
 //    then OnMouseWheelUp/Down per notch) and, unhandled, the parent, up to
