@@ -18,6 +18,12 @@ const std::vector<TGalleryPage>& GalleryPages() {
       {"menus", u"Menus",
        u"The toolkit's popup menus: images, shortcuts, checks, radio groups, separators and submenus.",
        BuildMenusPage, ScriptMenusPage},
+      {"checks", u"Checks and switches",
+       u"Skinned check boxes, radio groups and switches drawn from state strips, with the mouse and the keyboard.",
+       BuildChecksPage, ScriptChecksPage},
+      {"panels", u"Skinned panels",
+       u"Panels over a picture: alpha fills, gradients, captions and border lines; border panels with hot frames.",
+       BuildPanelsPage, ScriptPanelsPage},
   };
   return pages;
 }

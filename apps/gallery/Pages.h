@@ -114,5 +114,9 @@ void BuildFormsPage(TPageContext& P);
 void ScriptFormsPage(TPageScript& S);
 void BuildMenusPage(TPageContext& P);
 void ScriptMenusPage(TPageScript& S);
+void BuildChecksPage(TPageContext& P);
+void ScriptChecksPage(TPageScript& S);
+void BuildPanelsPage(TPageContext& P);
+void ScriptPanelsPage(TPageScript& S);
 
 }  // namespace gallery
