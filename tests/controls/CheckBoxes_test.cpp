@@ -625,6 +625,25 @@ TEST_F(CheckBoxesTest, SwitchTogglesWithTheMouseShowingHotAndPressedFrames) {
   EXPECT_EQ(dbl, 1);
 }
 
+// A press that ends without a release (the capture taken away) does not
+// leave the switch showing its pressed frame.
+TEST_F(CheckBoxesTest, SwitchPressEndedByCancelModeShowsNoPressedFrame) {
+  MakeBackdrop();
+  auto* s = Add<TRiDuzeSwitchButton>(Back, vcl::Bounds(20, 20, 34, 18));
+  Show();
+  const vcl::TPoint p = Center(s);
+  D->MouseMove(p.X, p.Y);
+  D->MouseDown();
+  D->Pump();
+  ASSERT_TRUE(s->MouseDown());
+  win::SendMessage(s->Handle(), win::WM_CANCELMODE, 0, 0);
+  D->Pump();
+  EXPECT_FALSE(s->MouseDown());
+  EXPECT_TRUE(SwitchShows(s, *ExpectedFrame(u"RiDuzeSwitch_on", 3, 1), 0));  // hot, not pressed
+  D->MouseUp();
+  D->Pump();
+}
+
 TEST_F(CheckBoxesTest, SwitchWithoutCanFocusedTakesNoFocusAndIgnoresSpace) {
   MakeBackdrop();
   auto* first = Add<TTestButton>(Back, vcl::Bounds(10, 150, 50, 20));
