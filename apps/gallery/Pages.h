@@ -120,5 +120,9 @@ void BuildButtonsPage(TPageContext& P);
 void ScriptButtonsPage(TPageScript& S);
 void BuildSvgPage(TPageContext& P);
 void ScriptSvgPage(TPageScript& S);
+void BuildChecksPage(TPageContext& P);
+void ScriptChecksPage(TPageScript& S);
+void BuildPanelsPage(TPageContext& P);
+void ScriptPanelsPage(TPageScript& S);
 
 }  // namespace gallery

@@ -457,6 +457,13 @@ void TControl::WndProc(TMessage& M) {
         FParentShowHint = true;
       }
       return;
+    case CM_BIDIMODECHANGED: Invalidate(); return;
+    case CM_PARENTBIDIMODECHANGED:
+      if (FParentBiDiMode && FParent) {
+        SetBiDiMode(FParent->FBiDiMode);
+        FParentBiDiMode = true;
+      }
+      return;
     default: DefaultHandler(M); return;
   }
 }
@@ -623,6 +630,19 @@ void TControl::SetParentShowHint(bool Value) {
   if (FParentShowHint == Value) return;
   FParentShowHint = Value;
   if (FParent && Value) Perform(win::CM_PARENTSHOWHINTCHANGED, 0, 0);
+}
+
+void TControl::SetBiDiMode(TBiDiMode Value) {
+  if (FBiDiMode == Value) return;
+  FBiDiMode = Value;
+  FParentBiDiMode = false;
+  Perform(win::CM_BIDIMODECHANGED, 0, 0);
+}
+
+void TControl::SetParentBiDiMode(bool Value) {
+  if (FParentBiDiMode == Value) return;
+  FParentBiDiMode = Value;
+  if (FParent && Value) Perform(win::CM_PARENTBIDIMODECHANGED, 0, 0);
 }
 
 void TControl::SetCursor(TCursor Value) {
@@ -1412,6 +1432,10 @@ void TWinControl::WndProc(TMessage& M) {
       NotifyControls(CM_PARENTFONTCHANGED);
       return;
     case CM_SHOWHINTCHANGED: NotifyControls(CM_PARENTSHOWHINTCHANGED); return;
+    case CM_BIDIMODECHANGED:
+      Invalidate();
+      NotifyControls(CM_PARENTBIDIMODECHANGED);
+      return;
     case CM_INVALIDATE:
       if (FHandle) {
         if (FParent) FParent->Perform(CM_INVALIDATE, 1, 0);
@@ -1598,6 +1622,7 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->Perform(CM_PARENTCOLORCHANGED, 0, 0);
     AControl->Perform(CM_PARENTFONTCHANGED, 0, 0);
     AControl->Perform(CM_PARENTSHOWHINTCHANGED, 0, 0);
+    AControl->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
     if (w)
       w->UpdateControlState();
     else if (FHandle)
@@ -1973,7 +1998,7 @@ TWinControl* TWinControl::FindNextControl(TWinControl* CurControl, bool GoForwar
       --i;
     }
     TWinControl* c = list[size_t(i)];
-    if (c->CanFocus() && (!CheckTabStop || c->FTabStop) && (!CheckParent || c->FParent == this)) return c;
+    if (c->CanFocus() && (!CheckTabStop || c->IsTabStop()) && (!CheckParent || c->FParent == this)) return c;
   } while (i != start);
   return nullptr;
 }

@@ -124,6 +124,12 @@ using TAnchors = TSet<TAnchorKind>;
 // The anchors an alignment implies.
 TAnchors AnchorAlign(TAlign Value);
 
+// The reading order and alignment of a control's text. Every mode but
+// bdLeftToRight reads right to left; bdRightToLeftNoAlign and
+// bdRightToLeftReadingOnly keep the left-to-right alignment.
+enum class TBiDiMode : uint8_t { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+using enum TBiDiMode;
+
 enum class TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
 using enum TMouseButton;
 
@@ -351,6 +357,16 @@ class TControl : public TComponent {
   void SetShowHint(bool Value);
   bool ParentShowHint() const { return FParentShowHint; }
   void SetParentShowHint(bool Value);
+  // Follows the parent's while ParentBiDiMode (CM_PARENTBIDIMODECHANGED);
+  // a change sends CM_BIDIMODECHANGED, which repaints.
+  TBiDiMode BiDiMode() const { return FBiDiMode; }
+  void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return FParentBiDiMode; }
+  void SetParentBiDiMode(bool Value);
+  // Text reads right to left (any mode but bdLeftToRight).
+  bool UseRightToLeftReading() const { return FBiDiMode != bdLeftToRight; }
+  // Text and pictures are right-aligned (bdRightToLeft).
+  bool UseRightToLeftAlignment() const { return FBiDiMode == bdRightToLeft; }
   TCursor Cursor() const { return FCursor; }
   void SetCursor(TCursor Value);
   TSizeConstraints& Constraints() { return *FConstraints; }
@@ -475,6 +491,8 @@ class TControl : public TComponent {
   bool FParentFont = true;
   bool FShowHint = false;
   bool FParentShowHint = true;
+  TBiDiMode FBiDiMode = bdLeftToRight;
+  bool FParentBiDiMode = true;
   String FText;
   String FHint;
   TColor FColor = clWindow;
@@ -575,6 +593,10 @@ class TWinControl : public TControl {
   // --- focus and keys -------------------------------------------------------------------
   bool TabStop() const { return FTabStop; }
   void SetTabStop(bool Value);
+  // Whether Tab moves the focus here now (FindNextControl with
+  // CheckTabStop): TabStop, unless the control knows better, as a member of
+  // a radio group that is entered only at its checked box.
+  virtual bool IsTabStop() const { return FTabStop; }
   // Position in the parent's tab order, -1 without a parent.
   int TabOrder() const;
   void SetTabOrder(int Value);

@@ -158,6 +158,8 @@ bool RouteMouse(TDesktopState& S, const TInputEvent& E, MSG& Out) {
   if (!target) {
     LeaveIfMoved(S, nullptr, false);
     S.MouseWindow = nullptr;
+    // The mouse left every window: coming back to the last point is motion.
+    S.LastMovePosValid = false;
     return false;
   }
   const HWND th = target->Self();

@@ -517,6 +517,13 @@ constexpr LRESULT DLGC_WANTCHARS = 0x0080;
 constexpr LRESULT DLGC_STATIC = 0x0100;
 constexpr LRESULT DLGC_BUTTON = 0x2000;
 
+// Button notification codes (HIWORD of WM_COMMAND's wParam) and check states.
+constexpr WORD BN_CLICKED = 0;
+constexpr WORD BN_DBLCLK = 5;
+constexpr WORD BN_DOUBLECLICKED = BN_DBLCLK;
+constexpr WPARAM BST_UNCHECKED = 0;
+constexpr WPARAM BST_CHECKED = 1;
+
 // --- cursors ---------------------------------------------------------------------
 // Standard cursor IDs for LoadCursor(nullptr, IDC_...); the returned handles
 // are stable per ID.

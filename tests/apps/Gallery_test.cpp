@@ -212,3 +212,36 @@ TEST_F(Gallery, MenusPageNamesTheChosenCommand) {
     EXPECT_EQ(result->Caption(), c.Shown);
   }
 }
+
+namespace {
+
+// The checks page's skinned controls report each change on the page.
+TEST_F(Gallery, ChecksPageReportsEachChange) {
+  gallery::TGalleryForm* f = nullptr;
+  vcl::Application()->CreateForm(f);
+  f->Show();
+  const auto& pages = gallery::GalleryPages();
+  int index = -1;
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (std::string(pages[i].Slug) == "checks") index = int(i);
+  ASSERT_GE(index, 0);
+  f->ShowPage(index);
+  Process();
+  auto* status = dynamic_cast<gallery::TTextLabel*>(f->FindComponent(u"ChecksStatus"));
+  ASSERT_NE(status, nullptr);
+  struct TCase {
+    const char16_t* Control;
+    const char16_t* Shown;
+  };
+  for (const TCase& c : {TCase{u"ChecksRemember", u"Remember this device: on"}, TCase{u"ChecksDark", u"Theme Dark"},
+                         TCase{u"ChecksBluetooth", u"Bluetooth: on"},
+                         TCase{u"ChecksRemember", u"Remember this device: off"}}) {
+    auto* control = dynamic_cast<vcl::TControl*>(f->FindComponent(c.Control));
+    ASSERT_NE(control, nullptr);
+    D->AdvanceTime(1000);
+    ClickAt(control, 8, control->Height() / 2);
+    EXPECT_EQ(status->Caption(), c.Shown);
+  }
+}
+
+}  // namespace
