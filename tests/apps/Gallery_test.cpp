@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "apps/gallery/Gallery.h"
+#include "apps/gallery/Pages.h"
 #include "apps/gallery/Widgets.h"
 #include "platform/vcl/Forms.h"
+#include "src/controls/uRiDuzeButton.h"
 #include "tests/vcl/VclFixture.h"
 
 using namespace vcltest;
@@ -245,3 +247,55 @@ TEST_F(Gallery, ChecksPageReportsEachChange) {
 }
 
 }  // namespace
+// The Buttons page: a held repeat button steps the volume (one step for the
+// click, then one every 10 ms after 300 ms), a group keeps one button down,
+// and a command of the drop-down menu names itself.
+TEST_F(Gallery, ButtonsPageRepeatsLatchesAndOpensItsMenu) {
+  gallery::TGalleryForm* f = nullptr;
+  vcl::Application()->CreateForm(f);
+  f->Show();
+  int32_t index = 0;
+  const auto& pages = gallery::GalleryPages();
+  while (index < int32_t(pages.size()) && std::string(pages[size_t(index)].Slug) != "buttons") ++index;
+  ASSERT_LT(index, int32_t(pages.size()));
+  f->ShowPage(index);
+  Process();
+  auto find = [&](const char16_t* Name) {
+    auto* c = dynamic_cast<vcl::TControl*>(f->FindComponent(Name));
+    EXPECT_NE(c, nullptr) << rtl::UTF8Encode(Name);
+    return c;
+  };
+  auto* volume = dynamic_cast<gallery::TTextLabel*>(find(u"ButtonsVolume"));
+  auto* feedback = dynamic_cast<gallery::TTextLabel*>(find(u"ButtonsFeedback"));
+  ASSERT_TRUE(volume && feedback);
+
+  vcl::TControl* louder = find(u"ButtonsLouder");
+  const vcl::TPoint p = louder->ClientToScreen({20, 14});
+  D->MouseMove(p.X, p.Y);
+  D->MouseDown();
+  D->AdvanceTime(400);
+  D->MouseUp();
+  Process();
+  EXPECT_EQ(volume->Caption(), u"Volume 51");  // 40 + 10 repeats + the click
+
+  auto* left = dynamic_cast<riduze::TRiDuzeButton*>(find(u"ButtonsLeft"));
+  auto* centre = dynamic_cast<riduze::TRiDuzeButton*>(find(u"ButtonsCentre"));
+  ASSERT_TRUE(left && centre);
+  EXPECT_TRUE(centre->Down());
+  D->AdvanceTime(1000);
+  ClickAt(left, 10, 10);
+  EXPECT_TRUE(left->Down());
+  EXPECT_FALSE(centre->Down());
+  EXPECT_EQ(feedback->Caption(), u"You clicked \u201CLeft\u201D.");
+
+  D->AdvanceTime(1000);
+  D->QueueStep([this] {
+    D->KeyPress(win::VK_DOWN);
+    D->KeyPress(win::VK_DOWN);
+    D->KeyPress(win::VK_RETURN);
+  });
+  vcl::TControl* exportButton = find(u"ButtonsExport");
+  ClickAt(exportButton, exportButton->Width() - 6, 10);
+  Process();
+  EXPECT_EQ(feedback->Caption(), u"You chose \u201CPNG picture\u201D.");
+}
