@@ -247,6 +247,7 @@ TEST_F(Gallery, ChecksPageReportsEachChange) {
 }
 
 }  // namespace
+
 // The Buttons page: a held repeat button steps the volume (one step for the
 // click, then one every 10 ms after 300 ms), a group keeps one button down,
 // and a command of the drop-down menu names itself.
