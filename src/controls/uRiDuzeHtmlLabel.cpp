@@ -560,6 +560,23 @@ int32_t HTMLTextHeight(TCanvas* Canvas, const String& Text, double SuperSubScrip
   return h + 1;
 }
 
+namespace {
+
+// The link at (MouseX, MouseY): its number in the text (from 1; 0 for
+// none) and its target.
+int32_t LinkIndexAt(TCanvas* Canvas, const TRect& Rect, const String& Text, int32_t MouseX, int32_t MouseY,
+                    double Ratio, String& LinkName) {
+  LinkName.clear();
+  if (!Canvas) return 0;
+  TCanvasKeeper keep(Canvas);
+  TEngine e(Canvas, Rect, {}, htmlHyperLink, MouseX, MouseY, Ratio, vcl::clNone, 100, 0);
+  e.Run(Text);
+  LinkName = e.LinkName();
+  return e.HitLink();
+}
+
+}  // namespace
+
 bool IsHyperLinkEx(TCanvas* Canvas, const TRect& Rect, const String& Text, int32_t MouseX, int32_t MouseY,
                    String& HyperLink, vcl::TColor LinkColor, double SuperSubScriptRatio) {
   int32_t w = 0;
@@ -684,8 +701,7 @@ void TRiDuzeCustomHtmlLabel::Loaded() {
 
 bool TRiDuzeCustomHtmlLabel::LinkAt(int32_t X, int32_t Y, String& LinkName) {
   TLabelMeasure m(Font());
-  return IsHyperLinkEx(m.Canvas(), FLayoutRect, Caption(), X, Y, LinkName, FHyperLinkFontHotColor,
-                       FSuperSubScriptRatio);
+  return LinkIndexAt(m.Canvas(), FLayoutRect, Caption(), X, Y, FSuperSubScriptRatio, LinkName) > 0;
 }
 
 void TRiDuzeCustomHtmlLabel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
@@ -694,7 +710,9 @@ void TRiDuzeCustomHtmlLabel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
   // The hover state is brought up to date first, so that OnMouseMove sees
   // the link under the mouse now.
   String link;
-  const bool hovered = LinkAt(X, Y, link);
+  TLabelMeasure m(Font());
+  const int32_t index = LinkIndexAt(m.Canvas(), FLayoutRect, Caption(), X, Y, FSuperSubScriptRatio, link);
+  const bool hovered = index > 0;
   const vcl::TCursor cursor = hovered ? vcl::crHandPoint : vcl::crDefault;
   if (cursor != Cursor()) {
     SetCursor(cursor);
@@ -703,9 +721,11 @@ void TRiDuzeCustomHtmlLabel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
       win::SendMessage(Handle(), win::WM_SETCURSOR, win::WPARAM(Handle()),
                        win::MAKELPARAM(win::HTCLIENT, win::WM_MOUSEMOVE));
   }
-  if (hovered != FHyperlinkHovered || link != FOldLinkName) {
+  // Two links may share a target: the one drawn hot is told by its number.
+  if (hovered != FHyperlinkHovered || link != FOldLinkName || index != FHoverIndex) {
     FHyperlinkHovered = hovered;
     FOldLinkName = link;
+    FHoverIndex = index;
     Invalidate();
   }
   TRiDuzeCustomLabel::MouseMove(Shift, X, Y);
@@ -728,6 +748,7 @@ void TRiDuzeCustomHtmlLabel::WndProc(TMessage& Message) {
     if (FHyperlinkHovered) {
       FHyperlinkHovered = false;
       FOldLinkName.clear();
+      FHoverIndex = 0;
       Invalidate();
     }
     return;

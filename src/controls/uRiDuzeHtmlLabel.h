@@ -221,6 +221,7 @@ class TRiDuzeCustomHtmlLabel : public TRiDuzeCustomLabel {
   double FSuperSubScriptRatio = DefaultSuperSubScriptRatio;
   vcl::TColor FHyperLinkFontHotColor = vcl::clRed;
   String FOldLinkName;
+  int32_t FHoverIndex = 0;  // the number of the hovered link in the caption (from 1), 0 for none
 };
 
 class TRiDuzeHtmlLabel : public TRiDuzeCustomHtmlLabel {

@@ -455,6 +455,21 @@ TEST_F(HtmlLabelTest, HoverHighlightsTheLinkAndShowsTheHandAndClicksReportTheTar
   EXPECT_TRUE(InkBox(l->Buffer(), Reddish).IsEmpty());
 }
 
+TEST_F(HtmlLabelTest, TwoLinksToOneTargetHighlightOneAtATime) {
+  MakeForm();
+  TRiDuzeHtmlLabel* l = Make(u"<a href=same>first</a> and <a href=same>second</a>");
+  Show();
+  const int w = Sheet().Width(u"<a href=same>first</a> and ");
+  MoveTo(l, {5, l->Height() / 2});
+  EXPECT_TRUE(l->HyperlinkHovered());
+  EXPECT_LT(InkBox(l->Buffer(), Reddish).Right, w);
+  MoveTo(l, {w + 5, l->Height() / 2});
+  EXPECT_EQ(l->HoveredLink(), u"same");
+  const vcl::TRect red = InkBox(l->Buffer(), Reddish);
+  EXPECT_GE(red.Left, w) << "the highlight moved to the second link";
+  EXPECT_LT(InkBox(l->Buffer(), Bluish).Right, w);
+}
+
 TEST_F(HtmlLabelTest, OnlyTheChosenMouseButtonsClick) {
   MakeForm();
   TRiDuzeHtmlLabel* l = Make(u"<a href=t>target</a>");
