@@ -251,6 +251,8 @@ void DrawEffectText(gr32::TBitmap32* Target, const text::TFontDesc& Font, const 
   const int32_t GR = (G >> 16) & 0xFF, GG = (G >> 8) & 0xFF, GB = G & 0xFF;
   // Each pass pulls every pixel towards the glow colour by the mask; the
   // passes stop early once nothing moves any more (the result is the same).
+  // Where the mask is white (far from the text) nothing is pulled: a weight
+  // of 255/256 there would tint the whole rectangle one level per pass.
   const int64_t Passes = 2 * int64_t(std::max(BlurRadius, 0));
   for (int64_t k = 0; k < Passes; ++k) {
     bool Moved = false;
@@ -259,6 +261,7 @@ void DrawEffectText(gr32::TBitmap32* Target, const text::TFontDesc& Font, const 
       const gr32::TColor32* M = Mask.ScanLine(y);
       for (int32_t x = 0; x < W; ++x) {
         const int32_t m = int32_t(M[x] & 0xFF);
+        if (m == 255) continue;
         const gr32::TColor32 C = P[x];
         // Arithmetic shifts floor negative values, as the pull needs.
         const int32_t r = GR + ((int32_t((C >> 16) & 0xFF) - GR) * m >> 8);

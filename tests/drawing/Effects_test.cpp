@@ -115,8 +115,10 @@ TEST_F(EffectTextTest, GlowsNearTheTextOnlyAndKeepsAlpha) {
   B.Clear(0x80000000);
   DrawEffectText(&B, Font, {0, 0, 80, 30}, u"Glow", text::DT_CENTER | text::DT_VCENTER | text::DT_SINGLELINE, 0,
                  0xFFFFFF, 2, false);
-  // Far from the text the pull is one step per pass; near it much more.
-  EXPECT_LE(B.Pixel(1, 1) & 0xFF, 4u);
+  // Far from the text nothing moves (the rectangle is not tinted); near it
+  // the pull is strong.
+  EXPECT_EQ(B.Pixel(1, 1), 0x80000000u);
+  EXPECT_EQ(B.Pixel(78, 28), 0x80000000u);
   uint32_t Brightest = 0;
   for (int y = 0; y < 30; ++y)
     for (int x = 0; x < 80; ++x) {
