@@ -24,7 +24,7 @@ const std::vector<TGalleryPage>& GalleryPages() {
       {"buttons", u"Buttons",
        u"The skin's buttons: push, default, toggle, grouped, drop-down, image, tool, animated, repeat and link buttons.",
        BuildButtonsPage, ScriptButtonsPage},
-      {"checks", u"Checks and switches",
+      {"checks", u"Checks & switches",
        u"Skinned check boxes, radio groups and switches drawn from state strips, with the mouse and the keyboard.",
        BuildChecksPage, ScriptChecksPage},
       {"panels", u"Skinned panels",
