@@ -52,6 +52,40 @@ void DrawCheckStripBody(vcl::TControl* Control, TBitmap32* Bmp32, const TKwResID
   tb.Textout(textRect, flags, caption);
 }
 
+bool HandleTwoStateMessage(TRiDuzeCustomControl* Control, TMessage& M, bool Checked, bool& MouseIn) {
+  switch (M.Msg) {
+    case BM_SETCHECK:
+    case BM_GETCHECK:
+      Control->TRiDuzeCustomControl::WndProc(M);
+      M.Result = Checked ? 1 : 0;
+      if (M.Msg == BM_SETCHECK) Control->Invalidate();
+      return true;
+    case BM_CLICK:
+      if (Control->Enabled() && !NotifyParentClicked(Control))
+        Control->Perform(CN_COMMAND, MAKEWPARAM(0, BN_CLICKED), 0);
+      return true;
+    case CM_MOUSEENTER:
+    case CM_MOUSELEAVE:
+      Control->TRiDuzeCustomControl::WndProc(M);
+      if (M.LParam == 0) {
+        MouseIn = M.Msg == CM_MOUSEENTER;
+        Control->Invalidate();
+      }
+      return true;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      Control->TRiDuzeCustomControl::WndProc(M);
+      Control->Invalidate();
+      return true;
+    case CM_DIALOGCHAR:
+      if (!vcl::IsAccel(WORD(M.WParam), Control->Caption()) || !Control->CanFocus()) return false;
+      Control->SetFocus();
+      M.Result = 1;
+      return true;
+    default: return false;
+  }
+}
+
 bool NotifyParentClicked(vcl::TWinControl* Control) {
   if (!Control->HandleAllocated()) return false;
   const HWND self = Control->Handle();
@@ -103,16 +137,8 @@ void TRiDuzeCheckBox::DrawBody(TBitmap32* Bmp32) {
 }
 
 void TRiDuzeCheckBox::WndProc(TMessage& M) {
+  if (HandleTwoStateMessage(this, M, FChecked, FMouseInControl)) return;
   switch (M.Msg) {
-    case BM_SETCHECK:
-    case BM_GETCHECK:
-      TRiDuzeCustomControl::WndProc(M);
-      M.Result = FChecked ? 1 : 0;
-      if (M.Msg == BM_SETCHECK) Invalidate();
-      return;
-    case BM_CLICK:
-      if (Enabled() && !NotifyParentClicked(this)) Perform(CN_COMMAND, MAKEWPARAM(0, BN_CLICKED), 0);
-      return;
     case CN_COMMAND:
       switch (HIWORD(M.WParam)) {
         case BN_CLICKED:
@@ -123,32 +149,6 @@ void TRiDuzeCheckBox::WndProc(TMessage& M) {
         default: break;
       }
       return;
-    case CM_MOUSEENTER:
-      TRiDuzeCustomControl::WndProc(M);
-      if (M.LParam == 0) {
-        FMouseInControl = true;
-        Invalidate();
-      }
-      return;
-    case CM_MOUSELEAVE:
-      TRiDuzeCustomControl::WndProc(M);
-      if (M.LParam == 0) {
-        FMouseInControl = false;
-        Invalidate();
-      }
-      return;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      TRiDuzeCustomControl::WndProc(M);
-      Invalidate();
-      return;
-    case CM_DIALOGCHAR:
-      if (vcl::IsAccel(WORD(M.WParam), Caption()) && CanFocus()) {
-        SetFocus();
-        M.Result = 1;
-        return;
-      }
-      break;
     case WM_KEYDOWN:
       TRiDuzeCustomControl::WndProc(M);
       // M.WParam is 0 when OnKeyDown took the key.

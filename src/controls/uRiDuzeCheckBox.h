@@ -80,6 +80,13 @@ void DrawCheckStripBody(vcl::TControl* Control, gr32::TBitmap32* Bmp32, const TK
 // (previous-state bit 30).
 constexpr bool IsKeyRepeat(win::LPARAM KeyData) { return (KeyData & (win::KF_REPEAT << 16)) != 0; }
 
+// The messages the check box and the radio box answer alike: the check
+// state queries (the answer is Checked; BM_SETCHECK only repaints), BM_CLICK
+// (BN_CLICKED to the parent, reflected back as CN_COMMAND), hover (MouseIn
+// follows it), a repaint on focus changes, and the caption's accelerator
+// (takes the focus, state unchanged). True when M was handled.
+bool HandleTwoStateMessage(TRiDuzeCustomControl* Control, TMessage& M, bool Checked, bool& MouseIn);
+
 // Sends the parent window BN_CLICKED for Control's window as a button
 // clicked by the user would. True when the parent is a control that
 // reflects it back as CN_COMMAND; False when no one will (no parent window,

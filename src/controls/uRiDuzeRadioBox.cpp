@@ -132,16 +132,8 @@ void TRiDuzeRadioBox::DrawBody(TBitmap32* Bmp32) {
 }
 
 void TRiDuzeRadioBox::WndProc(TMessage& M) {
+  if (HandleTwoStateMessage(this, M, FChecked, FMouseInControl)) return;
   switch (M.Msg) {
-    case BM_SETCHECK:
-    case BM_GETCHECK:
-      TRiDuzeCustomControl::WndProc(M);
-      M.Result = FChecked ? 1 : 0;
-      if (M.Msg == BM_SETCHECK) Invalidate();
-      return;
-    case BM_CLICK:
-      if (Enabled() && !NotifyParentClicked(this)) Perform(CN_COMMAND, MAKEWPARAM(0, BN_CLICKED), 0);
-      return;
     case CN_COMMAND:
       switch (HIWORD(M.WParam)) {
         case BN_CLICKED:
@@ -153,32 +145,6 @@ void TRiDuzeRadioBox::WndProc(TMessage& M) {
         default: break;
       }
       return;
-    case CM_MOUSEENTER:
-      TRiDuzeCustomControl::WndProc(M);
-      if (M.LParam == 0) {
-        FMouseInControl = true;
-        Invalidate();
-      }
-      return;
-    case CM_MOUSELEAVE:
-      TRiDuzeCustomControl::WndProc(M);
-      if (M.LParam == 0) {
-        FMouseInControl = false;
-        Invalidate();
-      }
-      return;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      TRiDuzeCustomControl::WndProc(M);
-      Invalidate();
-      return;
-    case CM_DIALOGCHAR:
-      if (vcl::IsAccel(WORD(M.WParam), Caption()) && CanFocus()) {
-        SetFocus();
-        M.Result = 1;
-        return;
-      }
-      break;
     case WM_GETDLGCODE: {
       TRiDuzeCustomControl::WndProc(M);
       // The arrows stay with the group while it has somewhere to go.
