@@ -458,6 +458,16 @@ void TControl::WndProc(TMessage& M) {
       }
       return;
     case CM_BIDIMODECHANGED: Invalidate(); return;
+    case CM_CURSORCHANGED: {
+      // The pointer changes now when it is over this control and no one
+      // holds the mouse: the parent's window sets it, as on a move.
+      win::POINT P;
+      if (FParent && FParent->HandleAllocated() && !win::GetCapture() && win::GetCursorPos(&P) &&
+          FindDragTarget(P, false) == this)
+        FParent->Perform(WM_SETCURSOR, win::WPARAM(FParent->Handle()),
+                         win::MAKELPARAM(win::HTCLIENT, win::WM_MOUSEMOVE));
+      return;
+    }
     case CM_PARENTBIDIMODECHANGED:
       if (FParentBiDiMode && FParent) {
         SetBiDiMode(FParent->FBiDiMode);
@@ -1432,6 +1442,14 @@ void TWinControl::WndProc(TMessage& M) {
       NotifyControls(CM_PARENTFONTCHANGED);
       return;
     case CM_SHOWHINTCHANGED: NotifyControls(CM_PARENTSHOWHINTCHANGED); return;
+    case CM_CURSORCHANGED: {
+      // The pointer changes now when it is over this control (not over a
+      // child) and no one holds the mouse, not at the next move.
+      win::POINT P;
+      if (FHandle && !win::GetCapture() && win::GetCursorPos(&P) && FindDragTarget(P, false) == this)
+        Perform(WM_SETCURSOR, win::WPARAM(FHandle), win::MAKELPARAM(win::HTCLIENT, win::WM_MOUSEMOVE));
+      return;
+    }
     case CM_BIDIMODECHANGED:
       Invalidate();
       NotifyControls(CM_PARENTBIDIMODECHANGED);

@@ -714,13 +714,7 @@ void TRiDuzeCustomHtmlLabel::MouseMove(vcl::TShiftState Shift, int X, int Y) {
   const int32_t index = LinkIndexAt(m.Canvas(), FLayoutRect, Caption(), X, Y, FSuperSubScriptRatio, link);
   const bool hovered = index > 0;
   const vcl::TCursor cursor = hovered ? vcl::crHandPoint : vcl::crDefault;
-  if (cursor != Cursor()) {
-    SetCursor(cursor);
-    // The pointer changes now, not at the next move.
-    if (HandleAllocated())
-      win::SendMessage(Handle(), win::WM_SETCURSOR, win::WPARAM(Handle()),
-                       win::MAKELPARAM(win::HTCLIENT, win::WM_MOUSEMOVE));
-  }
+  if (cursor != Cursor()) SetCursor(cursor);  // the pointer changes now, not at the next move
   // Two links may share a target: the one drawn hot is told by its number.
   if (hovered != FHyperlinkHovered || link != FOldLinkName || index != FHoverIndex) {
     FHyperlinkHovered = hovered;

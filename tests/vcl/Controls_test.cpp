@@ -372,6 +372,14 @@ TEST_F(VclControls, DoubleClicksAndCursors) {
   D->Pump();
   EXPECT_EQ(D->CurrentCursor(), vcl::CursorHandle(vcl::crHourGlass));
   vcl::SetGlobalCursor(vcl::crDefault);
+  // A new cursor of the control under the mouse shows without a move;
+  // the parent's new cursor does not, while the pointer is over the child.
+  D->MouseMove(120, 120);
+  D->Pump();
+  box->SetCursor(vcl::crIBeam);
+  EXPECT_EQ(D->CurrentCursor(), vcl::CursorHandle(vcl::crIBeam));
+  Root->SetCursor(vcl::crSizeAll);
+  EXPECT_EQ(D->CurrentCursor(), vcl::CursorHandle(vcl::crIBeam));
 }
 
 TEST_F(VclControls, ControlListMessagesAndDeletion) {
