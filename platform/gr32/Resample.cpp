@@ -25,6 +25,7 @@ struct TScratch {
   std::vector<int32_t> Ints[4];
   std::vector<uint32_t> Sums;
   std::vector<uint64_t> Sums64;
+  std::vector<float> Weights;
 };
 thread_local TScratch gScratch;
 
@@ -126,6 +127,9 @@ struct TLinearRow {
   int32_t SrcY = -1;   // the source row held, -1 for none
   uint64_t* H = nullptr;  // per destination column, see above
   uint32_t* U = nullptr;  // shared alpha, or kNonUniform
+  uint32_t Flat = kNonUniform;  // the alpha all of U holds, if one (AVX2 only)
+  float* F = nullptr;     // AVX2: the weighted filter's row sums, computed on demand
+  bool HasF = false;
 };
 
 void LinearRow(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, TLinearRow& R) {
@@ -164,7 +168,10 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
   LinearTaps(DstRect.Width(), SrcRect.Width(), Clip.Left - DstRect.Left, N, SrcRect.Left, X0, X1, WX);
   uint64_t* H = Grow(gScratch.Sums64, size_t(N) * 2);
   uint32_t* U = Grow(gScratch.Sums, size_t(N) * 2);
+  float* F = Grow(gScratch.Weights, size_t(N) * 8);
   TLinearRow Rows[2];
+  Rows[0].F = F;
+  Rows[1].F = F + size_t(N) * 4;
   Rows[0].H = H;
   Rows[1].H = H + N;
   Rows[0].U = U;
@@ -176,17 +183,18 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
   const bool Copy = C.Op == TRowCombine::Copy;
   // The source row Y in one of the two slots, computing it if needed but
   // never evicting the slot Keep.
-  auto RowFor = [&](int32_t Y, const TLinearRow* Keep) -> const TLinearRow& {
+  auto RowFor = [&](int32_t Y, const TLinearRow* Keep) -> TLinearRow& {
     for (auto& R : Rows)
       if (R.SrcY == Y) return R;
     TLinearRow& R = (&Rows[0] == Keep) ? Rows[1] : Rows[0];
 #if RD_GR32_X86
     if (Avx2)
-      LinearRowAvx2(Src.ScanLine(Y), X0, X1, WX, N, R.H, R.U, kNonUniform);
+      R.Flat = LinearRowAvx2(Src.ScanLine(Y), X0, X1, WX, N, R.H, R.U, kNonUniform);
     else
 #endif
       LinearRow(Src.ScanLine(Y), X0, X1, WX, N, R);
     R.SrcY = Y;
+    R.HasF = false;
     return R;
   };
   TColor32* Scratch = Copy ? nullptr : ScratchRow(1, size_t(N));
@@ -194,14 +202,23 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
     TColor32* Row = Copy ? Dst.PixelPtr(Clip.Left, Y) : Scratch;
     int32_t Y0, Y1, WY;
     LinearTaps(DstRect.Height(), SrcRect.Height(), Y - DstRect.Top, 1, SrcRect.Top, &Y0, &Y1, &WY);
-    const TLinearRow& R0 = RowFor(Y0, nullptr);
-    const TLinearRow& R1 = RowFor(Y1, &R0);
+    TLinearRow& R0 = RowFor(Y0, nullptr);
+    TLinearRow& R1 = RowFor(Y1, &R0);
     const uint64_t W1 = uint64_t(WY), W0 = 256 - W1;
     const TColor32* S0 = Src.ScanLine(Y0);
     const TColor32* S1 = Src.ScanLine(Y1);
     int i = 0;
 #if RD_GR32_X86
-    if (Avx2) i = LinearMixAvx2(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, S0, S1, X0, X1, WX);
+    if (Avx2) {
+      // The weighted filter's sums unless every pixel's taps share one alpha.
+      if (!(R0.Flat < 256 && (W1 == 0 || R1.Flat == R0.Flat)))
+        for (TLinearRow* R : {&R0, &R1})
+          if (!R->HasF) {
+            LinearWeightsAvx2(Src.ScanLine(R->SrcY), X0, X1, WX, N, R->F);
+            R->HasF = true;
+          }
+      i = LinearMixAvx2(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, R0.F, R1.F);
+    }
 #endif
 #if RD_GR32_SSE2
     // Four pixels at a time where each shares one alpha among its taps. Exact: with

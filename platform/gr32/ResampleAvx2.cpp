@@ -5,8 +5,6 @@
 
 #include <immintrin.h>
 
-#include <type_traits>
-
 #include "platform/gr32/detail/SimdSpans.h"
 #include "platform/gr32/detail/TargetPragmas.h"
 
@@ -15,8 +13,9 @@ RD_TARGET_AVX2_BEGIN
 
 namespace gr32::detail {
 
-void LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, uint64_t* H,
-                   uint32_t* U, uint32_t NonUniform) {
+uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
+                       uint64_t* H, uint32_t* U, uint32_t NonUniform) {
+  if (N <= 0) return NonUniform;
   const int* Base = reinterpret_cast<const int*>(S);
   // Each column's weight (one 32-bit lane) over the column's four 16-bit lanes.
   const __m256i SpreadW = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
@@ -24,6 +23,11 @@ void LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, cons
   const __m256i W256 = _mm256_set1_epi16(256);
   const __m128i Zero = _mm_setzero_si128(), NU = _mm_set1_epi32(int32_t(NonUniform));
   const __m128i One = _mm_set1_epi32(1);
+  // Whether every column shares one alpha: U[i] ^ U[0] gathered over the row.
+  const uint32_t First = (S[X0[0]] >> 24) == (S[X1[0]] >> 24) || WX[0] == 0 ? S[X0[0]] >> 24 : NonUniform;
+  const __m128i VFirst = _mm_set1_epi32(int32_t(First));
+  __m128i Diff = _mm_setzero_si128();
+  uint32_t TailDiff = 0;
   int i = 0;
   for (; i + 4 <= N; i += 4) {
     const __m128i I0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(X0 + i));
@@ -49,7 +53,9 @@ void LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, cons
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(H + i), Mix);
     const __m128i A0 = _mm_srli_epi32(P0, 24);
     const __m128i Same = _mm_or_si128(_mm_cmpeq_epi32(A0, _mm_srli_epi32(P1, 24)), _mm_cmpeq_epi32(W, Zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(U + i), _mm_blendv_epi8(NU, A0, Same));
+    const __m128i Shared = _mm_blendv_epi8(NU, A0, Same);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(U + i), Shared);
+    Diff = _mm_or_si128(Diff, _mm_xor_si128(Shared, VFirst));
   }
   for (; i < N; ++i) {
     const TColor32 P0 = S[X0[i]], P1 = S[X1[i]];
@@ -62,74 +68,100 @@ void LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, cons
     H[i] = A * (256 - W) + B * W;
     const uint32_t A0 = P0 >> 24;
     U[i] = (A0 == (P1 >> 24) || W == 0) ? A0 : NonUniform;
+    TailDiff |= U[i] ^ First;
+  }
+  return _mm_testz_si128(Diff, Diff) && TailDiff == 0 ? First : NonUniform;
+}
+
+void LinearWeightsAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, float* F) {
+  const int* Base = reinterpret_cast<const int*>(S);
+  const __m256i Byte = _mm256_set1_epi32(0xFF);
+  const __m256 Full = _mm256_set1_ps(256.0f);
+  int i = 0;
+  for (; i + 8 <= N; i += 8) {
+    const __m256i I0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X0 + i));
+    const __m256i I1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X1 + i));
+    const __m256i P0 = _mm256_i32gather_epi32(Base, I0, 4);
+    const __m256i P1 = _mm256_i32gather_epi32(Base, I1, 4);
+    const __m256 WXf = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(WX + i)));
+    // Every product and sum below is an integer under 2^24: exact.
+    const __m256 V0 = _mm256_mul_ps(_mm256_sub_ps(Full, WXf), _mm256_cvtepi32_ps(_mm256_srli_epi32(P0, 24)));
+    const __m256 V1 = _mm256_mul_ps(WXf, _mm256_cvtepi32_ps(_mm256_srli_epi32(P1, 24)));
+    _mm256_storeu_ps(F + i, _mm256_add_ps(V0, V1));
+    auto Channel = [&](int Sh, float* Plane) {
+      const __m256 C0 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srl_epi32(P0, _mm_cvtsi32_si128(Sh)), Byte));
+      const __m256 C1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srl_epi32(P1, _mm_cvtsi32_si128(Sh)), Byte));
+      _mm256_storeu_ps(Plane + i, _mm256_add_ps(_mm256_mul_ps(V0, C0), _mm256_mul_ps(V1, C1)));
+    };
+    Channel(16, F + N);
+    Channel(8, F + 2 * N);
+    Channel(0, F + 3 * N);
+  }
+  for (; i < N; ++i) {
+    const TColor32 P0 = S[X0[i]], P1 = S[X1[i]];
+    const uint32_t V0 = uint32_t(256 - WX[i]) * (P0 >> 24), V1 = uint32_t(WX[i]) * (P1 >> 24);
+    F[i] = float(V0 + V1);
+    for (int k = 1; k <= 3; ++k) {
+      const int Sh = 24 - 8 * k;
+      F[k * N + i] = float(V0 * ((P0 >> Sh) & 0xFFu) + V1 * ((P1 >> Sh) & 0xFFu));
+    }
   }
 }
 
 namespace {
 
-// Bilinear's alpha-weighted branch (BlendCore.h) in eight lanes, taps
-// P00, P01 (first row) and P10, P11, WX per lane, WY shared: the same
-// integer sums. Each channel is the rounded quotient q = round(C / A),
-// halves up, with C = sum(w*a*c) < 2^32 and A = sum(w*a) < 2^24, which is
-// what the scalar's double-precision steps give (see there). Here q is
-// estimated in single precision through the approximate reciprocal (off by
-// at most one: relative error under 4e-4 on q <= 255), then corrected
-// exactly: with D = C - q*A, q is right when -A <= 2D < A. D is small
-// (|D| < 2A), so computing it modulo 2^32 gives its exact value. Lanes
-// whose taps are all transparent give 0.
-inline __m256i BilinearWeighted8(__m256i P00, __m256i P01, __m256i P10, __m256i P11, __m256i WX, uint32_t WY) {
-  const __m256i Byte = _mm256_set1_epi32(0xFF);
-  const __m256i VWY = _mm256_set1_epi32(int32_t(WY)), VIY = _mm256_set1_epi32(int32_t(256 - WY));
-  const __m256i IX = _mm256_sub_epi32(_mm256_set1_epi32(256), WX);
-  const __m256i W11 = _mm256_mullo_epi32(WX, VWY);
-  const __m256i W10 = _mm256_mullo_epi32(IX, VWY);
-  const __m256i W01 = _mm256_mullo_epi32(WX, VIY);
-  const __m256i W00 = _mm256_sub_epi32(_mm256_set1_epi32(65536), _mm256_add_epi32(_mm256_add_epi32(W11, W10), W01));
-  const __m256i V00 = _mm256_mullo_epi32(W00, _mm256_srli_epi32(P00, 24));
-  const __m256i V01 = _mm256_mullo_epi32(W01, _mm256_srli_epi32(P01, 24));
-  const __m256i V10 = _mm256_mullo_epi32(W10, _mm256_srli_epi32(P10, 24));
-  const __m256i V11 = _mm256_mullo_epi32(W11, _mm256_srli_epi32(P11, 24));
-  const __m256i A = _mm256_add_epi32(_mm256_add_epi32(V00, V01), _mm256_add_epi32(V10, V11));
+// Bilinear's alpha-weighted branch (BlendCore.h) in eight lanes, from the
+// two rows' horizontal sums (LinearWeightsAvx2) with the row weights W0, W1
+// (W0 + W1 = 256). With A = W0*RA0 + W1*RA1 (exact in single precision:
+// every term is an integer under 2^24) and C = W0*R0 + W1*R1 (< 2^32, not
+// exact), each channel is q = round(C / A), halves up. The estimate from
+// the approximate reciprocal is off by at most one (relative error under
+// 4e-4 on q <= 255), and is corrected exactly: D = C - q*A
+// = W0*E0 + W1*E1 with E = R - q*RA, which single precision gives exactly
+// (q*RA and R are integers under 2^24), and 256*E0 + W1*(E1 - E0) in
+// 32-bit integers modulo 2^32 is D itself because |D| < 2A. q is right
+// when -A <= 2D < A. Lanes whose taps are all transparent give 0.
+inline __m256i BilinearWeighted8(const float* F0, const float* F1, int N, int i, __m256 VW0, __m256 VW1,
+                                 __m256i VW1i) {
+  const __m256 RA0 = _mm256_loadu_ps(F0 + i), RA1 = _mm256_loadu_ps(F1 + i);
+  const __m256 Af = _mm256_add_ps(_mm256_mul_ps(VW0, RA0), _mm256_mul_ps(VW1, RA1));
+  const __m256i A = _mm256_cvtps_epi32(Af);
   const __m256i Clear = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
-  // 2 / A: C is converted halved (C >> 1 fits the signed range).
-  const __m256 Rcp2 = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(A)), _mm256_set1_ps(2.0f));
+  const __m256 Rcp = _mm256_rcp_ps(Af);
   const __m256 Half = _mm256_set1_ps(0.5f);
   const __m256i AMinus1 = _mm256_sub_epi32(A, _mm256_set1_epi32(1));
   const __m256i NegA = _mm256_sub_epi32(_mm256_setzero_si256(), A);
-  auto Channel = [&](auto ShC) {
-    constexpr int Sh = decltype(ShC)::value;
-    auto Ch = [&](__m256i P) { return _mm256_and_si256(_mm256_srli_epi32(P, Sh), Byte); };
-    const __m256i C = _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(Ch(P00), V00), _mm256_mullo_epi32(Ch(P01), V01)),
-                                       _mm256_add_epi32(_mm256_mullo_epi32(Ch(P10), V10), _mm256_mullo_epi32(Ch(P11), V11)));
-    __m256i Q = _mm256_cvttps_epi32(
-        _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(C, 1)), Rcp2), Half));
-    const __m256i D = _mm256_sub_epi32(C, _mm256_mullo_epi32(Q, A));
+  auto Channel = [&](int k) {
+    const __m256 R0 = _mm256_loadu_ps(F0 + k * N + i), R1 = _mm256_loadu_ps(F1 + k * N + i);
+    const __m256 C = _mm256_add_ps(_mm256_mul_ps(VW0, R0), _mm256_mul_ps(VW1, R1));
+    const __m256 Qf = _mm256_floor_ps(_mm256_add_ps(_mm256_mul_ps(C, Rcp), Half));
+    const __m256i E0 = _mm256_cvtps_epi32(_mm256_sub_ps(R0, _mm256_mul_ps(Qf, RA0)));
+    const __m256i E1 = _mm256_cvtps_epi32(_mm256_sub_ps(R1, _mm256_mul_ps(Qf, RA1)));
+    const __m256i D = _mm256_add_epi32(_mm256_slli_epi32(E0, 8), _mm256_mullo_epi32(VW1i, _mm256_sub_epi32(E1, E0)));
     const __m256i D2 = _mm256_add_epi32(D, D);
     const __m256i TooSmall = _mm256_cmpgt_epi32(D2, AMinus1);  // 2D >= A
     const __m256i TooLarge = _mm256_cmpgt_epi32(NegA, D2);     // 2D < -A
-    Q = _mm256_add_epi32(_mm256_sub_epi32(Q, TooSmall), TooLarge);
-    return _mm256_slli_epi32(Q, Sh);
+    return _mm256_add_epi32(_mm256_sub_epi32(_mm256_cvttps_epi32(Qf), TooSmall), TooLarge);
   };
   const __m256i R = _mm256_or_si256(
       _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(A, _mm256_set1_epi32(32768)), 16), 24),
-                      Channel(std::integral_constant<int, 16>{})),
-      _mm256_or_si256(Channel(std::integral_constant<int, 8>{}), Channel(std::integral_constant<int, 0>{})));
+                      _mm256_slli_epi32(Channel(1), 16)),
+      _mm256_or_si256(_mm256_slli_epi32(Channel(2), 8), Channel(3)));
   return _mm256_andnot_si256(Clear, R);
 }
 
 }  // namespace
 
 int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
-                  uint32_t W1, int N, TColor32* Out, const TColor32* S0, const TColor32* S1, const int32_t* X0,
-                  const int32_t* X1, const int32_t* WX) {
+                  uint32_t W1, int N, TColor32* Out, const float* F0, const float* F1) {
   // Exact: with H = 256*hi + lo, (H0*W0 + H1*W1 + 32768) >> 16 equals
   // (P + (Q >> 8) + 128) >> 8 for P = hi0*W0 + hi1*W1, Q = lo0*W0 + lo1*W1,
   // and every term stays within 16 bits (see Resample.cpp).
   const __m256i VW0 = _mm256_set1_epi16(int16_t(W0)), VW1 = _mm256_set1_epi16(int16_t(W1));
   const __m256i Lo8 = _mm256_set1_epi16(0xFF), C128 = _mm256_set1_epi16(128);
   const __m256i Limit = _mm256_set1_epi32(256);
-  const int* B0 = reinterpret_cast<const int*>(S0);
-  const int* B1 = reinterpret_cast<const int*>(S1);
+  const __m256 FW0 = _mm256_set1_ps(float(W0)), FW1 = _mm256_set1_ps(float(W1));
+  const __m256i IW1 = _mm256_set1_epi32(int32_t(W1));
   auto Mix = [&](__m256i A, __m256i B) {
     const __m256i P = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(A, 8), VW0),
                                        _mm256_mullo_epi16(_mm256_srli_epi16(B, 8), VW1));
@@ -142,6 +174,12 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
     const __m256i A = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(U0 + i));
     __m256i Ok = _mm256_cmpgt_epi32(Limit, A);
     if (W1 != 0) Ok = _mm256_and_si256(Ok, _mm256_cmpeq_epi32(A, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(U1 + i))));
+    const int OkBits = _mm256_movemask_epi8(Ok);
+    if (OkBits == 0) {
+      // Every pixel's taps differ in alpha.
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), BilinearWeighted8(F0, F1, N, i, FW0, FW1, IW1));
+      continue;
+    }
     const __m256i* P0 = reinterpret_cast<const __m256i*>(H0 + i);
     const __m256i* P1 = reinterpret_cast<const __m256i*>(H1 + i);
     const __m256i Lo = Mix(_mm256_loadu_si256(P0), _mm256_loadu_si256(P1));
@@ -151,36 +189,9 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
     // Where all taps are transparent the result is transparent black.
     const __m256i Clear = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
     __m256i R = _mm256_andnot_si256(Clear, Packed);
-    if (_mm256_movemask_epi8(Ok) != -1) {
-      // Some pixel's taps differ in alpha: the weighted filter for the
-      // group, kept where needed.
-      const __m256i I0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X0 + i));
-      const __m256i I1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X1 + i));
-      const __m256i WXi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(WX + i));
-      __m256i T00, T01, T10, T11;
-      if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_sub_epi32(I1, I0), _mm256_set1_epi32(1))) == -1) {
-        // Neighbouring taps (everywhere but at the clamped edges): one
-        // 8-byte load per pixel and row holds both.
-        auto Pairs = [&](const TColor32* S, __m256i& First, __m256i& Second) {
-          auto Two = [&](int k) {
-            return _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i + k])),
-                                      _mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i + k + 1])));
-          };
-          const __m256i Q0 = _mm256_setr_m128i(Two(0), Two(4)), Q1 = _mm256_setr_m128i(Two(2), Two(6));
-          First = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(Q0), _mm256_castsi256_ps(Q1), _MM_SHUFFLE(2, 0, 2, 0)));
-          Second = _mm256_castps_si256(_mm256_shuffle_ps(_mm256_castsi256_ps(Q0), _mm256_castsi256_ps(Q1), _MM_SHUFFLE(3, 1, 3, 1)));
-        };
-        Pairs(S0, T00, T01);
-        Pairs(S1, T10, T11);
-      } else {
-        T00 = _mm256_i32gather_epi32(B0, I0, 4);
-        T01 = _mm256_i32gather_epi32(B0, I1, 4);
-        T10 = _mm256_i32gather_epi32(B1, I0, 4);
-        T11 = _mm256_i32gather_epi32(B1, I1, 4);
-      }
-      const __m256i Weighted = BilinearWeighted8(T00, T01, T10, T11, WXi, W1);
-      R = _mm256_blendv_epi8(Weighted, R, Ok);
-    }
+    // Some pixel's taps differ in alpha: the weighted filter for the group,
+    // kept where needed.
+    if (OkBits != -1) R = _mm256_blendv_epi8(BilinearWeighted8(F0, F1, N, i, FW0, FW1, IW1), R, Ok);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), R);
   }
   return i;
