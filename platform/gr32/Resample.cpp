@@ -181,6 +181,7 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
   // Copying writes straight into the target; otherwise a finished row is
   // combined into it.
   const bool Copy = C.Op == TRowCombine::Copy;
+  bool WantF = false;
   // The source row Y in one of the two slots, computing it if needed but
   // never evicting the slot Keep.
   auto RowFor = [&](int32_t Y, const TLinearRow* Keep) -> TLinearRow& {
@@ -188,13 +189,16 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
       if (R.SrcY == Y) return R;
     TLinearRow& R = (&Rows[0] == Keep) ? Rows[1] : Rows[0];
 #if RD_GR32_X86
-    if (Avx2)
-      R.Flat = LinearRowAvx2(Src.ScanLine(Y), X0, X1, WX, N, R.H, R.U, kNonUniform);
-    else
+    if (Avx2) {
+      // The weighted filter's sums come with the row (one load of the
+      // taps) while rows keep needing them.
+      R.Flat = LinearRowAvx2(Src.ScanLine(Y), X0, X1, WX, N, R.H, R.U, kNonUniform, WantF ? R.F : nullptr);
+      R.HasF = WantF;
+      WantF = R.Flat >= 256;
+    } else
 #endif
       LinearRow(Src.ScanLine(Y), X0, X1, WX, N, R);
     R.SrcY = Y;
-    R.HasF = false;
     return R;
   };
   TColor32* Scratch = Copy ? nullptr : ScratchRow(1, size_t(N));
@@ -216,6 +220,7 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
           if (!R->HasF) {
             LinearWeightsAvx2(Src.ScanLine(R->SrcY), X0, X1, WX, N, R->F);
             R->HasF = true;
+            WantF = true;
           }
       i = LinearMixAvx2(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, R0.F, R1.F);
     }

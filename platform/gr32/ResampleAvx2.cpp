@@ -13,40 +13,72 @@ RD_TARGET_AVX2_BEGIN
 
 namespace gr32::detail {
 
+namespace {
+
+// The taps of columns i..i+3: P0 = S[X0[.]], P1 = S[X1[.]].
+inline void Taps4(const TColor32* S, const int32_t* X0, const int32_t* X1, int i, __m128i& P0, __m128i& P1) {
+  const __m128i I0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(X0 + i));
+  const __m128i I1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(X1 + i));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_sub_epi32(I1, I0), _mm_set1_epi32(1))) == 0xFFFF) {
+    // Neighbouring taps (everywhere but at the clamped edges): one 8-byte
+    // load per column holds both, cheaper than two gathers.
+    const __m128i Q0 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i])),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i + 1])));
+    const __m128i Q1 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i + 2])),
+                                          _mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i + 3])));
+    P0 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(Q0), _mm_castsi128_ps(Q1), _MM_SHUFFLE(2, 0, 2, 0)));
+    P1 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(Q0), _mm_castsi128_ps(Q1), _MM_SHUFFLE(3, 1, 3, 1)));
+  } else {
+    const int* Base = reinterpret_cast<const int*>(S);
+    P0 = _mm_i32gather_epi32(Base, I0, 4);
+    P1 = _mm_i32gather_epi32(Base, I1, 4);
+  }
+}
+
+// The weighted filter's row sums (see LinearWeightsAvx2) of columns i..i+7.
+// Every product and sum is an integer under 2^24: exact.
+inline void Weights8(__m256i P0, __m256i P1, const int32_t* WX, int N, int i, float* F) {
+  const __m256i Byte = _mm256_set1_epi32(0xFF);
+  const __m256 WXf = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(WX + i)));
+  const __m256 V0 = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(256.0f), WXf), _mm256_cvtepi32_ps(_mm256_srli_epi32(P0, 24)));
+  const __m256 V1 = _mm256_mul_ps(WXf, _mm256_cvtepi32_ps(_mm256_srli_epi32(P1, 24)));
+  _mm256_storeu_ps(F + i, _mm256_add_ps(V0, V1));
+  auto Channel = [&](__m256i C0, __m256i C1, float* Plane) {
+    _mm256_storeu_ps(Plane + i, _mm256_add_ps(_mm256_mul_ps(V0, _mm256_cvtepi32_ps(_mm256_and_si256(C0, Byte))),
+                                              _mm256_mul_ps(V1, _mm256_cvtepi32_ps(_mm256_and_si256(C1, Byte)))));
+  };
+  Channel(_mm256_srli_epi32(P0, 16), _mm256_srli_epi32(P1, 16), F + N);
+  Channel(_mm256_srli_epi32(P0, 8), _mm256_srli_epi32(P1, 8), F + 2 * N);
+  Channel(P0, P1, F + 3 * N);
+}
+
+inline void Weights1(TColor32 P0, TColor32 P1, uint32_t W, int N, int i, float* F) {
+  const uint32_t V0 = (256 - W) * (P0 >> 24), V1 = W * (P1 >> 24);
+  F[i] = float(V0 + V1);
+  for (int k = 1; k <= 3; ++k) {
+    const int Sh = 24 - 8 * k;
+    F[k * N + i] = float(V0 * ((P0 >> Sh) & 0xFFu) + V1 * ((P1 >> Sh) & 0xFFu));
+  }
+}
+
+}  // namespace
+
 uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                       uint64_t* H, uint32_t* U, uint32_t NonUniform) {
+                       uint64_t* H, uint32_t* U, uint32_t NonUniform, float* F) {
   if (N <= 0) return NonUniform;
-  const int* Base = reinterpret_cast<const int*>(S);
   // Each column's weight (one 32-bit lane) over the column's four 16-bit lanes.
   const __m256i SpreadW = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
                                            8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
   const __m256i W256 = _mm256_set1_epi16(256);
   const __m128i Zero = _mm_setzero_si128(), NU = _mm_set1_epi32(int32_t(NonUniform));
-  const __m128i One = _mm_set1_epi32(1);
   // Whether every column shares one alpha: U[i] ^ U[0] gathered over the row.
   const uint32_t First = (S[X0[0]] >> 24) == (S[X1[0]] >> 24) || WX[0] == 0 ? S[X0[0]] >> 24 : NonUniform;
   const __m128i VFirst = _mm_set1_epi32(int32_t(First));
   __m128i Diff = _mm_setzero_si128();
   uint32_t TailDiff = 0;
-  int i = 0;
-  for (; i + 4 <= N; i += 4) {
-    const __m128i I0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(X0 + i));
-    const __m128i I1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(X1 + i));
+  auto Quad = [&](int i, __m128i& P0, __m128i& P1) {
+    Taps4(S, X0, X1, i, P0, P1);
     const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i*>(WX + i));
-    __m128i P0, P1;
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_sub_epi32(I1, I0), One)) == 0xFFFF) {
-      // Neighbouring taps (everywhere but at the clamped edges): one 8-byte
-      // load per column holds both, cheaper than two gathers.
-      const __m128i Q0 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i])),
-                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i + 1])));
-      const __m128i Q1 = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i + 2])),
-                                            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(S + X0[i + 3])));
-      P0 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(Q0), _mm_castsi128_ps(Q1), _MM_SHUFFLE(2, 0, 2, 0)));
-      P1 = _mm_castps_si128(_mm_shuffle_ps(_mm_castsi128_ps(Q0), _mm_castsi128_ps(Q1), _MM_SHUFFLE(3, 1, 3, 1)));
-    } else {
-      P0 = _mm_i32gather_epi32(Base, I0, 4);
-      P1 = _mm_i32gather_epi32(Base, I1, 4);
-    }
     const __m256i W16 = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(W), SpreadW);
     const __m256i Mix = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(P0), _mm256_sub_epi16(W256, W16)),
                                          _mm256_mullo_epi16(_mm256_cvtepu8_epi16(P1), W16));
@@ -56,6 +88,13 @@ uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, 
     const __m128i Shared = _mm_blendv_epi8(NU, A0, Same);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(U + i), Shared);
     Diff = _mm_or_si128(Diff, _mm_xor_si128(Shared, VFirst));
+  };
+  int i = 0;
+  for (; i + 8 <= N; i += 8) {
+    __m128i A0, A1, B0, B1;
+    Quad(i, A0, A1);
+    Quad(i + 4, B0, B1);
+    if (F) Weights8(_mm256_setr_m128i(A0, B0), _mm256_setr_m128i(A1, B1), WX, N, i, F);
   }
   for (; i < N; ++i) {
     const TColor32 P0 = S[X0[i]], P1 = S[X1[i]];
@@ -69,43 +108,20 @@ uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, 
     const uint32_t A0 = P0 >> 24;
     U[i] = (A0 == (P1 >> 24) || W == 0) ? A0 : NonUniform;
     TailDiff |= U[i] ^ First;
+    if (F) Weights1(P0, P1, uint32_t(W), N, i, F);
   }
   return _mm_testz_si128(Diff, Diff) && TailDiff == 0 ? First : NonUniform;
 }
 
 void LinearWeightsAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, float* F) {
-  const int* Base = reinterpret_cast<const int*>(S);
-  const __m256i Byte = _mm256_set1_epi32(0xFF);
-  const __m256 Full = _mm256_set1_ps(256.0f);
   int i = 0;
   for (; i + 8 <= N; i += 8) {
-    const __m256i I0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X0 + i));
-    const __m256i I1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(X1 + i));
-    const __m256i P0 = _mm256_i32gather_epi32(Base, I0, 4);
-    const __m256i P1 = _mm256_i32gather_epi32(Base, I1, 4);
-    const __m256 WXf = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(WX + i)));
-    // Every product and sum below is an integer under 2^24: exact.
-    const __m256 V0 = _mm256_mul_ps(_mm256_sub_ps(Full, WXf), _mm256_cvtepi32_ps(_mm256_srli_epi32(P0, 24)));
-    const __m256 V1 = _mm256_mul_ps(WXf, _mm256_cvtepi32_ps(_mm256_srli_epi32(P1, 24)));
-    _mm256_storeu_ps(F + i, _mm256_add_ps(V0, V1));
-    auto Channel = [&](int Sh, float* Plane) {
-      const __m256 C0 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srl_epi32(P0, _mm_cvtsi32_si128(Sh)), Byte));
-      const __m256 C1 = _mm256_cvtepi32_ps(_mm256_and_si256(_mm256_srl_epi32(P1, _mm_cvtsi32_si128(Sh)), Byte));
-      _mm256_storeu_ps(Plane + i, _mm256_add_ps(_mm256_mul_ps(V0, C0), _mm256_mul_ps(V1, C1)));
-    };
-    Channel(16, F + N);
-    Channel(8, F + 2 * N);
-    Channel(0, F + 3 * N);
+    __m128i A0, A1, B0, B1;
+    Taps4(S, X0, X1, i, A0, A1);
+    Taps4(S, X0, X1, i + 4, B0, B1);
+    Weights8(_mm256_setr_m128i(A0, B0), _mm256_setr_m128i(A1, B1), WX, N, i, F);
   }
-  for (; i < N; ++i) {
-    const TColor32 P0 = S[X0[i]], P1 = S[X1[i]];
-    const uint32_t V0 = uint32_t(256 - WX[i]) * (P0 >> 24), V1 = uint32_t(WX[i]) * (P1 >> 24);
-    F[i] = float(V0 + V1);
-    for (int k = 1; k <= 3; ++k) {
-      const int Sh = 24 - 8 * k;
-      F[k * N + i] = float(V0 * ((P0 >> Sh) & 0xFFu) + V1 * ((P1 >> Sh) & 0xFFu));
-    }
-  }
+  for (; i < N; ++i) Weights1(S[X0[i]], S[X1[i]], uint32_t(WX[i]), N, i, F);
 }
 
 namespace {

@@ -22,10 +22,11 @@ int BlendLineAvx512(const TColor32* Src, TColor32* Dst, int Count, uint8_t Maste
 
 // The horizontal pass of linear stretching (LinearRow in Resample.cpp): per
 // destination column the taps S[X0[i]] and S[X1[i]] mixed with weight WX[i]
-// into H[i], and their shared alpha (or NonUniform) into U[i]. Returns the
-// alpha every column shares, or NonUniform.
+// into H[i], and their shared alpha (or NonUniform) into U[i]; unless F is
+// null, also the sums of LinearWeightsAvx2 into F. Returns the alpha every
+// column shares, or NonUniform.
 uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                       uint64_t* H, uint32_t* U, uint32_t NonUniform);
+                       uint64_t* H, uint32_t* U, uint32_t NonUniform, float* F);
 
 // The same row's alpha-weighted horizontal sums for the weighted filter, in
 // four planes of N floats (each an exact integer): F[i] = (256-WX)*a0 + WX*a1
