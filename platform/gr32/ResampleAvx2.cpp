@@ -37,7 +37,7 @@ inline void Taps4(const TColor32* S, const int32_t* X0, const int32_t* X1, int i
 
 // The weighted filter's row sums (see LinearWeightsAvx2) of columns i..i+7.
 // Every product and sum is an integer under 2^24: exact.
-inline void Weights8(__m256i P0, __m256i P1, const int32_t* WX, int N, int i, float* F) {
+[[gnu::always_inline]] inline void Weights8(__m256i P0, __m256i P1, const int32_t* WX, int N, int i, float* F) {
   const __m256i Byte = _mm256_set1_epi32(0xFF);
   const __m256 WXf = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(WX + i)));
   const __m256 V0 = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(256.0f), WXf), _mm256_cvtepi32_ps(_mm256_srli_epi32(P0, 24)));
