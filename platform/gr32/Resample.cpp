@@ -25,7 +25,7 @@ struct TScratch {
   std::vector<int32_t> Ints[4];
   std::vector<uint32_t> Sums;
   std::vector<uint64_t> Sums64;
-  std::vector<float> Weights;
+  std::vector<int32_t> Weights;
 };
 thread_local TScratch gScratch;
 
@@ -128,7 +128,7 @@ struct TLinearRow {
   uint64_t* H = nullptr;  // per destination column, see above
   uint32_t* U = nullptr;  // shared alpha, or kNonUniform
   uint32_t Flat = kNonUniform;  // the alpha all of U holds, if one (AVX2 only)
-  float* F = nullptr;     // AVX2: the weighted filter's row sums, computed on demand
+  int32_t* F = nullptr;   // AVX2: the weighted filter's row sums, computed on demand
   bool HasF = false;
 };
 
@@ -168,7 +168,7 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
   LinearTaps(DstRect.Width(), SrcRect.Width(), Clip.Left - DstRect.Left, N, SrcRect.Left, X0, X1, WX);
   uint64_t* H = Grow(gScratch.Sums64, size_t(N) * 2);
   uint32_t* U = Grow(gScratch.Sums, size_t(N) * 2);
-  float* F = Grow(gScratch.Weights, size_t(N) * 8);
+  int32_t* F = Grow(gScratch.Weights, size_t(N) * 8);
   TLinearRow Rows[2];
   Rows[0].F = F;
   Rows[1].F = F + size_t(N) * 4;

@@ -37,34 +37,37 @@ inline void Taps4(const TColor32* S, const int32_t* X0, const int32_t* X1, int i
 
 // The weighted filter's row sums (see LinearWeightsAvx2) of columns i..i+7.
 // Every product and sum is an integer under 2^24: exact.
-[[gnu::always_inline]] inline void Weights8(__m256i P0, __m256i P1, const int32_t* WX, int N, int i, float* F) {
+[[gnu::always_inline]] inline void Weights8(__m256i P0, __m256i P1, const int32_t* WX, int N, int i, int32_t* F) {
   const __m256i Byte = _mm256_set1_epi32(0xFF);
   const __m256 WXf = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(WX + i)));
   const __m256 V0 = _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(256.0f), WXf), _mm256_cvtepi32_ps(_mm256_srli_epi32(P0, 24)));
   const __m256 V1 = _mm256_mul_ps(WXf, _mm256_cvtepi32_ps(_mm256_srli_epi32(P1, 24)));
-  _mm256_storeu_ps(F + i, _mm256_add_ps(V0, V1));
-  auto Channel = [&](__m256i C0, __m256i C1, float* Plane) {
-    _mm256_storeu_ps(Plane + i, _mm256_add_ps(_mm256_mul_ps(V0, _mm256_cvtepi32_ps(_mm256_and_si256(C0, Byte))),
-                                              _mm256_mul_ps(V1, _mm256_cvtepi32_ps(_mm256_and_si256(C1, Byte)))));
+  auto Store = [&](int32_t* Plane, __m256 V) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Plane + i), _mm256_cvtps_epi32(V));
+  };
+  Store(F, _mm256_add_ps(V0, V1));
+  auto Channel = [&](__m256i C0, __m256i C1, int32_t* Plane) {
+    Store(Plane, _mm256_add_ps(_mm256_mul_ps(V0, _mm256_cvtepi32_ps(_mm256_and_si256(C0, Byte))),
+                               _mm256_mul_ps(V1, _mm256_cvtepi32_ps(_mm256_and_si256(C1, Byte)))));
   };
   Channel(_mm256_srli_epi32(P0, 16), _mm256_srli_epi32(P1, 16), F + N);
   Channel(_mm256_srli_epi32(P0, 8), _mm256_srli_epi32(P1, 8), F + 2 * N);
   Channel(P0, P1, F + 3 * N);
 }
 
-inline void Weights1(TColor32 P0, TColor32 P1, uint32_t W, int N, int i, float* F) {
+inline void Weights1(TColor32 P0, TColor32 P1, uint32_t W, int N, int i, int32_t* F) {
   const uint32_t V0 = (256 - W) * (P0 >> 24), V1 = W * (P1 >> 24);
-  F[i] = float(V0 + V1);
+  F[i] = int32_t(V0 + V1);
   for (int k = 1; k <= 3; ++k) {
     const int Sh = 24 - 8 * k;
-    F[k * N + i] = float(V0 * ((P0 >> Sh) & 0xFFu) + V1 * ((P1 >> Sh) & 0xFFu));
+    F[k * N + i] = int32_t(V0 * ((P0 >> Sh) & 0xFFu) + V1 * ((P1 >> Sh) & 0xFFu));
   }
 }
 
 }  // namespace
 
 uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                       uint64_t* H, uint32_t* U, uint32_t NonUniform, float* F) {
+                       uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F) {
   if (N <= 0) return NonUniform;
   // Each column's weight (one 32-bit lane) over the column's four 16-bit lanes.
   const __m256i SpreadW = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
@@ -113,7 +116,8 @@ uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, 
   return _mm_testz_si128(Diff, Diff) && TailDiff == 0 ? First : NonUniform;
 }
 
-void LinearWeightsAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, float* F) {
+void LinearWeightsAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
+                       int32_t* F) {
   int i = 0;
   for (; i + 8 <= N; i += 8) {
     __m128i A0, A1, B0, B1;
@@ -128,36 +132,36 @@ namespace {
 
 // Bilinear's alpha-weighted branch (BlendCore.h) in eight lanes, from the
 // two rows' horizontal sums (LinearWeightsAvx2) with the row weights W0, W1
-// (W0 + W1 = 256). With A = W0*RA0 + W1*RA1 (exact in single precision:
-// every term is an integer under 2^24) and C = W0*R0 + W1*R1 (< 2^32, not
-// exact), each channel is q = round(C / A), halves up. The estimate from
-// the approximate reciprocal is off by at most one (relative error under
-// 4e-4 on q <= 255), and is corrected exactly: D = C - q*A
-// = W0*E0 + W1*E1 with E = R - q*RA, which single precision gives exactly
-// (q*RA and R are integers under 2^24), and 256*E0 + W1*(E1 - E0) in
-// 32-bit integers modulo 2^32 is D itself because |D| < 2A. q is right
-// when -A <= 2D < A. Lanes whose taps are all transparent give 0.
-inline __m256i BilinearWeighted8(const float* F0, const float* F1, int N, int i, __m256 VW0, __m256 VW1,
-                                 __m256i VW1i) {
-  const __m256 RA0 = _mm256_loadu_ps(F0 + i), RA1 = _mm256_loadu_ps(F1 + i);
-  const __m256 Af = _mm256_add_ps(_mm256_mul_ps(VW0, RA0), _mm256_mul_ps(VW1, RA1));
-  const __m256i A = _mm256_cvtps_epi32(Af);
+// (W0 + W1 = 256): A = W0*RA0 + W1*RA1 < 2^24 and per channel
+// C = W0*R0 + W1*R1 < 2^32, both as 256*X0 + W1*(X1 - X0) in 32-bit lanes
+// modulo 2^32. Each channel is q = round(C / A), halves up: estimated in
+// single precision through the approximate reciprocal (off by at most one:
+// relative error under 4e-4 on q <= 255, plus at most 1/A from halving C
+// to convert it), then corrected exactly: with D = C - q*A (small, so
+// exact modulo 2^32), q is right when -A <= 2D < A. Lanes whose taps are
+// all transparent give 0.
+inline __m256i BilinearWeighted8(const int32_t* F0, const int32_t* F1, int N, int i, __m256i VW1) {
+  auto Vertical = [&](int k) {
+    const __m256i X0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(F0 + k * N + i));
+    const __m256i X1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(F1 + k * N + i));
+    return _mm256_add_epi32(_mm256_slli_epi32(X0, 8), _mm256_mullo_epi32(VW1, _mm256_sub_epi32(X1, X0)));
+  };
+  const __m256i A = Vertical(0);
   const __m256i Clear = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
-  const __m256 Rcp = _mm256_rcp_ps(Af);
+  // 2 / A: C is converted halved (C >> 1 fits the signed range).
+  const __m256 Rcp2 = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(A)), _mm256_set1_ps(2.0f));
   const __m256 Half = _mm256_set1_ps(0.5f);
   const __m256i AMinus1 = _mm256_sub_epi32(A, _mm256_set1_epi32(1));
   const __m256i NegA = _mm256_sub_epi32(_mm256_setzero_si256(), A);
   auto Channel = [&](int k) {
-    const __m256 R0 = _mm256_loadu_ps(F0 + k * N + i), R1 = _mm256_loadu_ps(F1 + k * N + i);
-    const __m256 C = _mm256_add_ps(_mm256_mul_ps(VW0, R0), _mm256_mul_ps(VW1, R1));
-    const __m256 Qf = _mm256_floor_ps(_mm256_add_ps(_mm256_mul_ps(C, Rcp), Half));
-    const __m256i E0 = _mm256_cvtps_epi32(_mm256_sub_ps(R0, _mm256_mul_ps(Qf, RA0)));
-    const __m256i E1 = _mm256_cvtps_epi32(_mm256_sub_ps(R1, _mm256_mul_ps(Qf, RA1)));
-    const __m256i D = _mm256_add_epi32(_mm256_slli_epi32(E0, 8), _mm256_mullo_epi32(VW1i, _mm256_sub_epi32(E1, E0)));
+    const __m256i C = Vertical(k);
+    __m256i Q = _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(C, 1)), Rcp2), Half));
+    const __m256i D = _mm256_sub_epi32(C, _mm256_mullo_epi32(Q, A));
     const __m256i D2 = _mm256_add_epi32(D, D);
     const __m256i TooSmall = _mm256_cmpgt_epi32(D2, AMinus1);  // 2D >= A
     const __m256i TooLarge = _mm256_cmpgt_epi32(NegA, D2);     // 2D < -A
-    return _mm256_add_epi32(_mm256_sub_epi32(_mm256_cvttps_epi32(Qf), TooSmall), TooLarge);
+    return _mm256_add_epi32(_mm256_sub_epi32(Q, TooSmall), TooLarge);
   };
   const __m256i R = _mm256_or_si256(
       _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(A, _mm256_set1_epi32(32768)), 16), 24),
@@ -169,14 +173,13 @@ inline __m256i BilinearWeighted8(const float* F0, const float* F1, int N, int i,
 }  // namespace
 
 int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
-                  uint32_t W1, int N, TColor32* Out, const float* F0, const float* F1) {
+                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1) {
   // Exact: with H = 256*hi + lo, (H0*W0 + H1*W1 + 32768) >> 16 equals
   // (P + (Q >> 8) + 128) >> 8 for P = hi0*W0 + hi1*W1, Q = lo0*W0 + lo1*W1,
   // and every term stays within 16 bits (see Resample.cpp).
   const __m256i VW0 = _mm256_set1_epi16(int16_t(W0)), VW1 = _mm256_set1_epi16(int16_t(W1));
   const __m256i Lo8 = _mm256_set1_epi16(0xFF), C128 = _mm256_set1_epi16(128);
   const __m256i Limit = _mm256_set1_epi32(256);
-  const __m256 FW0 = _mm256_set1_ps(float(W0)), FW1 = _mm256_set1_ps(float(W1));
   const __m256i IW1 = _mm256_set1_epi32(int32_t(W1));
   auto Mix = [&](__m256i A, __m256i B) {
     const __m256i P = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(A, 8), VW0),
@@ -193,7 +196,7 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
     const int OkBits = _mm256_movemask_epi8(Ok);
     if (OkBits == 0) {
       // Every pixel's taps differ in alpha.
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), BilinearWeighted8(F0, F1, N, i, FW0, FW1, IW1));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), BilinearWeighted8(F0, F1, N, i, IW1));
       continue;
     }
     const __m256i* P0 = reinterpret_cast<const __m256i*>(H0 + i);
@@ -207,7 +210,7 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
     __m256i R = _mm256_andnot_si256(Clear, Packed);
     // Some pixel's taps differ in alpha: the weighted filter for the group,
     // kept where needed.
-    if (OkBits != -1) R = _mm256_blendv_epi8(BilinearWeighted8(F0, F1, N, i, FW0, FW1, IW1), R, Ok);
+    if (OkBits != -1) R = _mm256_blendv_epi8(BilinearWeighted8(F0, F1, N, i, IW1), R, Ok);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), R);
   }
   return i;

@@ -26,12 +26,13 @@ int BlendLineAvx512(const TColor32* Src, TColor32* Dst, int Count, uint8_t Maste
 // null, also the sums of LinearWeightsAvx2 into F. Returns the alpha every
 // column shares, or NonUniform.
 uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                       uint64_t* H, uint32_t* U, uint32_t NonUniform, float* F);
+                       uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F);
 
 // The same row's alpha-weighted horizontal sums for the weighted filter, in
-// four planes of N floats (each an exact integer): F[i] = (256-WX)*a0 + WX*a1
-// and, for red, green and blue in planes 1 to 3, (256-WX)*a0*c0 + WX*a1*c1.
-void LinearWeightsAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, float* F);
+// four planes of N: F[i] = (256-WX)*a0 + WX*a1 and, for red, green and blue
+// in planes 1 to 3, (256-WX)*a0*c0 + WX*a1*c1 (all below 2^24).
+void LinearWeightsAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
+                       int32_t* F);
 
 // The vertical pass over whole groups of eight: Out[i] from H0[i], H1[i]
 // with weights W0 + W1 = 256 where all taps of a pixel share one alpha
@@ -39,7 +40,7 @@ void LinearWeightsAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, 
 // from the two rows' sums F0, F1 (LinearWeightsAvx2; read only for such
 // pixels). Returns how many leading pixels it wrote (a multiple of eight).
 int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
-                  uint32_t W1, int N, TColor32* Out, const float* F0, const float* F1);
+                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1);
 
 // ShiftByteHSL over whole groups of eight; returns how many pixels it did.
 size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32_t dL);
