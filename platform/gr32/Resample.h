@@ -19,12 +19,15 @@
 //            edges) once per source row, vertical pass eight pixels per
 //            step: opaque 0.15-0.26x (56% horizontal pass, 33% vertical).
 //            A group of eight with a pixel whose taps' alphas differ also
-//            takes the alpha-weighted filter in eight lanes (nineteen
-//            32-bit multiplies, quotients estimated in single precision and
-//            corrected in integers, same bytes as the scalar Bilinear): a
-//            picture with alpha changing every few pixels runs at
-//            0.04-0.064x, 70% of it in that arithmetic (SSE2 still takes
-//            such pixels one at a time).
+//            takes the alpha-weighted filter in eight lanes from per-row
+//            horizontal sums (made in the horizontal pass, only while rows
+//            do not all share one alpha): exact 32-bit vertical sums, the
+//            quotients estimated in single precision and corrected in
+//            integers (seven 32-bit multiplies per group, same bytes as the
+//            scalar Bilinear). A picture with alpha changing every few
+//            pixels runs at 0.07x copied, 0.054x blended; 59% of it in the
+//            vertical pass, 32% in the horizontal pass with its sums (SSE2
+//            still takes such pixels one at a time).
 // Filters weight colours by alpha (as if premultiplied), so transparent
 // pixels lend no colour: Rc = round(sum(w*a*c) / sum(w*a)),
 // Ra = round(sum(w*a) / sum(w)), halves up; where every tap has the same
