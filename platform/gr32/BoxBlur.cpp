@@ -108,24 +108,26 @@ TDiv16 FindDiv16(uint32_t N) {
 }
 
 #if RD_GR32_SSE2
-// Group (2 or 4) rows into one array, column by column: Out[x*Group + k] =
-// Line[k][x]; four columns of four rows are one 4x4 transpose.
+// Group (2, 4 or 8) rows into one array, column by column: Out[x*Group +
+// k] = Line[k][x]; four columns of four rows are one 4x4 transpose.
 void Interleave(TColor32* const* Line, int32_t Group, int32_t W, TColor32* Out) {
   int32_t x = 0;
-  if (Group == 4) {
-    for (; x + 4 <= W; x += 4) {
-      const __m128i R0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[0] + x));
-      const __m128i R1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[1] + x));
-      const __m128i R2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[2] + x));
-      const __m128i R3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[3] + x));
-      const __m128i T0 = _mm_unpacklo_epi32(R0, R1), T1 = _mm_unpackhi_epi32(R0, R1);
-      const __m128i T2 = _mm_unpacklo_epi32(R2, R3), T3 = _mm_unpackhi_epi32(R2, R3);
-      __m128i* O = reinterpret_cast<__m128i*>(Out + size_t(x) * 4);
-      _mm_storeu_si128(O, _mm_unpacklo_epi64(T0, T2));
-      _mm_storeu_si128(O + 1, _mm_unpackhi_epi64(T0, T2));
-      _mm_storeu_si128(O + 2, _mm_unpacklo_epi64(T1, T3));
-      _mm_storeu_si128(O + 3, _mm_unpackhi_epi64(T1, T3));
-    }
+  if (Group == 4 || Group == 8) {
+    for (; x + 4 <= W; x += 4)
+      for (int32_t h = 0; h < Group; h += 4) {
+        const __m128i R0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[h] + x));
+        const __m128i R1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[h + 1] + x));
+        const __m128i R2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[h + 2] + x));
+        const __m128i R3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[h + 3] + x));
+        const __m128i T0 = _mm_unpacklo_epi32(R0, R1), T1 = _mm_unpackhi_epi32(R0, R1);
+        const __m128i T2 = _mm_unpacklo_epi32(R2, R3), T3 = _mm_unpackhi_epi32(R2, R3);
+        TColor32* O = Out + size_t(x) * size_t(Group) + size_t(h);
+        const size_t G = size_t(Group);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(O), _mm_unpacklo_epi64(T0, T2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(O + G), _mm_unpackhi_epi64(T0, T2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(O + 2 * G), _mm_unpacklo_epi64(T1, T3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(O + 3 * G), _mm_unpackhi_epi64(T1, T3));
+      }
   }
   for (; x < W; ++x)
     for (int32_t k = 0; k < Group; ++k) Out[size_t(x) * size_t(Group) + size_t(k)] = Line[k][x];
@@ -134,18 +136,22 @@ void Interleave(TColor32* const* Line, int32_t Group, int32_t W, TColor32* Out) 
 // The inverse of Interleave for the first Rows rows.
 void Deinterleave(const TColor32* In, int32_t Group, int32_t W, TColor32* const* Line, int32_t Rows) {
   int32_t x = 0;
-  if (Group == 4 && Rows == 4) {
-    for (; x + 4 <= W; x += 4) {
-      const __m128i* I = reinterpret_cast<const __m128i*>(In + size_t(x) * 4);
-      const __m128i C0 = _mm_loadu_si128(I), C1 = _mm_loadu_si128(I + 1);
-      const __m128i C2 = _mm_loadu_si128(I + 2), C3 = _mm_loadu_si128(I + 3);
-      const __m128i T0 = _mm_unpacklo_epi32(C0, C1), T1 = _mm_unpackhi_epi32(C0, C1);
-      const __m128i T2 = _mm_unpacklo_epi32(C2, C3), T3 = _mm_unpackhi_epi32(C2, C3);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[0] + x), _mm_unpacklo_epi64(T0, T2));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[1] + x), _mm_unpackhi_epi64(T0, T2));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[2] + x), _mm_unpacklo_epi64(T1, T3));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[3] + x), _mm_unpackhi_epi64(T1, T3));
-    }
+  if ((Group == 4 || Group == 8) && Rows == Group) {
+    const size_t G = size_t(Group);
+    for (; x + 4 <= W; x += 4)
+      for (int32_t h = 0; h < Group; h += 4) {
+        const TColor32* I = In + size_t(x) * G + size_t(h);
+        const __m128i C0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(I));
+        const __m128i C1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(I + G));
+        const __m128i C2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(I + 2 * G));
+        const __m128i C3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(I + 3 * G));
+        const __m128i T0 = _mm_unpacklo_epi32(C0, C1), T1 = _mm_unpackhi_epi32(C0, C1);
+        const __m128i T2 = _mm_unpacklo_epi32(C2, C3), T3 = _mm_unpackhi_epi32(C2, C3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[h] + x), _mm_unpacklo_epi64(T0, T2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[h + 1] + x), _mm_unpackhi_epi64(T0, T2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[h + 2] + x), _mm_unpacklo_epi64(T1, T3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[h + 3] + x), _mm_unpackhi_epi64(T1, T3));
+      }
   }
   for (; x < W; ++x)
     for (int32_t k = 0; k < Rows; ++k) Line[k][x] = In[size_t(x) * size_t(Group) + size_t(k)];
@@ -233,7 +239,7 @@ class TBlurPipeline {
   TBlurPipeline(TColor32* Bits, int32_t W, int32_t H, int64_t R, int32_t RowPasses, int32_t ColumnPasses,
                 const TDiv16& D, TSimdLevel Level, bool Grey)
       : FBits(Bits), FW(W), FH(H), FR(R), FRowPasses(RowPasses), FD(D), FLevel(Level), FGrey(Grey),
-        FGroup(Level >= TSimdLevel::Avx2 ? 4 : 2), FStages(size_t(ColumnPasses) + 1) {
+        FGroup(Level == TSimdLevel::Avx512 ? 8 : Level >= TSimdLevel::Avx2 ? 4 : 2), FStages(size_t(ColumnPasses) + 1) {
     FA.resize(size_t(W) * size_t(FGroup));
     FB.resize(FA.size());
     for (size_t s = 0; s < FStages.size(); ++s) {
@@ -277,8 +283,8 @@ class TBlurPipeline {
   void ProduceRows() {
     TStage& St = FStages[0];
     const int32_t Y0 = St.Produced, N = std::min(FGroup, FH - Y0);
-    TColor32* Line[4];
-    TColor32* Out[4];
+    TColor32* Line[8];
+    TColor32* Out[8];
     for (int32_t k = 0; k < FGroup; ++k) Line[k] = FBits + size_t(std::min(Y0 + k, FH - 1)) * size_t(FW);
     for (int32_t k = 0; k < N; ++k) Out[k] = Row(0, Y0 + k);
     if (FRowPasses <= 0) {
@@ -288,7 +294,9 @@ class TBlurPipeline {
       Interleave(Line, FGroup, FW, FA.data());
       for (int32_t k = 0; k < FRowPasses; ++k) {
 #if RD_GR32_X86
-        if (FGroup == 4)
+        if (FGroup == 8)
+          BoxRowPass8Avx512(FA.data(), FB.data(), FW, FR, FD.M, FD.Shift);
+        else if (FGroup == 4)
           BoxRowPass4Avx2(FA.data(), FB.data(), FW, FR, FD.M, FD.Shift);
         else
 #endif

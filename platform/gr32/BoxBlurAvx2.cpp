@@ -155,6 +155,36 @@ int ColumnStep16(const TColor32* Own, const TColor32* Enter, const TColor32* Lea
 
 }  // namespace
 
+// The row pass of BoxRowPass4Avx2 over eight interleaved rows.
+void BoxRowPass8Avx512(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift) {
+  const __m512i VM = _mm512_set1_epi16(int16_t(M));
+  const __m128i Sh = _mm_cvtsi32_si128(Shift);
+  const __m256i KeepAlpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+  auto Raw = [&](int64_t i) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + 8 * i)); };
+  auto Px = [&](int64_t i) { return _mm512_cvtepu8_epi16(Raw(i < 0 ? 0 : i >= W ? W - 1 : i)); };
+  __m512i S = _mm512_setzero_si512();
+  for (int64_t k = -R; k <= R; ++k) S = _mm512_add_epi16(S, Px(k));
+  auto Emit = [&](int32_t i) {
+    const __m256i Bytes = _mm512_cvtepi16_epi8(_mm512_srl_epi16(_mm512_mulhi_epu16(S, VM), Sh));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst + 8 * size_t(i)), _mm256_blendv_epi8(Bytes, Raw(i), KeepAlpha));
+  };
+  const int64_t MidEnd = int64_t(W) - R - 1;
+  int32_t i = 0;
+  for (; i < W && i < R; ++i) {
+    Emit(i);
+    S = _mm512_add_epi16(S, _mm512_sub_epi16(Px(int64_t(i) + R + 1), Px(int64_t(i) - R)));
+  }
+  for (; i < MidEnd; ++i) {
+    Emit(i);
+    S = _mm512_add_epi16(S, _mm512_sub_epi16(_mm512_cvtepu8_epi16(Raw(int64_t(i) + R + 1)),
+                                             _mm512_cvtepu8_epi16(Raw(int64_t(i) - R))));
+  }
+  for (; i < W; ++i) {
+    Emit(i);
+    S = _mm512_add_epi16(S, _mm512_sub_epi16(Px(int64_t(i) + R + 1), Px(int64_t(i) - R)));
+  }
+}
+
 int BoxColumnStepAvx512(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
                         uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey) {
   return Grey ? ColumnStep16<true>(Own, Enter, Leave, Dst, Sums, Count, M, Shift)

@@ -55,5 +55,7 @@ int BoxColumnStepAvx512(const TColor32* Own, const TColor32* Enter, const TColor
 // interleaved (column i of rows a, b, c, d at Src[4i .. 4i+3]), Dst receives
 // them the same way; W columns, radius R, sums as above.
 void BoxRowPass4Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift);
+// The same over eight rows at once (only when SimdLevel() is Avx512).
+void BoxRowPass8Avx512(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift);
 
 }  // namespace gr32::detail
