@@ -113,7 +113,11 @@ TDiv16 FindDiv16(uint32_t N) {
 void Interleave(TColor32* const* Line, int32_t Group, int32_t W, TColor32* Out) {
   int32_t x = 0;
   if (Group == 4 || Group == 8) {
-    for (; x + 4 <= W; x += 4)
+    for (; x + 4 <= W; x += 4) {
+      // Eight rows are more streams than the hardware prefetcher follows
+      // well: ask for each a few lines ahead.
+      if ((x & 15) == 0 && x + 64 < W)
+        for (int32_t k = 0; k < Group; ++k) _mm_prefetch(reinterpret_cast<const char*>(Line[k] + x + 64), _MM_HINT_T0);
       for (int32_t h = 0; h < Group; h += 4) {
         const __m128i R0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[h] + x));
         const __m128i R1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[h + 1] + x));
@@ -128,6 +132,7 @@ void Interleave(TColor32* const* Line, int32_t Group, int32_t W, TColor32* Out) 
         _mm_storeu_si128(reinterpret_cast<__m128i*>(O + 2 * G), _mm_unpacklo_epi64(T1, T3));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(O + 3 * G), _mm_unpackhi_epi64(T1, T3));
       }
+    }
   }
   for (; x < W; ++x)
     for (int32_t k = 0; k < Group; ++k) Out[size_t(x) * size_t(Group) + size_t(k)] = Line[k][x];
