@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/gr32/SimdLevel.h"
@@ -245,13 +246,14 @@ class TBlurPipeline {
                 const TDiv16& D, TSimdLevel Level, bool Grey)
       : FBits(Bits), FW(W), FH(H), FR(R), FRowPasses(RowPasses), FD(D), FLevel(Level), FGrey(Grey),
         FGroup(Level == TSimdLevel::Avx512 ? 8 : Level >= TSimdLevel::Avx2 ? 4 : 2), FStages(size_t(ColumnPasses) + 1) {
-    FA.resize(size_t(W) * size_t(FGroup));
-    FB.resize(FA.size());
+    // Scratch without zero-filling: every row is written before it is read.
+    FA.reset(new TColor32[size_t(W) * size_t(FGroup)]);
+    FB.reset(new TColor32[size_t(W) * size_t(FGroup)]);
     for (size_t s = 0; s < FStages.size(); ++s) {
       TStage& St = FStages[s];
       if (s + 1 < FStages.size()) {
         St.Slots = int32_t(std::min<int64_t>(2 * R + 2 + (s == 0 ? FGroup : 0), H + FGroup));
-        St.Ring.resize(size_t(St.Slots) * size_t(W));
+        St.Ring.reset(new TColor32[size_t(St.Slots) * size_t(W)]);
       }
       if (s > 0) St.Sums.resize(size_t(W) * 4 + 8);
     }
@@ -264,7 +266,7 @@ class TBlurPipeline {
 
  private:
   struct TStage {
-    std::vector<TColor32> Ring;  // empty for the last stage (it writes the picture)
+    std::unique_ptr<TColor32[]> Ring;  // none for the last stage (it writes the picture)
     std::vector<uint16_t> Sums;  // column passes: four 16-bit lanes per pixel
     int32_t Slots = 0;
     int32_t Produced = 0;
@@ -272,8 +274,8 @@ class TBlurPipeline {
 
   TColor32* Row(int32_t S, int32_t Y) {
     TStage& St = FStages[size_t(S)];
-    if (St.Ring.empty()) return FBits + size_t(Y) * size_t(FW);
-    return St.Ring.data() + size_t(Y % St.Slots) * size_t(FW);
+    if (!St.Ring) return FBits + size_t(Y) * size_t(FW);
+    return St.Ring.get() + size_t(Y % St.Slots) * size_t(FW);
   }
 
   void Ensure(int32_t S, int32_t Y) {
@@ -296,19 +298,19 @@ class TBlurPipeline {
       for (int32_t k = 0; k < N; ++k)
         if (Out[k] != Line[k]) std::memcpy(Out[k], Line[k], size_t(FW) * sizeof(TColor32));
     } else {
-      Interleave(Line, FGroup, FW, FA.data());
+      Interleave(Line, FGroup, FW, FA.get());
       for (int32_t k = 0; k < FRowPasses; ++k) {
 #if RD_GR32_X86
         if (FGroup == 8)
-          BoxRowPass8Avx512(FA.data(), FB.data(), FW, FR, FD.M, FD.Shift);
+          BoxRowPass8Avx512(FA.get(), FB.get(), FW, FR, FD.M, FD.Shift);
         else if (FGroup == 4)
-          BoxRowPass4Avx2(FA.data(), FB.data(), FW, FR, FD.M, FD.Shift);
+          BoxRowPass4Avx2(FA.get(), FB.get(), FW, FR, FD.M, FD.Shift);
         else
 #endif
-          RowPassSse2(FA.data(), FB.data(), FW, FR, FD);
+          RowPassSse2(FA.get(), FB.get(), FW, FR, FD);
         FA.swap(FB);
       }
-      Deinterleave(FA.data(), FGroup, FW, Out, N);
+      Deinterleave(FA.get(), FGroup, FW, Out, N);
     }
     if (FStages.size() == 1 && FGrey)
       for (int32_t k = 0; k < N; ++k) MeanGrey(Out[k], size_t(FW));
@@ -325,9 +327,11 @@ class TBlurPipeline {
       Ensure(S - 1, Clamp(R));
       uint16_t* Sums = St.Sums.data();
       std::memset(Sums, 0, St.Sums.size() * sizeof(uint16_t));
+      // Byte c of a pixel in memory is its lane c (little-endian, as every
+      // target of this path): one flat loop the compiler vectorises.
       auto Add = [&](const TColor32* P, uint32_t K) {
-        for (int32_t x = 0; x < FW; ++x)
-          for (int c = 0; c < 4; ++c) Sums[size_t(x) * 4 + size_t(c)] += uint16_t(K * ((P[x] >> (8 * c)) & 0xFF));
+        const uint8_t* B = reinterpret_cast<const uint8_t*>(P);
+        for (size_t i = 0, N = size_t(FW) * 4; i < N; ++i) Sums[i] = uint16_t(Sums[i] + K * B[i]);
       };
       // R may be far larger than the picture: count each clamped row once.
       Add(Row(S - 1, 0), uint32_t(R % 65536));
@@ -355,7 +359,7 @@ class TBlurPipeline {
   bool FGrey;
   int32_t FGroup;
   std::vector<TStage> FStages;
-  std::vector<TColor32> FA, FB;  // a group of rows, interleaved
+  std::unique_ptr<TColor32[]> FA, FB;  // a group of rows, interleaved
 };
 #endif
 
