@@ -252,7 +252,7 @@ class TBlurPipeline {
     for (size_t s = 0; s < FStages.size(); ++s) {
       TStage& St = FStages[s];
       if (s + 1 < FStages.size()) {
-        St.Slots = int32_t(std::min<int64_t>(2 * R + 2 + (s == 0 ? FGroup : 0), H + FGroup));
+        St.Slots = int32_t(std::min<int64_t>(2 * R + 4 + (s == 0 ? FGroup : 0), H + FGroup));
         St.Ring.reset(new TColor32[size_t(St.Slots) * size_t(W)]);
       }
       if (s > 0) St.Sums.resize(size_t(W) * 4 + 8);
@@ -343,10 +343,30 @@ class TBlurPipeline {
         Add(Row(S - 1, int32_t(k)), 1);
       }
     }
+    const bool Grey = FGrey && S == int32_t(FStages.size()) - 1;
+#if RD_GR32_X86
+    // Two rows per sweep over the sums halve their traffic, which bounds
+    // this step.
+    if (FLevel == TSimdLevel::Avx512 && Y > 0 && Y + 1 < FH) {
+      Ensure(S - 1, Clamp(int64_t(Y) + R + 2));
+      const TColor32 *Own0 = Row(S - 1, Y), *Own1 = Row(S - 1, Y + 1);
+      const TColor32 *In0 = Row(S - 1, Clamp(int64_t(Y) + R + 1)), *In1 = Row(S - 1, Clamp(int64_t(Y) + R + 2));
+      const TColor32 *Out0 = Row(S - 1, Clamp(int64_t(Y) - R)), *Out1 = Row(S - 1, Clamp(int64_t(Y) + 1 - R));
+      TColor32 *Dst0 = Row(S, Y), *Dst1 = Row(S, Y + 1);
+      uint16_t* Sums = St.Sums.data();
+      const int32_t x = BoxColumnStep2Avx512(Own0, Own1, In0, In1, Out0, Out1, Dst0, Dst1, Sums, FW, FD.M, FD.Shift,
+                                             Grey);
+      const size_t o = size_t(x);
+      ColumnStep(Own0 + o, In0 + o, Out0 + o, Dst0 + o, Sums + o * 4, FW - x, FD, FLevel, Grey);
+      ColumnStep(Own1 + o, In1 + o, Out1 + o, Dst1 + o, Sums + o * 4, FW - x, FD, FLevel, Grey);
+      St.Produced += 2;
+      return;
+    }
+#endif
     Ensure(S - 1, Clamp(int64_t(Y) + R + 1));
     TColor32* Dst = Row(S, Y);
     ColumnStep(Row(S - 1, Y), Row(S - 1, Clamp(int64_t(Y) + R + 1)), Row(S - 1, Clamp(int64_t(Y) - R)), Dst,
-               St.Sums.data(), FW, FD, FLevel, FGrey && S == int32_t(FStages.size()) - 1);
+               St.Sums.data(), FW, FD, FLevel, Grey);
     ++St.Produced;
   }
 
