@@ -232,13 +232,14 @@ void ColumnStep(const TColor32* Own, const TColor32* Enter, const TColor32* Leav
 }
 
 // The vector blur as one sweep over the picture. Stage 0 takes rows from
-// the picture in groups (four with AVX2, two with SSE2), runs the row
-// passes on them and keeps the results in a ring; column pass s (1..C)
-// reads the ring of stage s - 1 and writes its own ring, the last one the
-// picture (then the grey step on that row while it is in cache). Each
-// stage produces a row only when the next one asks for it, so a ring holds
-// just the 2R + 2 rows a window spans (plus one group for stage 0) and the
-// picture is read and written once. Writing row y of the picture is safe:
+// the picture in groups (eight with AVX-512, four with AVX2, two with
+// SSE2), runs the row passes on them and keeps the results in a ring;
+// column pass s (1..C) reads the ring of stage s - 1 and writes its own
+// ring, the last one the picture (then the grey step on that row while it
+// is in cache). Each stage produces a row (two with AVX-512) only when the
+// next one asks for it, so a ring holds just the 2R + 2 rows a window spans
+// plus one row of overshoot on either side (plus one group for stage 0)
+// and the picture is read and written once. Writing row y of the picture is safe:
 // stage 0 has read every row up to y + C(R + 1) by then.
 class TBlurPipeline {
  public:
