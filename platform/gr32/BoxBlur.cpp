@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/gr32/SimdLevel.h"
@@ -108,23 +109,30 @@ TDiv16 FindDiv16(uint32_t N) {
 }
 
 #if RD_GR32_SSE2
-// Group (2 or 4) rows into one array, column by column: Out[x*Group + k] =
-// Line[k][x]; four columns of four rows are one 4x4 transpose.
+// Group (2, 4 or 8) rows into one array, column by column: Out[x*Group +
+// k] = Line[k][x]; four columns of four rows are one 4x4 transpose.
 void Interleave(TColor32* const* Line, int32_t Group, int32_t W, TColor32* Out) {
   int32_t x = 0;
-  if (Group == 4) {
+  if (Group == 4 || Group == 8) {
     for (; x + 4 <= W; x += 4) {
-      const __m128i R0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[0] + x));
-      const __m128i R1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[1] + x));
-      const __m128i R2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[2] + x));
-      const __m128i R3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[3] + x));
-      const __m128i T0 = _mm_unpacklo_epi32(R0, R1), T1 = _mm_unpackhi_epi32(R0, R1);
-      const __m128i T2 = _mm_unpacklo_epi32(R2, R3), T3 = _mm_unpackhi_epi32(R2, R3);
-      __m128i* O = reinterpret_cast<__m128i*>(Out + size_t(x) * 4);
-      _mm_storeu_si128(O, _mm_unpacklo_epi64(T0, T2));
-      _mm_storeu_si128(O + 1, _mm_unpackhi_epi64(T0, T2));
-      _mm_storeu_si128(O + 2, _mm_unpacklo_epi64(T1, T3));
-      _mm_storeu_si128(O + 3, _mm_unpackhi_epi64(T1, T3));
+      // Eight rows are more streams than the hardware prefetcher follows
+      // well: ask for each a few lines ahead.
+      if ((x & 15) == 0 && x + 64 < W)
+        for (int32_t k = 0; k < Group; ++k) _mm_prefetch(reinterpret_cast<const char*>(Line[k] + x + 64), _MM_HINT_T0);
+      for (int32_t h = 0; h < Group; h += 4) {
+        const __m128i R0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[h] + x));
+        const __m128i R1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[h + 1] + x));
+        const __m128i R2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[h + 2] + x));
+        const __m128i R3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Line[h + 3] + x));
+        const __m128i T0 = _mm_unpacklo_epi32(R0, R1), T1 = _mm_unpackhi_epi32(R0, R1);
+        const __m128i T2 = _mm_unpacklo_epi32(R2, R3), T3 = _mm_unpackhi_epi32(R2, R3);
+        TColor32* O = Out + size_t(x) * size_t(Group) + size_t(h);
+        const size_t G = size_t(Group);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(O), _mm_unpacklo_epi64(T0, T2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(O + G), _mm_unpackhi_epi64(T0, T2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(O + 2 * G), _mm_unpacklo_epi64(T1, T3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(O + 3 * G), _mm_unpackhi_epi64(T1, T3));
+      }
     }
   }
   for (; x < W; ++x)
@@ -134,18 +142,22 @@ void Interleave(TColor32* const* Line, int32_t Group, int32_t W, TColor32* Out) 
 // The inverse of Interleave for the first Rows rows.
 void Deinterleave(const TColor32* In, int32_t Group, int32_t W, TColor32* const* Line, int32_t Rows) {
   int32_t x = 0;
-  if (Group == 4 && Rows == 4) {
-    for (; x + 4 <= W; x += 4) {
-      const __m128i* I = reinterpret_cast<const __m128i*>(In + size_t(x) * 4);
-      const __m128i C0 = _mm_loadu_si128(I), C1 = _mm_loadu_si128(I + 1);
-      const __m128i C2 = _mm_loadu_si128(I + 2), C3 = _mm_loadu_si128(I + 3);
-      const __m128i T0 = _mm_unpacklo_epi32(C0, C1), T1 = _mm_unpackhi_epi32(C0, C1);
-      const __m128i T2 = _mm_unpacklo_epi32(C2, C3), T3 = _mm_unpackhi_epi32(C2, C3);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[0] + x), _mm_unpacklo_epi64(T0, T2));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[1] + x), _mm_unpackhi_epi64(T0, T2));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[2] + x), _mm_unpacklo_epi64(T1, T3));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[3] + x), _mm_unpackhi_epi64(T1, T3));
-    }
+  if ((Group == 4 || Group == 8) && Rows == Group) {
+    const size_t G = size_t(Group);
+    for (; x + 4 <= W; x += 4)
+      for (int32_t h = 0; h < Group; h += 4) {
+        const TColor32* I = In + size_t(x) * G + size_t(h);
+        const __m128i C0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(I));
+        const __m128i C1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(I + G));
+        const __m128i C2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(I + 2 * G));
+        const __m128i C3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(I + 3 * G));
+        const __m128i T0 = _mm_unpacklo_epi32(C0, C1), T1 = _mm_unpackhi_epi32(C0, C1);
+        const __m128i T2 = _mm_unpacklo_epi32(C2, C3), T3 = _mm_unpackhi_epi32(C2, C3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[h] + x), _mm_unpacklo_epi64(T0, T2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[h + 1] + x), _mm_unpackhi_epi64(T0, T2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[h + 2] + x), _mm_unpacklo_epi64(T1, T3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(Line[h + 3] + x), _mm_unpackhi_epi64(T1, T3));
+      }
   }
   for (; x < W; ++x)
     for (int32_t k = 0; k < Rows; ++k) Line[k][x] = In[size_t(x) * size_t(Group) + size_t(k)];
@@ -220,27 +232,29 @@ void ColumnStep(const TColor32* Own, const TColor32* Enter, const TColor32* Leav
 }
 
 // The vector blur as one sweep over the picture. Stage 0 takes rows from
-// the picture in groups (four with AVX2, two with SSE2), runs the row
-// passes on them and keeps the results in a ring; column pass s (1..C)
-// reads the ring of stage s - 1 and writes its own ring, the last one the
-// picture (then the grey step on that row while it is in cache). Each
-// stage produces a row only when the next one asks for it, so a ring holds
-// just the 2R + 2 rows a window spans (plus one group for stage 0) and the
-// picture is read and written once. Writing row y of the picture is safe:
+// the picture in groups (eight with AVX-512, four with AVX2, two with
+// SSE2), runs the row passes on them and keeps the results in a ring;
+// column pass s (1..C) reads the ring of stage s - 1 and writes its own
+// ring, the last one the picture (then the grey step on that row while it
+// is in cache). Each stage produces a row (two with AVX-512) only when the
+// next one asks for it, so a ring holds just the 2R + 2 rows a window spans
+// plus one row of overshoot on either side (plus one group for stage 0)
+// and the picture is read and written once. Writing row y of the picture is safe:
 // stage 0 has read every row up to y + C(R + 1) by then.
 class TBlurPipeline {
  public:
   TBlurPipeline(TColor32* Bits, int32_t W, int32_t H, int64_t R, int32_t RowPasses, int32_t ColumnPasses,
                 const TDiv16& D, TSimdLevel Level, bool Grey)
       : FBits(Bits), FW(W), FH(H), FR(R), FRowPasses(RowPasses), FD(D), FLevel(Level), FGrey(Grey),
-        FGroup(Level >= TSimdLevel::Avx2 ? 4 : 2), FStages(size_t(ColumnPasses) + 1) {
-    FA.resize(size_t(W) * size_t(FGroup));
-    FB.resize(FA.size());
+        FGroup(Level == TSimdLevel::Avx512 ? 8 : Level >= TSimdLevel::Avx2 ? 4 : 2), FStages(size_t(ColumnPasses) + 1) {
+    // Scratch without zero-filling: every row is written before it is read.
+    FA.reset(new TColor32[size_t(W) * size_t(FGroup)]);
+    FB.reset(new TColor32[size_t(W) * size_t(FGroup)]);
     for (size_t s = 0; s < FStages.size(); ++s) {
       TStage& St = FStages[s];
       if (s + 1 < FStages.size()) {
-        St.Slots = int32_t(std::min<int64_t>(2 * R + 2 + (s == 0 ? FGroup : 0), H + FGroup));
-        St.Ring.resize(size_t(St.Slots) * size_t(W));
+        St.Slots = int32_t(std::min<int64_t>(2 * R + 4 + (s == 0 ? FGroup : 0), H + FGroup));
+        St.Ring.reset(new TColor32[size_t(St.Slots) * size_t(W)]);
       }
       if (s > 0) St.Sums.resize(size_t(W) * 4 + 8);
     }
@@ -253,7 +267,7 @@ class TBlurPipeline {
 
  private:
   struct TStage {
-    std::vector<TColor32> Ring;  // empty for the last stage (it writes the picture)
+    std::unique_ptr<TColor32[]> Ring;  // none for the last stage (it writes the picture)
     std::vector<uint16_t> Sums;  // column passes: four 16-bit lanes per pixel
     int32_t Slots = 0;
     int32_t Produced = 0;
@@ -261,8 +275,8 @@ class TBlurPipeline {
 
   TColor32* Row(int32_t S, int32_t Y) {
     TStage& St = FStages[size_t(S)];
-    if (St.Ring.empty()) return FBits + size_t(Y) * size_t(FW);
-    return St.Ring.data() + size_t(Y % St.Slots) * size_t(FW);
+    if (!St.Ring) return FBits + size_t(Y) * size_t(FW);
+    return St.Ring.get() + size_t(Y % St.Slots) * size_t(FW);
   }
 
   void Ensure(int32_t S, int32_t Y) {
@@ -277,25 +291,27 @@ class TBlurPipeline {
   void ProduceRows() {
     TStage& St = FStages[0];
     const int32_t Y0 = St.Produced, N = std::min(FGroup, FH - Y0);
-    TColor32* Line[4];
-    TColor32* Out[4];
+    TColor32* Line[8];
+    TColor32* Out[8];
     for (int32_t k = 0; k < FGroup; ++k) Line[k] = FBits + size_t(std::min(Y0 + k, FH - 1)) * size_t(FW);
     for (int32_t k = 0; k < N; ++k) Out[k] = Row(0, Y0 + k);
     if (FRowPasses <= 0) {
       for (int32_t k = 0; k < N; ++k)
         if (Out[k] != Line[k]) std::memcpy(Out[k], Line[k], size_t(FW) * sizeof(TColor32));
     } else {
-      Interleave(Line, FGroup, FW, FA.data());
+      Interleave(Line, FGroup, FW, FA.get());
       for (int32_t k = 0; k < FRowPasses; ++k) {
 #if RD_GR32_X86
-        if (FGroup == 4)
-          BoxRowPass4Avx2(FA.data(), FB.data(), FW, FR, FD.M, FD.Shift);
+        if (FGroup == 8)
+          BoxRowPass8Avx512(FA.get(), FB.get(), FW, FR, FD.M, FD.Shift);
+        else if (FGroup == 4)
+          BoxRowPass4Avx2(FA.get(), FB.get(), FW, FR, FD.M, FD.Shift);
         else
 #endif
-          RowPassSse2(FA.data(), FB.data(), FW, FR, FD);
+          RowPassSse2(FA.get(), FB.get(), FW, FR, FD);
         FA.swap(FB);
       }
-      Deinterleave(FA.data(), FGroup, FW, Out, N);
+      Deinterleave(FA.get(), FGroup, FW, Out, N);
     }
     if (FStages.size() == 1 && FGrey)
       for (int32_t k = 0; k < N; ++k) MeanGrey(Out[k], size_t(FW));
@@ -312,9 +328,11 @@ class TBlurPipeline {
       Ensure(S - 1, Clamp(R));
       uint16_t* Sums = St.Sums.data();
       std::memset(Sums, 0, St.Sums.size() * sizeof(uint16_t));
+      // Byte c of a pixel in memory is its lane c (little-endian, as every
+      // target of this path): one flat loop the compiler vectorises.
       auto Add = [&](const TColor32* P, uint32_t K) {
-        for (int32_t x = 0; x < FW; ++x)
-          for (int c = 0; c < 4; ++c) Sums[size_t(x) * 4 + size_t(c)] += uint16_t(K * ((P[x] >> (8 * c)) & 0xFF));
+        const uint8_t* B = reinterpret_cast<const uint8_t*>(P);
+        for (size_t i = 0, N = size_t(FW) * 4; i < N; ++i) Sums[i] = uint16_t(Sums[i] + K * B[i]);
       };
       // R may be far larger than the picture: count each clamped row once.
       Add(Row(S - 1, 0), uint32_t(R % 65536));
@@ -326,10 +344,30 @@ class TBlurPipeline {
         Add(Row(S - 1, int32_t(k)), 1);
       }
     }
+    const bool Grey = FGrey && S == int32_t(FStages.size()) - 1;
+#if RD_GR32_X86
+    // Two rows per sweep over the sums halve their traffic, which bounds
+    // this step.
+    if (FLevel == TSimdLevel::Avx512 && Y > 0 && Y + 1 < FH) {
+      Ensure(S - 1, Clamp(int64_t(Y) + R + 2));
+      const TColor32 *Own0 = Row(S - 1, Y), *Own1 = Row(S - 1, Y + 1);
+      const TColor32 *In0 = Row(S - 1, Clamp(int64_t(Y) + R + 1)), *In1 = Row(S - 1, Clamp(int64_t(Y) + R + 2));
+      const TColor32 *Out0 = Row(S - 1, Clamp(int64_t(Y) - R)), *Out1 = Row(S - 1, Clamp(int64_t(Y) + 1 - R));
+      TColor32 *Dst0 = Row(S, Y), *Dst1 = Row(S, Y + 1);
+      uint16_t* Sums = St.Sums.data();
+      const int32_t x = BoxColumnStep2Avx512(Own0, Own1, In0, In1, Out0, Out1, Dst0, Dst1, Sums, FW, FD.M, FD.Shift,
+                                             Grey);
+      const size_t o = size_t(x);
+      ColumnStep(Own0 + o, In0 + o, Out0 + o, Dst0 + o, Sums + o * 4, FW - x, FD, FLevel, Grey);
+      ColumnStep(Own1 + o, In1 + o, Out1 + o, Dst1 + o, Sums + o * 4, FW - x, FD, FLevel, Grey);
+      St.Produced += 2;
+      return;
+    }
+#endif
     Ensure(S - 1, Clamp(int64_t(Y) + R + 1));
     TColor32* Dst = Row(S, Y);
     ColumnStep(Row(S - 1, Y), Row(S - 1, Clamp(int64_t(Y) + R + 1)), Row(S - 1, Clamp(int64_t(Y) - R)), Dst,
-               St.Sums.data(), FW, FD, FLevel, FGrey && S == int32_t(FStages.size()) - 1);
+               St.Sums.data(), FW, FD, FLevel, Grey);
     ++St.Produced;
   }
 
@@ -342,7 +380,7 @@ class TBlurPipeline {
   bool FGrey;
   int32_t FGroup;
   std::vector<TStage> FStages;
-  std::vector<TColor32> FA, FB;  // a group of rows, interleaved
+  std::unique_ptr<TColor32[]> FA, FB;  // a group of rows, interleaved
 };
 #endif
 

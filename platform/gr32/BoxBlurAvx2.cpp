@@ -153,7 +153,80 @@ int ColumnStep16(const TColor32* Own, const TColor32* Enter, const TColor32* Lea
   return x;
 }
 
+template <bool Grey>
+int ColumnStep16x2(const TColor32* Own0, const TColor32* Own1, const TColor32* Enter0, const TColor32* Enter1,
+                   const TColor32* Leave0, const TColor32* Leave1, TColor32* Dst0, TColor32* Dst1, uint16_t* Sums,
+                   int Count, uint16_t M, int Shift) {
+  const __m512i VM = _mm512_set1_epi16(int16_t(M));
+  const __m128i Sh = _mm_cvtsi32_si128(Shift);
+  const __m512i KeepAlpha = _mm512_set1_epi32(int32_t(0xFF000000u));
+  const __m512i Order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+  auto Mean = [&](__m512i S) {
+    const __m512i Q = _mm512_srl_epi16(_mm512_mulhi_epu16(S, VM), Sh);
+    if constexpr (Grey) return Grey32(Q);
+    return Q;
+  };
+  auto Diff = [&](__m256i I, __m256i L) { return _mm512_sub_epi16(_mm512_cvtepu8_epi16(I), _mm512_cvtepu8_epi16(L)); };
+  auto Put = [&](TColor32* D, const TColor32* O, __m512i Q0, __m512i Q1) {
+    const __m512i Bytes = _mm512_permutexvar_epi64(Order, _mm512_packus_epi16(Q0, Q1));
+    _mm512_storeu_si512(D, _mm512_ternarylogic_epi32(KeepAlpha, _mm512_loadu_si512(O), Bytes, 0xCA));
+  };
+  int x = 0;
+  for (; x + 16 <= Count; x += 16) {
+    uint16_t* SP = Sums + size_t(x) * 4;
+    __m512i S0 = _mm512_loadu_si512(SP), S1 = _mm512_loadu_si512(SP + 32);
+    const __m512i I0 = _mm512_loadu_si512(Enter0 + x), L0 = _mm512_loadu_si512(Leave0 + x);
+    const __m512i I1 = _mm512_loadu_si512(Enter1 + x), L1 = _mm512_loadu_si512(Leave1 + x);
+    Put(Dst0 + x, Own0 + x, Mean(S0), Mean(S1));
+    S0 = _mm512_add_epi16(S0, Diff(_mm512_castsi512_si256(I0), _mm512_castsi512_si256(L0)));
+    S1 = _mm512_add_epi16(S1, Diff(_mm512_extracti64x4_epi64(I0, 1), _mm512_extracti64x4_epi64(L0, 1)));
+    Put(Dst1 + x, Own1 + x, Mean(S0), Mean(S1));
+    S0 = _mm512_add_epi16(S0, Diff(_mm512_castsi512_si256(I1), _mm512_castsi512_si256(L1)));
+    S1 = _mm512_add_epi16(S1, Diff(_mm512_extracti64x4_epi64(I1, 1), _mm512_extracti64x4_epi64(L1, 1)));
+    _mm512_storeu_si512(SP, S0);
+    _mm512_storeu_si512(SP + 32, S1);
+  }
+  return x;
+}
+
 }  // namespace
+
+int BoxColumnStep2Avx512(const TColor32* Own0, const TColor32* Own1, const TColor32* Enter0, const TColor32* Enter1,
+                         const TColor32* Leave0, const TColor32* Leave1, TColor32* Dst0, TColor32* Dst1,
+                         uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey) {
+  return Grey ? ColumnStep16x2<true>(Own0, Own1, Enter0, Enter1, Leave0, Leave1, Dst0, Dst1, Sums, Count, M, Shift)
+              : ColumnStep16x2<false>(Own0, Own1, Enter0, Enter1, Leave0, Leave1, Dst0, Dst1, Sums, Count, M, Shift);
+}
+
+// The row pass of BoxRowPass4Avx2 over eight interleaved rows.
+void BoxRowPass8Avx512(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift) {
+  const __m512i VM = _mm512_set1_epi16(int16_t(M));
+  const __m128i Sh = _mm_cvtsi32_si128(Shift);
+  const __m256i KeepAlpha = _mm256_set1_epi32(int32_t(0xFF000000u));
+  auto Raw = [&](int64_t i) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + 8 * i)); };
+  auto Px = [&](int64_t i) { return _mm512_cvtepu8_epi16(Raw(i < 0 ? 0 : i >= W ? W - 1 : i)); };
+  __m512i S = _mm512_setzero_si512();
+  for (int64_t k = -R; k <= R; ++k) S = _mm512_add_epi16(S, Px(k));
+  auto Emit = [&](int32_t i) {
+    const __m256i Bytes = _mm512_cvtepi16_epi8(_mm512_srl_epi16(_mm512_mulhi_epu16(S, VM), Sh));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst + 8 * size_t(i)), _mm256_blendv_epi8(Bytes, Raw(i), KeepAlpha));
+  };
+  const int64_t MidEnd = int64_t(W) - R - 1;
+  int32_t i = 0;
+  for (; i < W && i < R; ++i) {
+    Emit(i);
+    S = _mm512_add_epi16(S, _mm512_sub_epi16(Px(int64_t(i) + R + 1), Px(int64_t(i) - R)));
+  }
+  for (; i < MidEnd; ++i) {
+    Emit(i);
+    S = _mm512_add_epi16(S, _mm512_sub_epi16(_mm512_cvtepu8_epi16(Raw(int64_t(i) + R + 1)),
+                                             _mm512_cvtepu8_epi16(Raw(int64_t(i) - R))));
+  }
+  for (; i < W; ++i) {
+    Emit(i);
+    S = _mm512_add_epi16(S, _mm512_sub_epi16(Px(int64_t(i) + R + 1), Px(int64_t(i) - R)));
+  }
+}
 
 int BoxColumnStepAvx512(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
                         uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey) {

@@ -248,6 +248,30 @@ TEST_P(FastPaths, BoxBlurMatchesDefinition) {
     }
 }
 
+// Wide pictures: long rows through the row passes' groups and every column
+// step's vector widths and tails at once.
+TEST_P(FastPaths, WideBoxBlurMatchesDefinition) {
+  std::mt19937 Rng(31);
+  struct TCase {
+    int W, H, R, RowPasses, ColumnPasses;
+    bool Grey;
+  };
+  for (const TCase& C : {TCase{481, 9, 1, 2, 3, true}, TCase{1000, 23, 8, 2, 3, true}, TCase{967, 5, 8, 0, 1, false},
+                         TCase{962, 30, 3, 1, 2, false}, TCase{483, 3, 127, 1, 1, true}}) {
+    TBitmap32 B;
+    FillRuns(B, C.W, C.H, Rng);
+    std::vector<TColor32> Expected(B.Bits(), B.Bits() + C.W * C.H);
+    for (int k = 0; k < C.RowPasses; ++k) Expected = ReferencePass(Expected, C.W, C.H, C.R, true);
+    for (int k = 0; k < C.ColumnPasses; ++k) Expected = ReferencePass(Expected, C.W, C.H, C.R, false);
+    if (C.Grey)
+      for (TColor32& P : Expected)
+        P = Gray32(uint8_t((RedComponent(P) + GreenComponent(P) + BlueComponent(P)) / 3), AlphaComponent(P));
+    BoxBlur(B, C.R, C.RowPasses, C.ColumnPasses, C.Grey);
+    ASSERT_EQ(std::vector<TColor32>(B.Bits(), B.Bits() + C.W * C.H), Expected)
+        << C.W << "x" << C.H << " radius " << C.R << " passes " << C.RowPasses << "+" << C.ColumnPasses;
+  }
+}
+
 TEST_P(FastPaths, MeanGreyMatchesDefinition) {
   std::mt19937 Rng(41);
   for (int N = 0; N <= 33; ++N) {

@@ -58,9 +58,18 @@ int BoxColumnStepAvx2(const TColor32* Own, const TColor32* Enter, const TColor32
 int BoxColumnStepAvx512(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
                         uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey);
 
+// Two successive output rows of the same column pass (Own0/Enter0/Leave0
+// for the first, then the second), the sums read and written once;
+// multiples of sixteen pixels, only when SimdLevel() is Avx512.
+int BoxColumnStep2Avx512(const TColor32* Own0, const TColor32* Own1, const TColor32* Enter0, const TColor32* Enter1,
+                         const TColor32* Leave0, const TColor32* Leave1, TColor32* Dst0, TColor32* Dst1,
+                         uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey);
+
 // One row pass of BoxBlur over four rows at once: Src holds their pixels
 // interleaved (column i of rows a, b, c, d at Src[4i .. 4i+3]), Dst receives
 // them the same way; W columns, radius R, sums as above.
 void BoxRowPass4Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift);
+// The same over eight rows at once (only when SimdLevel() is Avx512).
+void BoxRowPass8Avx512(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift);
 
 }  // namespace gr32::detail
