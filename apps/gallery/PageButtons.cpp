@@ -68,14 +68,6 @@ TTextLabel* Label(TComponent* Owner, TWinControl* Parent, const String& Text, TR
   return l;
 }
 
-TCard* Card(TComponent* Owner, TWinControl* Parent, const String& Heading, TRect R) {
-  auto* c = new TCard(Owner);
-  c->SetParent(Parent);
-  c->SetHeading(Heading);
-  c->SetBoundsRect(R);
-  return c;
-}
-
 template <class T>
 T* Make(TComponent* Owner, TWinControl* Parent, const char16_t* Name, const String& Caption, TRect R) {
   auto* b = new T(Owner);
@@ -110,7 +102,7 @@ void Reports(TRiDuzeCustomButton* B, TTextLabel* Feedback, const String& What = 
 }
 
 void BuildPushButtons(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Feedback) {
-  TCard* card = Card(O, Content, u"Push buttons", R);
+  TCard* card = MakeCard(O, Content, u"Push buttons", R);
   struct TSpec {
     const char16_t* Name;
     const char16_t* Caption;
@@ -137,7 +129,7 @@ void BuildPushButtons(TComponent* O, TWinControl* Content, TRect R, TTextLabel* 
 }
 
 void BuildToggles(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Feedback) {
-  TCard* card = Card(O, Content, u"Toggles and groups", R);
+  TCard* card = MakeCard(O, Content, u"Toggles and groups", R);
   const char16_t* align[] = {u"Left", u"Centre", u"Right"};
   const char16_t* alignNames[] = {u"ButtonsLeft", u"ButtonsCentre", u"ButtonsRight"};
   for (int i = 0; i < 3; ++i) {
@@ -160,7 +152,7 @@ void BuildToggles(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Feed
 }
 
 void BuildDropDowns(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Feedback) {
-  TCard* card = Card(O, Content, u"Drop-down buttons", R);
+  TCard* card = MakeCard(O, Content, u"Drop-down buttons", R);
   auto* exportButton = Make<TRiDuzeButton>(O, card, u"ButtonsExport", u"Export", Bounds(18, 48, 112, 28));
   Reports(exportButton, Feedback);
   exportButton->SetDropdownMenu(Menu(O, {u"PDF document", u"PNG picture", u"Plain text"}, Feedback));
@@ -175,7 +167,7 @@ void BuildDropDowns(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Fe
 }
 
 void BuildImageAndTool(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Feedback) {
-  TCard* card = Card(O, Content, u"Image and tool buttons", R);
+  TCard* card = MakeCard(O, Content, u"Image and tool buttons", R);
   // Title-bar strips on a dark band: their glyphs are white.
   auto* band = new TSurface(O);
   band->SetParent(card);
@@ -238,7 +230,7 @@ void BuildImageAndTool(TComponent* O, TWinControl* Content, TRect R, TTextLabel*
 }
 
 void BuildAnimated(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Feedback) {
-  TCard* card = Card(O, Content, u"Animated button", R);
+  TCard* card = MakeCard(O, Content, u"Animated button", R);
   RegisterPulseStrip();
   auto* a = Make<TRiDuzeAnimateButton>(O, card, u"ButtonsPulse", u"", Bounds(18, 42, kPulseSide, kPulseSide));
   a->SetAnimateSpeed(240);
@@ -251,7 +243,7 @@ void BuildAnimated(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Fee
 }
 
 void BuildRepeat(TComponent* O, TWinControl* Content, TRect R) {
-  TCard* card = Card(O, Content, u"Repeat buttons", R);
+  TCard* card = MakeCard(O, Content, u"Repeat buttons", R);
   auto* value = Label(O, card, u"Volume 40", Bounds(58, 48, R.Width() - 116, 28), theme::BodySize, theme::Text,
                       TTextAlign::Center);
   value->SetName(u"ButtonsVolume");
@@ -274,7 +266,7 @@ void BuildRepeat(TComponent* O, TWinControl* Content, TRect R) {
 }
 
 void BuildLinks(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Feedback) {
-  TCard* card = Card(O, Content, u"Link buttons", R);
+  TCard* card = MakeCard(O, Content, u"Link buttons", R);
   struct TLink {
     const char16_t* Name;
     const char16_t* Caption;

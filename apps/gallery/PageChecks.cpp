@@ -33,14 +33,6 @@ TTextLabel* Label(TComponent* Owner, TWinControl* Parent, const String& Text, TR
   return l;
 }
 
-TCard* Card(TComponent* Owner, TWinControl* Parent, const String& Heading, TRect R) {
-  auto* card = new TCard(Owner);
-  card->SetParent(Parent);
-  card->SetHeading(Heading);
-  card->SetBoundsRect(R);
-  return card;
-}
-
 template <class T>
 T* Place(TComponent* Owner, TWinControl* Parent, const char16_t* Name, const String& Caption, TRect R) {
   auto* c = new T(Owner);
@@ -58,7 +50,7 @@ TNotifyEvent Reporter(TTextLabel* Status, const String& What, const std::functio
 }
 
 void BuildCheckBoxes(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Status) {
-  TCard* card = Card(O, Content, u"Check boxes", R);
+  TCard* card = MakeCard(O, Content, u"Check boxes", R);
   const int32_t l = 18, w = R.Width() - 36;
   int32_t y = TCard::HeadingHeight + 8;
   struct {
@@ -91,7 +83,7 @@ void BuildCheckBoxes(TComponent* O, TWinControl* Content, TRect R, TTextLabel* S
 }
 
 void BuildRadioGroups(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Status) {
-  TCard* card = Card(O, Content, u"Radio groups", R);
+  TCard* card = MakeCard(O, Content, u"Radio groups", R);
   const int32_t l = 18, half = (R.Width() - 36 - 16) / 2;
   struct TGroup {
     const char16_t* Title;
@@ -127,7 +119,7 @@ void BuildRadioGroups(TComponent* O, TWinControl* Content, TRect R, TTextLabel* 
 }
 
 void BuildSwitches(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Status) {
-  TCard* card = Card(O, Content, u"Switches", R);
+  TCard* card = MakeCard(O, Content, u"Switches", R);
   const int32_t l = 18, w = R.Width() - 36;
   int32_t y = TCard::HeadingHeight + 6;
   // Plain switches with a label beside them.

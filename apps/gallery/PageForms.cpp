@@ -51,10 +51,7 @@ TSurface* Panel(TComponent* Owner, TWinControl* Parent, TColor Color, TAlign Ali
 
 // The profile card: two fields in tab order, Cancel and a default Save.
 void BuildProfile(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Feedback) {
-  auto* card = new TCard(O);
-  card->SetParent(Content);
-  card->SetHeading(u"Profile");
-  card->SetBoundsRect(R);
+  auto* card = MakeCard(O, Content, u"Profile", R);
   const int32_t l = 18, w = R.Width() - 36;
   Label(O, card, u"Full name", Bounds(l, 44, w, 18), theme::SmallSize, theme::TextMuted, {fsBold});
   auto* name = new TTextEdit(O);
@@ -91,10 +88,7 @@ void BuildProfile(TComponent* O, TWinControl* Content, TRect R, TTextLabel* Feed
 // A small window of aligned panels: toolbar on top, navigation on the
 // left, a status line at the bottom, the client panel filling the rest.
 void BuildLayout(TComponent* O, TWinControl* Content, TRect R) {
-  auto* card = new TCard(O);
-  card->SetParent(Content);
-  card->SetHeading(u"Aligned panels");
-  card->SetBoundsRect(R);
+  auto* card = MakeCard(O, Content, u"Aligned panels", R);
 
   auto* window = new TSurface(O);
   window->SetParent(card);
@@ -151,10 +145,7 @@ void BuildFormsPage(TPageContext& P) {
   BuildProfile(O, content, Bounds(left, 20, half, 270), feedback);
   BuildLayout(O, content, Bounds(left + half + 20, 20, width - half - 20, 270));
 
-  auto* buttons = new TCard(O);
-  buttons->SetParent(content);
-  buttons->SetHeading(u"Buttons");
-  buttons->SetBounds(left, 310, width, 140);
+  auto* buttons = MakeCard(O, content, u"Buttons", Bounds(left, 310, width, 140));
   struct TSpec {
     const char16_t* Name;
     const char16_t* Caption;

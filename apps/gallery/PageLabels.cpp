@@ -68,10 +68,7 @@ void BuildLabelsPage(TPageContext& P) {
   const int32_t left = theme::Margin, width = P.ContentWidth() - 2 * theme::Margin;
 
   // --- plain labels ---
-  auto* plain = new TCard(O);
-  plain->SetParent(content);
-  plain->SetHeading(u"Label");
-  plain->SetBounds(left, 16, width, 218);
+  auto* plain = MakeCard(O, content, u"Label", Bounds(left, 16, width, 218));
   const int32_t boxW = 100, boxH = 40;
   Note(O, plain, u"ALIGNMENT", Bounds(18, 42, 200, 16));
   BuildAlignments(O, plain, 18, 62, boxW, boxH);
@@ -119,10 +116,7 @@ void BuildLabelsPage(TPageContext& P) {
   off->SetEnabled(false);
 
   // --- mark-up labels ---
-  auto* markup = new TCard(O);
-  markup->SetParent(content);
-  markup->SetHeading(u"Mark-up label");
-  markup->SetBounds(left, 248, width, 206);
+  auto* markup = MakeCard(O, content, u"Mark-up label", Bounds(left, 248, width, 206));
   const int32_t half = (width - 36 - 24) / 2;
 
   Note(O, markup, u"STYLES, COLOURS, SIZES, SCRIPTS", Bounds(18, 42, half, 16));

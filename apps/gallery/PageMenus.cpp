@@ -175,10 +175,7 @@ void BuildMenusPage(TPageContext& P) {
   const int32_t half = (width - 20) / 2;
   auto state = std::make_shared<TMenuState>();
 
-  auto* card = new TCard(O);
-  card->SetParent(content);
-  card->SetHeading(u"Popup menu");
-  card->SetBounds(left, 20, half, 200);
+  auto* card = MakeCard(O, content, u"Popup menu", Bounds(left, 20, half, 200));
   auto* about = new TTextLabel(O);
   about->SetParent(card);
   theme::SetFont(about->Font(), theme::BodySize, theme::TextMuted);
@@ -212,10 +209,7 @@ void BuildMenusPage(TPageContext& P) {
   area->SetParent(content);
   area->SetBounds(left + half + 20, 20, width - half - 20, 200);
 
-  auto* notes = new TCard(O);
-  notes->SetParent(content);
-  notes->SetHeading(u"In the menu");
-  notes->SetBounds(left, 240, width, 170);
+  auto* notes = MakeCard(O, content, u"In the menu", Bounds(left, 240, width, 170));
   const char16_t* lines[] = {
       u"\u2022  Shortcut texts aligned at the right, and access keys underlined.",
       u"\u2022  A default item in bold (Save), a disabled one in grey (Print).",

@@ -151,10 +151,7 @@ void BuildPanelsPage(TPageContext& P) {
 
   // Border panels with a field each.
   const int32_t y3 = theme::Margin + 250 + 24;
-  auto* card = new TCard(O);
-  card->SetParent(content);
-  card->SetHeading(u"Border panels");
-  card->SetBounds(left, y3, width, 150);
+  auto* card = MakeCard(O, content, u"Border panels", Bounds(left, y3, width, 150));
   const int32_t fw = (width - 36 - 2 * gap) / 3;
   FieldPanel(O, card, u"PanelsSearch", u"PanelsSearchEdit", u"Search", Bounds(18, 48, fw, 34));
   FieldPanel(O, card, u"PanelsCity", u"PanelsCityEdit", u"City", Bounds(18 + fw + gap, 48, fw, 34));

@@ -172,10 +172,7 @@ void BuildSvgPage(TPageContext& P) {
   }
 
   // --- Recoloured live ------------------------------------------------------------------
-  auto* live = new TCard(O);
-  live->SetParent(content);
-  live->SetHeading(u"Recoloured live");
-  live->SetBounds(left, 20, half, 236);
+  auto* live = MakeCard(O, content, u"Recoloured live", Bounds(left, 20, half, 236));
   Label(O, live, u"Black parts take the colour; accents keep theirs.", TRect(18, 40, half - 18, 58),
         theme::SmallSize, theme::TextMuted);
   auto* recoloured = new TIconStrip(O, list, 28, true);
@@ -214,10 +211,7 @@ void BuildSvgPage(TPageContext& P) {
   });
 
   // --- Sizes and the disabled look -----------------------------------------------------------
-  auto* sizes = new TCard(O);
-  sizes->SetParent(content);
-  sizes->SetHeading(u"Sizes and the disabled look");
-  sizes->SetBounds(left + half + 20, 20, width - half - 20, 236);
+  auto* sizes = MakeCard(O, content, u"Sizes and the disabled look", Bounds(left + half + 20, 20, width - half - 20, 236));
   struct TRow {
     const char16_t* Name;
     int32_t Size;
@@ -242,10 +236,7 @@ void BuildSvgPage(TPageContext& P) {
   }
 
   // --- Animated documents ----------------------------------------------------------------------
-  auto* movies = new TCard(O);
-  movies->SetParent(content);
-  movies->SetHeading(u"Animated documents");
-  movies->SetBounds(left, 272, width, 184);
+  auto* movies = MakeCard(O, content, u"Animated documents", Bounds(left, 272, width, 184));
   const int32_t count = int32_t(sizeof(kMovies) / sizeof(kMovies[0]));
   const int32_t cell = (width - 36) / count;
   for (int32_t k = 0; k < count; ++k) {

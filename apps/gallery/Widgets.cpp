@@ -123,6 +123,14 @@ void TCard::SetHeading(const String& Value) {
   Invalidate();
 }
 
+TCard* MakeCard(TComponent* Owner, TWinControl* Parent, const String& Heading, const TRect& R) {
+  auto* card = new TCard(Owner);
+  card->SetParent(Parent);
+  card->SetHeading(Heading);
+  card->SetBoundsRect(R);
+  return card;
+}
+
 void TCard::Paint() {
   FillRound(Canvas(), ClientRect(), float(theme::Radius), FFillColor, FBorderColor);
   if (FHeading.empty()) return;

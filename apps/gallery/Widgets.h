@@ -79,6 +79,9 @@ class TCard : public TSurface {
   String FHeading;
 };
 
+// A card headed Heading on Parent at R, owned by Owner.
+TCard* MakeCard(vcl::TComponent* Owner, vcl::TWinControl* Parent, const String& Heading, const TRect& R);
+
 // --- TTextLabel ---------------------------------------------------------------------
 enum class TTextAlign : uint8_t { Left, Center, Right };
 
