@@ -15,12 +15,6 @@ namespace {
 
 bool IsTint(vcl::TColor C) { return C != vcl::clNone && C != vcl::clDefault; }
 
-int32_t RoundedSide(float V) {
-  const double r = std::nearbyint(double(V));
-  if (!(r >= 1.0)) return 1;
-  return r > gr32::kMaxBitmapSide ? gr32::kMaxBitmapSide : int32_t(r);
-}
-
 // The clock base is re-taken once the tick difference passes this, far
 // below the 2^32 ms where the difference would become ambiguous.
 constexpr uint32_t kRebaseMs = 3600u * 1000u;
@@ -225,20 +219,16 @@ bool TRiDuzeSvgAnimate::CanAutoSize(int& NewWidth, int& NewHeight) {
   float w = 0, h = 0;
   FDoc->GetOriginalSize(w, h);
   if (!(w > 0) || !(h > 0)) return true;
-  NewWidth = RoundedSide(w);
-  NewHeight = RoundedSide(h);
+  NewWidth = SvgPixelSide(w);
+  NewHeight = SvgPixelSide(h);
   return true;
 }
 
 TRect TRiDuzeSvgAnimate::GetDestRect() const {
-  const TRect client = ClientRect();
-  if (FStretch || !FDoc || !FDoc->IsValid()) return client;
+  if (FStretch || !FDoc || !FDoc->IsValid()) return ClientRect();
   float fw = 0, fh = 0;
   FDoc->GetOriginalSize(fw, fh);
-  const int32_t w = RoundedSide(fw), h = RoundedSide(fh);
-  if (!FCenter) return rtl::Rect(0, 0, w, h);
-  const int32_t x = (client.Width() - w) / 2, y = (client.Height() - h) / 2;
-  return rtl::Rect(x, y, x + w, y + h);
+  return SvgPlacement(ClientRect(), false, FCenter, fw, fh);
 }
 
 void TRiDuzeSvgAnimate::Paint() {
@@ -267,10 +257,7 @@ void TRiDuzeSvgAnimate::Paint() {
   }
   vcl::DrawBitmap32(Canvas(), rtl::Rect(0, 0, cw, ch), FBuffer, vcl::TBitmap32DrawKind::Opaque);
   if (!drawn && ComponentState().Contains(vcl::csDesigning)) {
-    Canvas().Pen().SetStyle(vcl::psDot);
-    Canvas().Pen().SetColor(vcl::clGray);
-    Canvas().Brush().SetStyle(vcl::bsClear);
-    Canvas().Rectangle(rtl::Rect(0, 0, cw, ch));
+    DrawSvgDesignOutline(Canvas(), cw, ch);
   }
 }
 

@@ -14,12 +14,6 @@ namespace {
 
 bool IsTint(vcl::TColor C) { return C != vcl::clNone && C != vcl::clDefault; }
 
-int32_t RoundedSide(float V) {
-  const double r = std::nearbyint(double(V));
-  if (!(r >= 1.0)) return 1;
-  return r > gr32::kMaxBitmapSide ? gr32::kMaxBitmapSide : int32_t(r);
-}
-
 }  // namespace
 
 TRiDuzeSvgImage::TRiDuzeSvgImage(vcl::TComponent* AOwner)
@@ -115,21 +109,17 @@ bool TRiDuzeSvgImage::CanAutoSize(int& NewWidth, int& NewHeight) {
   if (rtl::Trim(b->Source()).empty()) return true;
   float w = 0, h = 0;
   if (!GetSvgOriginalSize(b->Source(), w, h) || !(w > 0) || !(h > 0)) return true;
-  NewWidth = RoundedSide(w);
-  NewHeight = RoundedSide(h);
+  NewWidth = SvgPixelSide(w);
+  NewHeight = SvgPixelSide(h);
   return true;
 }
 
 TRect TRiDuzeSvgImage::GetDestRect() const {
-  const TRect client = ClientRect();
-  if (FStretch) return client;
+  if (FStretch) return ClientRect();
   std::unique_ptr<TKwSvgBrush> temp;
   float fw = 0, fh = 0;
   ActiveBrush(temp)->GetOriginalSize(fw, fh);
-  const int32_t w = RoundedSide(fw), h = RoundedSide(fh);
-  if (!FCenter) return rtl::Rect(0, 0, w, h);
-  const int32_t x = (client.Width() - w) / 2, y = (client.Height() - h) / 2;
-  return rtl::Rect(x, y, x + w, y + h);
+  return SvgPlacement(ClientRect(), false, FCenter, fw, fh);
 }
 
 void TRiDuzeSvgImage::Paint() {
@@ -156,10 +146,7 @@ void TRiDuzeSvgImage::Paint() {
   }
   vcl::DrawBitmap32(Canvas(), rtl::Rect(0, 0, cw, ch), buf, vcl::TBitmap32DrawKind::Opaque);
   if (!drawn && ComponentState().Contains(vcl::csDesigning)) {
-    Canvas().Pen().SetStyle(vcl::psDot);
-    Canvas().Pen().SetColor(vcl::clGray);
-    Canvas().Brush().SetStyle(vcl::bsClear);
-    Canvas().Rectangle(rtl::Rect(0, 0, cw, ch));
+    DrawSvgDesignOutline(Canvas(), cw, ch);
   }
 }
 

@@ -126,6 +126,27 @@ void DrawSvg(vcl::TCanvas& Canvas, const TRect& Rect, const String& SvgSource, f
   vcl::DrawBitmap32(Canvas, Rect, tmp, vcl::TBitmap32DrawKind::Blend);
 }
 
+int32_t SvgPixelSide(float V) {
+  const double r = std::nearbyint(double(V));
+  if (!(r >= 1.0)) return 1;
+  return r > gr32::kMaxBitmapSide ? gr32::kMaxBitmapSide : int32_t(r);
+}
+
+TRect SvgPlacement(const TRect& Client, bool Stretch, bool Center, float W, float H) {
+  if (Stretch) return Client;
+  const int32_t w = SvgPixelSide(W), h = SvgPixelSide(H);
+  if (!Center) return rtl::Rect(0, 0, w, h);
+  const int32_t x = (Client.Width() - w) / 2, y = (Client.Height() - h) / 2;
+  return rtl::Rect(x, y, x + w, y + h);
+}
+
+void DrawSvgDesignOutline(vcl::TCanvas& Canvas, int32_t W, int32_t H) {
+  Canvas.Pen().SetStyle(vcl::psDot);
+  Canvas.Pen().SetColor(vcl::clGray);
+  Canvas.Brush().SetStyle(vcl::bsClear);
+  Canvas.Rectangle(rtl::Rect(0, 0, W, H));
+}
+
 void DrawSvg(gr32::TCustomBitmap32& Dst, const TRect& Rect, const TKwSvgBrush* Brush, float AOpacity) {
   if (Brush == nullptr) return;
   gr32::TBitmap32 tmp;

@@ -73,6 +73,16 @@ void DrawSvg(vcl::TCanvas& Canvas, const TRect& Rect, const TKwSvgBrush* Brush, 
 void DrawSvg(vcl::TCanvas& Canvas, const TRect& Rect, const String& SvgSource, float AOpacity);
 void DrawSvg(gr32::TCustomBitmap32& Dst, const TRect& Rect, const TKwSvgBrush* Brush, float AOpacity);
 
+// What the still and the animated SVG controls share: where a document of
+// W x H (its own size, in pixels) goes in Client: the whole client when
+// stretched, else its own size rounded to whole pixels (SvgPixelSide) at the
+// top left or centred.
+TRect SvgPlacement(const TRect& Client, bool Stretch, bool Center, float W, float H);
+// A document side rounded to whole pixels, 1 .. gr32::kMaxBitmapSide.
+int32_t SvgPixelSide(float V);
+// The dotted grey outline a designer sees on a control that shows nothing.
+void DrawSvgDesignOutline(vcl::TCanvas& Canvas, int32_t W, int32_t H);
+
 // "#RRGGBB" (upper-case hexadecimal) of the colour resolved to RGB.
 String ColorToHtmlColor(vcl::TColor AColor);
 // Repaints the document's black in AColor: every fill or stroke attribute
