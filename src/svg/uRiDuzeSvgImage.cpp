@@ -117,8 +117,13 @@ bool TRiDuzeSvgImage::CanAutoSize(int& NewWidth, int& NewHeight) {
 TRect TRiDuzeSvgImage::GetDestRect() const {
   if (FStretch) return ClientRect();
   std::unique_ptr<TKwSvgBrush> temp;
+  return DestRectFor(ActiveBrush(temp));
+}
+
+TRect TRiDuzeSvgImage::DestRectFor(const TKwSvgBrush* Brush) const {
+  if (FStretch) return ClientRect();
   float fw = 0, fh = 0;
-  ActiveBrush(temp)->GetOriginalSize(fw, fh);
+  Brush->GetOriginalSize(fw, fh);
   return SvgPlacement(ClientRect(), false, FCenter, fw, fh);
 }
 
@@ -137,7 +142,7 @@ void TRiDuzeSvgImage::Paint() {
       buf.Clear(ColorToAlphaColor(Color(), 255));
     std::unique_ptr<TKwSvgBrush> temp;
     const TKwSvgBrush* b = ActiveBrush(temp);
-    const TRect dest = GetDestRect();
+    const TRect dest = DestRectFor(b);
     if (!b->Source().empty() && dest.Width() > 0 && dest.Height() > 0) {
       DrawSvg(buf, dest, b, float(FOpacity) / 255.0f);
       drawn = !rtl::Trim(b->Source()).empty();

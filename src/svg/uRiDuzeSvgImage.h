@@ -66,6 +66,8 @@ class TRiDuzeSvgImage : public vcl::TGraphicControl {
   // own override colour and grey scale over to the store's document) a
   // temporary copy kept in Temp.
   const TKwSvgBrush* ActiveBrush(std::unique_ptr<TKwSvgBrush>& Temp) const;
+  // Where the document of Brush goes in client coordinates.
+  TRect DestRectFor(const TKwSvgBrush* Brush) const;
   void SvgChanged(TObject* Sender);
 
   std::unique_ptr<TKwSvgBrush> FSvg;
