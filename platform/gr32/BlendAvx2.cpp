@@ -262,6 +262,26 @@ inline __m512i Div255x32(__m512i X) {
   return _mm512_srli_epi16(_mm512_mulhi_epu16(_mm512_add_epi16(X, _mm512_set1_epi16(127)), _mm512_set1_epi16(-32639)), 7);
 }
 
+// The loop's constants, made once per span and pinned in registers: left to
+// itself the compiler rebuilds several in every group.
+struct TMixConsts16 {
+  __m512i AlphaMask = _mm512_set1_epi32(int32_t(0xFF000000u));
+  __m512i Full = _mm512_set1_epi32(255);
+  __m512i SecondByte = _mm512_set1_epi32(0xFF00);
+  __m512i Flip = _mm512_set1_epi8(char(0x80));
+  __m512i Bias = _mm512_set1_epi16(32767);
+  __m512i Magic = _mm512_set1_epi16(-32639);
+  __m512i SpreadLo = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+  __m512i SpreadHi = _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+  __m512i Lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  __m512i M32;
+
+  explicit TMixConsts16(uint8_t M) : M32(_mm512_set1_epi32(M)) {
+    for (__m512i* V : {&AlphaMask, &Full, &SecondByte, &Flip, &Bias, &Magic, &SpreadLo, &SpreadHi, &Lanes, &M32})
+      asm("" : "+v"(*V));
+  }
+};
+
 // Every channel of S and D mixed by the pixel's weight A (0..255, the low
 // byte of its lane): round((Sc*A + Dc*(255-A)) / 255). One multiply-add per
 // eight channel pairs: the channels go in as signed bytes c - 128, the
@@ -269,32 +289,34 @@ inline __m512i Div255x32(__m512i X) {
 // A*Sc + (255-A)*Dc - 128*255 lies in [-32640, 32385] and never saturates;
 // adding 32767 restores it with the rounding's 127 (at most 65152, read as
 // unsigned), and the multiply-high by 0x8081 divides as Div255 does.
-inline __m512i Mix16(__m512i S, __m512i D, __m512i A) {
-  const __m512i SpreadLo = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
-  const __m512i SpreadHi = _mm512_broadcast_i32x4(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
-  const __m512i Flip = _mm512_set1_epi8(char(0x80)), Bias = _mm512_set1_epi16(32767);
-  const __m512i Magic = _mm512_set1_epi16(-32639);
-  const __m512i W = _mm512_or_si512(A, _mm512_slli_epi32(_mm512_sub_epi32(_mm512_set1_epi32(255), A), 8));
-  const __m512i S8 = _mm512_xor_si512(S, Flip), D8 = _mm512_xor_si512(D, Flip);
+inline __m512i Mix16(__m512i S, __m512i D, __m512i A, const TMixConsts16& C) {
+  // Bytes (A, 255 - A): A is at most 255, so 255 - A is A ^ 255.
+  const __m512i W = _mm512_ternarylogic_epi32(_mm512_slli_epi32(A, 8), C.SecondByte, A, 0xBE);
+  const __m512i S8 = _mm512_xor_si512(S, C.Flip), D8 = _mm512_xor_si512(D, C.Flip);
   auto Half = [&](__m512i Weights, __m512i Pairs) {
-    const __m512i Sum = _mm512_add_epi16(_mm512_maddubs_epi16(Weights, Pairs), Bias);
-    return _mm512_srli_epi16(_mm512_mulhi_epu16(Sum, Magic), 7);
+    const __m512i Sum = _mm512_add_epi16(_mm512_maddubs_epi16(Weights, Pairs), C.Bias);
+    return _mm512_srli_epi16(_mm512_mulhi_epu16(Sum, C.Magic), 7);
   };
-  const __m512i RL = Half(_mm512_shuffle_epi8(W, SpreadLo), _mm512_unpacklo_epi8(S8, D8));
-  const __m512i RH = Half(_mm512_shuffle_epi8(W, SpreadHi), _mm512_unpackhi_epi8(S8, D8));
+  const __m512i RL = Half(_mm512_shuffle_epi8(W, C.SpreadLo), _mm512_unpacklo_epi8(S8, D8));
+  const __m512i RH = Half(_mm512_shuffle_epi8(W, C.SpreadHi), _mm512_unpackhi_epi8(S8, D8));
   return _mm512_packus_epi16(RL, RH);
 }
 
 template <bool WithMaster>
-inline __m512i OverOpaque16(__m512i S, __m512i D, __m512i M32) {
-  __m512i Sa = _mm512_srli_epi32(S, 24);
-  if constexpr (WithMaster) Sa = Div255x32(_mm512_mullo_epi16(Sa, M32));
-  return _mm512_or_si512(Mix16(S, D, Sa), _mm512_set1_epi32(int32_t(0xFF000000u)));
+inline __m512i SourceAlpha16(__m512i S, const TMixConsts16& C) {
+  const __m512i Sa = _mm512_srli_epi32(S, 24);
+  if constexpr (WithMaster) return Div255x32(_mm512_mullo_epi16(Sa, C.M32));
+  return Sa;
+}
+
+template <bool WithMaster>
+inline __m512i OverOpaque16(__m512i S, __m512i D, const TMixConsts16& C) {
+  return _mm512_or_si512(Mix16(S, D, SourceAlpha16<WithMaster>(S, C), C), C.AlphaMask);
 }
 
 // OverGeneral8 in sixteen lanes (the same arithmetic and bounds; the
 // 14-bit reciprocal is closer, the margin is kept), with fused multiply-adds.
-inline __m512i OverGeneral16(__m512i S, __m512i D, __m512i Sa) {
+__attribute__((always_inline)) inline __m512i OverGeneral16(__m512i S, __m512i D, __m512i Sa) {
   const __m512 SaF = _mm512_cvtepi32_ps(Sa);
   const __m512 DaF = _mm512_cvtepi32_ps(_mm512_srli_epi32(D, 24));
   const __m512 WfF = _mm512_mul_ps(SaF, _mm512_set1_ps(255.0f));
@@ -333,60 +355,54 @@ inline __m512i OverGeneral16(__m512i S, __m512i D, __m512i Sa) {
 struct TGeneralQueue16 {
   alignas(64) int32_t At[32];
 
-  int Push(int N, __mmask16 Lanes, int First) {
-    const __m512i Where = _mm512_add_epi32(_mm512_set1_epi32(First),
-                                           _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
+  int Push(int N, __mmask16 Lanes, int First, const TMixConsts16& C) {
+    const __m512i Where = _mm512_add_epi32(_mm512_set1_epi32(First), C.Lanes);
     _mm512_storeu_si512(At + N, _mm512_maskz_compress_epi32(Lanes, Where));
     return N + _mm_popcnt_u32(Lanes);
   }
   // Does the first Count (1..16) places and drops them.
   template <bool WithMaster>
-  void Flush(const TColor32* Src, TColor32* Dst, int Count, __m512i M32) {
+  void Flush(const TColor32* Src, TColor32* Dst, int Count, const TMixConsts16& C) {
     const __mmask16 Lanes = __mmask16((1u << Count) - 1);
     const __m512i Where = _mm512_maskz_loadu_epi32(Lanes, At), Z = _mm512_setzero_si512();
     const __m512i S = _mm512_mask_i32gather_epi32(Z, Lanes, Where, Src, 4);
     const __m512i D = _mm512_mask_i32gather_epi32(Z, Lanes, Where, Dst, 4);
-    __m512i Sa = _mm512_srli_epi32(S, 24);
-    if constexpr (WithMaster) Sa = Div255x32(_mm512_mullo_epi16(Sa, M32));
     // Stored one by one: the scatter instruction costs several times more
     // here than sixteen plain stores.
     alignas(64) TColor32 R[16];
-    _mm512_store_si512(R, OverGeneral16(S, D, Sa));
+    _mm512_store_si512(R, OverGeneral16(S, D, SourceAlpha16<WithMaster>(S, C)));
     for (int k = 0; k < Count; ++k) Dst[At[k]] = R[k];
     _mm512_store_si512(At, _mm512_load_si512(At + 16));
   }
 };
 
-// Sixteen sources over sixteen targets of any alpha: every lane but the
-// general ones is stored here; those are queued.
+// Sixteen sources over sixteen targets of any alpha, stored at Dst + At:
+// every lane but the general ones is finished here; those are queued.
 template <bool WithMaster>
-inline int Over16(__m512i S, TColor32* Dst, int At, __m512i M32, TGeneralQueue16& Queue, int N) {
-  const __m512i Z = _mm512_setzero_si512();
-  const __m512i Full = _mm512_set1_epi32(255);
-  const __m512i AlphaMask = _mm512_set1_epi32(int32_t(0xFF000000u));
-  const __m512i D = _mm512_loadu_si512(Dst + At);
-  __m512i Sa = _mm512_srli_epi32(S, 24);
-  if constexpr (WithMaster) Sa = Div255x32(_mm512_mullo_epi16(Sa, M32));
+inline int Over16(__m512i S, __m512i D, TColor32* Dst, int At, const TMixConsts16& C, TGeneralQueue16& Queue,
+                  int N) {
+  const __m512i Sa = SourceAlpha16<WithMaster>(S, C);
   const __m512i Da = _mm512_srli_epi32(D, 24);
-  const __mmask16 Sa0 = _mm512_cmpeq_epi32_mask(Sa, Z), Da0 = _mm512_cmpeq_epi32_mask(Da, Z);
-  const __mmask16 Easy = Sa0 | Da0 | _mm512_cmpeq_epi32_mask(Sa, Full) | _mm512_cmpeq_epi32_mask(Da, Full);
-  __m512i R = _mm512_or_si512(Mix16(S, D, Sa), AlphaMask);
-  R = _mm512_mask_blend_epi32(Da0, R, _mm512_or_si512(_mm512_andnot_si512(AlphaMask, S), _mm512_slli_epi32(Sa, 24)));
+  const __mmask16 Sa0 = _mm512_testn_epi32_mask(Sa, Sa), Da0 = _mm512_testn_epi32_mask(Da, Da);
+  const __mmask16 Easy = Sa0 | Da0 | _mm512_cmpeq_epi32_mask(Sa, C.Full) | _mm512_cmpeq_epi32_mask(Da, C.Full);
+  __m512i R = _mm512_or_si512(Mix16(S, D, Sa, C), C.AlphaMask);
+  // Onto a transparent target: the source recoloured with its alpha.
+  R = _mm512_mask_blend_epi32(Da0, R, _mm512_ternarylogic_epi32(C.AlphaMask, S, _mm512_slli_epi32(Sa, 24), 0xAE));
+  // Transparent sources and queued lanes keep their targets.
   _mm512_storeu_si512(Dst + At, _mm512_mask_blend_epi32(Easy & ~Sa0, D, R));
-  return Queue.Push(N, __mmask16(~Easy), At);
+  return Queue.Push(N, __mmask16(~Easy), At, C);
 }
 
 template <bool WithMaster>
 int BlendLine16(const TColor32* Src, TColor32* Dst, int Count, uint8_t M) {
-  const __m512i M32 = _mm512_set1_epi32(M);
-  const __m512i AlphaMask = _mm512_set1_epi32(int32_t(0xFF000000u));
+  const TMixConsts16 C(M);
   TGeneralQueue16 Queue;
   int Queued = 0;
-  auto Opaque = [&](__m512i D) { return _mm512_cmpneq_epi32_mask(_mm512_and_si512(D, AlphaMask), AlphaMask) == 0; };
-  auto Mixed = [&](int k, __m512i S) __attribute__((always_inline)) {
-    Queued = Over16<WithMaster>(S, Dst, k, M32, Queue, Queued);
+  auto Opaque = [&](__m512i D) { return _mm512_cmpneq_epi32_mask(_mm512_and_si512(D, C.AlphaMask), C.AlphaMask) == 0; };
+  auto Mixed = [&](int k, __m512i S, __m512i D) __attribute__((always_inline)) {
+    Queued = Over16<WithMaster>(S, D, Dst, k, C, Queue, Queued);
     if (Queued >= 16) {
-      Queue.Flush<WithMaster>(Src, Dst, 16, M32);
+      Queue.Flush<WithMaster>(Src, Dst, 16, C);
       Queued -= 16;
     }
   };
@@ -396,30 +412,29 @@ int BlendLine16(const TColor32* Src, TColor32* Dst, int Count, uint8_t M) {
   int i = 0;
   for (; i + 32 <= Count; i += 32) {
     const __m512i S0 = _mm512_loadu_si512(Src + i), S1 = _mm512_loadu_si512(Src + i + 16);
-    if (_mm512_test_epi32_mask(_mm512_or_si512(S0, S1), AlphaMask) == 0) continue;
-    if (!WithMaster &&
-        _mm512_cmpneq_epi32_mask(_mm512_and_si512(_mm512_and_si512(S0, S1), AlphaMask), AlphaMask) == 0) {
+    if (_mm512_test_epi32_mask(_mm512_or_si512(S0, S1), C.AlphaMask) == 0) continue;
+    if (!WithMaster && Opaque(_mm512_and_si512(S0, S1))) {
       _mm512_storeu_si512(Dst + i, S0);
       _mm512_storeu_si512(Dst + i + 16, S1);
       continue;
     }
     const __m512i D0 = _mm512_loadu_si512(Dst + i), D1 = _mm512_loadu_si512(Dst + i + 16);
     if (Opaque(_mm512_and_si512(D0, D1))) {
-      _mm512_storeu_si512(Dst + i, OverOpaque16<WithMaster>(S0, D0, M32));
-      _mm512_storeu_si512(Dst + i + 16, OverOpaque16<WithMaster>(S1, D1, M32));
+      _mm512_storeu_si512(Dst + i, OverOpaque16<WithMaster>(S0, D0, C));
+      _mm512_storeu_si512(Dst + i + 16, OverOpaque16<WithMaster>(S1, D1, C));
       continue;
     }
-    Mixed(i, S0);
-    Mixed(i + 16, S1);
+    Mixed(i, S0, D0);
+    Mixed(i + 16, S1, D1);
   }
   for (; i + 16 <= Count; i += 16) {
     const __m512i S = _mm512_loadu_si512(Src + i), D = _mm512_loadu_si512(Dst + i);
     if (Opaque(D))
-      _mm512_storeu_si512(Dst + i, OverOpaque16<WithMaster>(S, D, M32));
+      _mm512_storeu_si512(Dst + i, OverOpaque16<WithMaster>(S, D, C));
     else
-      Mixed(i, S);
+      Mixed(i, S, D);
   }
-  if (Queued > 0) Queue.Flush<WithMaster>(Src, Dst, Queued, M32);
+  if (Queued > 0) Queue.Flush<WithMaster>(Src, Dst, Queued, C);
   return i;
 }
 
