@@ -1,12 +1,10 @@
-// The blend span eight pixels at a time. Compiled into every build with a
-// per-function target attribute and called only after the run-time check in
-// SimdLevel.cpp; the headers above the target bracket keep their default target, so
-// no inline function shared with other files is built for AVX2.
+// The blend span eight pixels at a time with AVX2 and sixteen with AVX-512.
+// Compiled into every build with a per-function target attribute and called
+// only after the run-time check in SimdLevel.cpp; the headers above the
+// target brackets keep their default target, so no inline function shared
+// with other files is built for a wider instruction set.
 //
-// Cost (1920x1080 mixed-alpha source, see bench/gr32/bitmap32_bench.cpp):
-// onto an opaque target about 1.3 cycles per pixel; a target pixel whose
-// alpha lies strictly between 0 and 255 under a translucent source adds one
-// exact scalar over (a double division).
+// Cost: see BlendLine in Blend.h.
 
 #include <immintrin.h>
 
@@ -32,6 +30,24 @@ inline __m256i Div255x16(__m256i X) {
   return _mm256_srli_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(X, _mm256_set1_epi16(127)), _mm256_set1_epi16(-32639)), 7);
 }
 
+// The loop's constants, made once per span and pinned in registers: left to
+// itself the compiler rebuilds several in every group.
+struct TMixConsts8 {
+  __m256i AlphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
+  __m256i Full = _mm256_set1_epi32(255);
+  __m256i Flip = _mm256_set1_epi8(char(0x80));
+  __m256i Bias = _mm256_set1_epi16(32767);
+  __m256i Magic = _mm256_set1_epi16(-32639);
+  __m256i SpreadLo = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
+  __m256i SpreadHi =
+      _mm256_broadcastsi128_si256(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
+  __m256i M32;
+
+  explicit TMixConsts8(uint8_t M) : M32(_mm256_set1_epi32(M)) {
+    for (__m256i* V : {&AlphaMask, &Full, &Flip, &Bias, &Magic, &SpreadLo, &SpreadHi, &M32}) asm("" : "+x"(*V));
+  }
+};
+
 // Every channel of S and D mixed by the pixel's weight A (0..255, the low
 // byte of its lane): round((Sc*A + Dc*(255-A)) / 255). One multiply-add per
 // eight channel pairs: the channels go in as signed bytes c - 128, the
@@ -39,35 +55,30 @@ inline __m256i Div255x16(__m256i X) {
 // A*Sc + (255-A)*Dc - 128*255 lies in [-32640, 32385] and never saturates;
 // adding 32767 restores it with the rounding's 127 (at most 65152, read as
 // unsigned), and the multiply-high by 0x8081 divides as Div255 does.
-inline __m256i Mix8(__m256i S, __m256i D, __m256i A) {
-  const __m256i SpreadLo = _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5));
-  const __m256i SpreadHi =
-      _mm256_broadcastsi128_si256(_mm_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13));
-  const __m256i Flip = _mm256_set1_epi8(char(0x80)), Bias = _mm256_set1_epi16(32767);
-  const __m256i Magic = _mm256_set1_epi16(-32639);
-  const __m256i W = _mm256_or_si256(A, _mm256_slli_epi32(_mm256_sub_epi32(_mm256_set1_epi32(255), A), 8));
-  const __m256i S8 = _mm256_xor_si256(S, Flip), D8 = _mm256_xor_si256(D, Flip);
+inline __m256i Mix8(__m256i S, __m256i D, __m256i A, const TMixConsts8& C) {
+  const __m256i W = _mm256_or_si256(A, _mm256_slli_epi32(_mm256_sub_epi32(C.Full, A), 8));
+  const __m256i S8 = _mm256_xor_si256(S, C.Flip), D8 = _mm256_xor_si256(D, C.Flip);
   auto Half = [&](__m256i Weights, __m256i Pairs) {
-    const __m256i Sum = _mm256_add_epi16(_mm256_maddubs_epi16(Weights, Pairs), Bias);
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(Sum, Magic), 7);
+    const __m256i Sum = _mm256_add_epi16(_mm256_maddubs_epi16(Weights, Pairs), C.Bias);
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(Sum, C.Magic), 7);
   };
-  const __m256i RL = Half(_mm256_shuffle_epi8(W, SpreadLo), _mm256_unpacklo_epi8(S8, D8));
-  const __m256i RH = Half(_mm256_shuffle_epi8(W, SpreadHi), _mm256_unpackhi_epi8(S8, D8));
+  const __m256i RL = Half(_mm256_shuffle_epi8(W, C.SpreadLo), _mm256_unpacklo_epi8(S8, D8));
+  const __m256i RH = Half(_mm256_shuffle_epi8(W, C.SpreadHi), _mm256_unpackhi_epi8(S8, D8));
   return _mm256_packus_epi16(RL, RH);
 }
 
-// Source alpha, scaled by the master alpha M (in every 32-bit lane) when
-// there is one.
+// Source alpha, scaled by the master alpha when there is one.
 template <bool WithMaster>
-inline __m256i SourceAlpha8(__m256i S, __m256i M32) {
+inline __m256i SourceAlpha8(__m256i S, const TMixConsts8& C) {
   const __m256i Sa = _mm256_srli_epi32(S, 24);
-  if constexpr (WithMaster) return Div255x16(_mm256_mullo_epi16(Sa, M32));
+  if constexpr (WithMaster) return Div255x16(_mm256_mullo_epi16(Sa, C.M32));
   return Sa;
 }
 
 // Eight sources over eight opaque targets: the plain blend.
-inline __m256i OverOpaque8(__m256i S, __m256i D, __m256i Sa) {
-  return _mm256_or_si256(Mix8(S, D, Sa), _mm256_set1_epi32(int32_t(0xFF000000u)));
+template <bool WithMaster>
+inline __m256i OverOpaque8(__m256i S, __m256i D, const TMixConsts8& C) {
+  return _mm256_or_si256(Mix8(S, D, SourceAlpha8<WithMaster>(S, C), C), C.AlphaMask);
 }
 
 // The exact over (OverTranslucent in BlendCore.h) in every lane, for lanes
@@ -141,7 +152,7 @@ struct TGeneralQueue8 {
   }
   // Does the first Count (1..8) places and drops them.
   template <bool WithMaster>
-  void Flush(const TColor32* Src, TColor32* Dst, int Count, __m256i M32) {
+  void Flush(const TColor32* Src, TColor32* Dst, int Count, const TMixConsts8& C) {
     alignas(32) TColor32 S[8] = {}, D[8] = {}, R[8];
     for (int k = 0; k < Count; ++k) {
       S[k] = Src[At[k]];
@@ -149,53 +160,41 @@ struct TGeneralQueue8 {
     }
     const __m256i S8 = _mm256_load_si256(reinterpret_cast<const __m256i*>(S));
     const __m256i D8 = _mm256_load_si256(reinterpret_cast<const __m256i*>(D));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(R), OverGeneral8(S8, D8, SourceAlpha8<WithMaster>(S8, M32)));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(R), OverGeneral8(S8, D8, SourceAlpha8<WithMaster>(S8, C)));
     for (int k = 0; k < Count; ++k) Dst[At[k]] = R[k];
     _mm256_store_si256(reinterpret_cast<__m256i*>(At), _mm256_load_si256(reinterpret_cast<const __m256i*>(At + 8)));
   }
 };
 
-// Eight sources over eight targets of any alpha: every lane but the general
-// ones is stored here; those are queued.
+// Eight sources over eight targets of any alpha, stored at Dst + At: every
+// lane but the general ones is finished here; those are queued.
 template <bool WithMaster>
-inline int Over8(__m256i S, TColor32* Dst, int At, __m256i M32, TGeneralQueue8& Queue, int N) {
+inline int Over8(__m256i S, __m256i D, TColor32* Dst, int At, const TMixConsts8& C, TGeneralQueue8& Queue, int N) {
   const __m256i Z = _mm256_setzero_si256();
-  const __m256i Full = _mm256_set1_epi32(255);
-  const __m256i AlphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
-  __m256i* Q = reinterpret_cast<__m256i*>(Dst + At);
-  const __m256i D = _mm256_loadu_si256(Q);
-  const __m256i Sa = SourceAlpha8<WithMaster>(S, M32);
+  const __m256i Sa = SourceAlpha8<WithMaster>(S, C);
   const __m256i Da = _mm256_srli_epi32(D, 24);
   const __m256i Sa0 = _mm256_cmpeq_epi32(Sa, Z), Da0 = _mm256_cmpeq_epi32(Da, Z);
   const __m256i Easy = _mm256_or_si256(_mm256_or_si256(Sa0, Da0),
-                                       _mm256_or_si256(_mm256_cmpeq_epi32(Sa, Full), _mm256_cmpeq_epi32(Da, Full)));
-  __m256i R = OverOpaque8(S, D, Sa);
-  R = _mm256_blendv_epi8(R, _mm256_or_si256(_mm256_andnot_si256(AlphaMask, S), _mm256_slli_epi32(Sa, 24)), Da0);
+                                       _mm256_or_si256(_mm256_cmpeq_epi32(Sa, C.Full), _mm256_cmpeq_epi32(Da, C.Full)));
+  __m256i R = _mm256_or_si256(Mix8(S, D, Sa, C), C.AlphaMask);
+  // Onto a transparent target: the source recoloured with its alpha.
+  R = _mm256_blendv_epi8(R, _mm256_or_si256(_mm256_andnot_si256(C.AlphaMask, S), _mm256_slli_epi32(Sa, 24)), Da0);
   // Transparent sources and queued lanes keep their targets.
-  _mm256_storeu_si256(Q, _mm256_blendv_epi8(D, R, _mm256_andnot_si256(Sa0, Easy)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst + At), _mm256_blendv_epi8(D, R, _mm256_andnot_si256(Sa0, Easy)));
   return Queue.Push(N, ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(Easy))) & 0xFFu, At);
 }
 
 template <bool WithMaster>
 void BlendLine8(const TColor32* Src, TColor32* Dst, int Count, uint8_t M) {
-  const __m256i M32 = _mm256_set1_epi32(M);
-  const __m256i AlphaMask = _mm256_set1_epi32(int32_t(0xFF000000u));
+  const TMixConsts8 C(M);
   TGeneralQueue8 Queue;
   int Queued = 0;
-  auto Mixed = [&](int k, __m256i S) __attribute__((always_inline)) {
-    Queued = Over8<WithMaster>(S, Dst, k, M32, Queue, Queued);
+  auto Mixed = [&](int k, __m256i S, __m256i D) __attribute__((always_inline)) {
+    Queued = Over8<WithMaster>(S, D, Dst, k, C, Queue, Queued);
     if (Queued >= 8) {
-      Queue.Flush<WithMaster>(Src, Dst, 8, M32);
+      Queue.Flush<WithMaster>(Src, Dst, 8, C);
       Queued -= 8;
     }
-  };
-  auto Group = [&](int k, __m256i S) __attribute__((always_inline)) {
-    __m256i* Q = reinterpret_cast<__m256i*>(Dst + k);
-    const __m256i D = _mm256_loadu_si256(Q);
-    if (_mm256_testc_si256(D, AlphaMask))
-      _mm256_storeu_si256(Q, OverOpaque8(S, D, SourceAlpha8<WithMaster>(S, M32)));
-    else
-      Mixed(k, S);
   };
   // Blocks of 32 whose sources are all transparent are skipped and (without
   // master alpha) all opaque ones copied: skin pictures have large such
@@ -209,9 +208,10 @@ void BlendLine8(const TColor32* Src, TColor32* Dst, int Count, uint8_t M) {
     const __m256i S0 = _mm256_loadu_si256(P), S1 = _mm256_loadu_si256(P + 1);
     const __m256i S2 = _mm256_loadu_si256(P + 2), S3 = _mm256_loadu_si256(P + 3);
     const __m256i Or = _mm256_or_si256(_mm256_or_si256(S0, S1), _mm256_or_si256(S2, S3));
-    if (_mm256_testz_si256(Or, AlphaMask)) continue;
+    if (_mm256_testz_si256(Or, C.AlphaMask)) continue;
     __m256i* Q = reinterpret_cast<__m256i*>(Dst + i);
-    if (!WithMaster && _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(S0, S1), _mm256_and_si256(S2, S3)), AlphaMask)) {
+    if (!WithMaster &&
+        _mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(S0, S1), _mm256_and_si256(S2, S3)), C.AlphaMask)) {
       _mm256_storeu_si256(Q, S0);
       _mm256_storeu_si256(Q + 1, S1);
       _mm256_storeu_si256(Q + 2, S2);
@@ -220,20 +220,27 @@ void BlendLine8(const TColor32* Src, TColor32* Dst, int Count, uint8_t M) {
     }
     const __m256i D0 = _mm256_loadu_si256(Q), D1 = _mm256_loadu_si256(Q + 1);
     const __m256i D2 = _mm256_loadu_si256(Q + 2), D3 = _mm256_loadu_si256(Q + 3);
-    if (_mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(D0, D1), _mm256_and_si256(D2, D3)), AlphaMask)) {
-      _mm256_storeu_si256(Q, OverOpaque8(S0, D0, SourceAlpha8<WithMaster>(S0, M32)));
-      _mm256_storeu_si256(Q + 1, OverOpaque8(S1, D1, SourceAlpha8<WithMaster>(S1, M32)));
-      _mm256_storeu_si256(Q + 2, OverOpaque8(S2, D2, SourceAlpha8<WithMaster>(S2, M32)));
-      _mm256_storeu_si256(Q + 3, OverOpaque8(S3, D3, SourceAlpha8<WithMaster>(S3, M32)));
+    if (_mm256_testc_si256(_mm256_and_si256(_mm256_and_si256(D0, D1), _mm256_and_si256(D2, D3)), C.AlphaMask)) {
+      _mm256_storeu_si256(Q, OverOpaque8<WithMaster>(S0, D0, C));
+      _mm256_storeu_si256(Q + 1, OverOpaque8<WithMaster>(S1, D1, C));
+      _mm256_storeu_si256(Q + 2, OverOpaque8<WithMaster>(S2, D2, C));
+      _mm256_storeu_si256(Q + 3, OverOpaque8<WithMaster>(S3, D3, C));
       continue;
     }
-    Mixed(i, S0);
-    Mixed(i + 8, S1);
-    Mixed(i + 16, S2);
-    Mixed(i + 24, S3);
+    Mixed(i, S0, D0);
+    Mixed(i + 8, S1, D1);
+    Mixed(i + 16, S2, D2);
+    Mixed(i + 24, S3, D3);
   }
-  for (; i + 8 <= Count; i += 8) Group(i, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + i)));
-  if (Queued > 0) Queue.Flush<WithMaster>(Src, Dst, Queued, M32);
+  for (; i + 8 <= Count; i += 8) {
+    const __m256i S = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + i));
+    const __m256i D = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Dst + i));
+    if (_mm256_testc_si256(D, C.AlphaMask))
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst + i), OverOpaque8<WithMaster>(S, D, C));
+    else
+      Mixed(i, S, D);
+  }
+  if (Queued > 0) Queue.Flush<WithMaster>(Src, Dst, Queued, C);
   for (; i < Count; ++i) Dst[i] = OverA(Src[i], WithMaster ? ScaleAlpha(Src[i] >> 24, M) : Src[i] >> 24, Dst[i]);
 }
 
