@@ -103,8 +103,9 @@ void BM_DrawBlend(benchmark::State& State) {
 }
 BENCHMARK(BM_DrawBlend)->Arg(255)->Arg(128);
 
-// The same onto a mixed-alpha target, restored each time from a copy (the
-// restore is timed too; compare with BM_Memcpy).
+// The same onto a mixed-alpha target, restored each time from a copy outside
+// the timed part (earlier figures timed the restore too, adding one
+// BM_Memcpy to each).
 // The argument: the vector level (3 AVX-512, 2 AVX2), clamped to the machine's.
 void BM_DrawBlendOntoTranslucent(benchmark::State& State) {
   const gr32::TSimdLevelScope Level(gr32::TSimdLevel(State.range(0)));
@@ -113,8 +114,13 @@ void BM_DrawBlendOntoTranslucent(benchmark::State& State) {
   FillMixed(Orig, kW, kH, 3);
   Dst.SetSize(kW, kH);
   Src.SetDrawMode(dmBlend);
+  // Every pass starts from the same translucent target: the restoring copy
+  // (one memcpy of the frame) is made with the clock stopped.
   for (auto _ : State) {
+    State.PauseTiming();
     std::memcpy(Dst.Bits(), Orig.Bits(), size_t(kW) * kH * 4);
+    benchmark::ClobberMemory();
+    State.ResumeTiming();
     Dst.Draw(0, 0, Src);
     benchmark::ClobberMemory();
   }

@@ -205,6 +205,20 @@ void BM_RenderBig_Ours(benchmark::State& State) {
   for (auto _ : State) Doc.RenderAt(&B, Size, Size, 0, 0, false, 1);
 }
 
+// The big document drawn at 4096 x 4096 and seen through a 64 x 64 control:
+// the whole picture (argument 0, what a control at the document's own size
+// rendered before) against only the part the control shows (1).
+void BM_RenderBigThroughSmallWindow_Ours(benchmark::State& State) {
+  const TKwSvgDocument Doc(BigDocument());
+  gr32::TBitmap32 B;
+  for (auto _ : State) {
+    if (State.range(0) == 0)
+      Doc.RenderAt(&B, 4096, 4096, 0, 0, false, 1);
+    else
+      Doc.RenderPartAt(&B, 4096, 4096, {2016, 2016, 2080, 2080}, 0, 0, false, 1);
+  }
+}
+
 // One animation frame: evaluation and painting at 64 x 64.
 void BM_AnimFrame_Ours(benchmark::State& State) {
   const TKwSvgDocument Doc(AnimatedDocumentCached(int(State.range(0))));
@@ -284,6 +298,7 @@ BENCHMARK(BM_RenderPrepared_Ours)->Arg(16)->Arg(24)->Arg(32)->Arg(48)->Arg(64)->
 BENCHMARK(BM_RenderGradientIcon_Ours)->Arg(16)->Arg(24)->Arg(48)->Arg(128)->Arg(256)->Arg(512);
 BENCHMARK(BM_RenderClippedIcon_Ours)->Arg(16)->Arg(24)->Arg(48)->Arg(128)->Arg(256)->Arg(512);
 BENCHMARK(BM_RenderBig_Ours)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderBigThroughSmallWindow_Ours)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnimFrame_Ours)->Arg(10)->Arg(100)->Arg(1000);
 BENCHMARK(BM_AnimEval_Ours)->Arg(10)->Arg(100)->Arg(1000);
 

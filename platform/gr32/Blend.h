@@ -30,18 +30,18 @@ inline TColor32 MergeOver(TColor32 F, TColor32 B) { return BlendOver(F, B); }
 // Src[i] over Dst[i] for Count pixels, source alpha scaled by Master.
 // Cost (bench/gr32/bitmap32_bench.cpp, 1920x1080 mixed-alpha source, share
 // of memcpy of the same bytes in the same run, CPU time, on a shared and
-// busy machine, so +-30% from run to run): AVX-512 takes sixteen pixels per
+// busy machine, so +-20% from run to run): AVX-512 takes sixteen pixels per
 // step, AVX2 eight (blocks of 32 wholly transparent or opaque sources
-// skipped or copied); onto an opaque target 0.43-0.47x with AVX-512 and
-// 0.29-0.40x with AVX2 (master 255), 0.43x and 0.24-0.38x (master 128),
-// reading two frames and writing one; onto a mixed-alpha target 0.13-0.14x
-// with AVX-512 and 0.09x with AVX2, the restoring copy included, where the
-// exact over of a translucent source on a translucent target costs a
-// corrected single-precision division per channel, done wholly in floats
-// (exact below 2^24) since 32-bit integer multiplies bounded it; the vector
-// units are the limit, not memory (double-precision reciprocals and a true
-// division, tried, were slower). SSE2 takes four pixels per step, the plain
-// loop one.
+// skipped or copied); the channels are mixed by one byte multiply-add per
+// channel pair. Onto an opaque target 0.53x with AVX-512 (master 255) and
+// 0.45x (master 128), reading two frames and writing one. Onto a mixed-alpha
+// target 0.16x with AVX-512 and 0.10x with AVX2: the lanes where a
+// translucent source meets a translucent target need the exact over, a
+// corrected single-precision division per channel; they are queued across
+// groups and done sixteen (eight) at a time, so the division is paid once
+// per sixteen such pixels rather than once per group that holds one. The
+// vector units are the limit, not memory. SSE2 takes four pixels per step,
+// the plain loop one.
 void BlendLine(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master = 255);
 // One colour over Count pixels.
 void BlendColorLine(TColor32 Color, TColor32* Dst, int Count);

@@ -10,9 +10,11 @@ TSimdLevel Detect() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_cpu_init();
   // The library's checks include the system's support for the registers.
-  if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx2"))
-    return TSimdLevel::Avx512;
-  if (__builtin_cpu_supports("avx2")) return TSimdLevel::Avx2;
+  // Every processor with AVX2 counts bits in one instruction; the vector
+  // brackets (detail/TargetPragmas.h) use it.
+  const bool Avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+  if (Avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw")) return TSimdLevel::Avx512;
+  if (Avx2) return TSimdLevel::Avx2;
 #endif
 #if defined(__SSE2__)
   return TSimdLevel::Sse2;

@@ -1013,4 +1013,12 @@ bool TKwSvgDocument::RenderAt(gr32::TCustomBitmap32* Bmp, int32_t TargetW, int32
                                         *FCache);
 }
 
+bool TKwSvgDocument::RenderPartAt(gr32::TCustomBitmap32* Bmp, int32_t TargetW, int32_t TargetH,
+                                  const rtl::TRect& Window, double TimeSec, TColor32 OverrideColor, bool UseOverride,
+                                  float Opacity) const {
+  if (!FRoot || !Bmp) return false;
+  return svgdetail::RenderSvgTreeCached(*FRoot, *Bmp, TargetW, TargetH, TimeSec, OverrideColor, UseOverride, Opacity,
+                                        *FCache, &Window);
+}
+
 }  // namespace riduze

@@ -892,15 +892,25 @@ namespace svgdetail {
 
 bool RenderSvgTreeCached(const TSvgNode& Root, gr32::TCustomBitmap32& Bmp, int32_t TargetW, int32_t TargetH,
                          double TimeSec, TColor32 OverrideColor, bool UseOverride, float Opacity,
-                         const TSvgRenderCache& Cache) {
-  if (TargetW < 1 || TargetH < 1 || !gr32::IsValidBitmapSize(TargetW, TargetH)) return false;
-  Bmp.SetSize(TargetW, TargetH);
+                         const TSvgRenderCache& Cache, const rtl::TRect* Window) {
+  if (TargetW < 1 || TargetH < 1) return false;
+  const rtl::TRect Part = Window ? *Window : rtl::TRect{0, 0, TargetW, TargetH};
+  if (Window) {
+    // Only the window is allocated: the whole picture may exceed the
+    // bitmap limits as long as each side is one a bitmap can have.
+    if (TargetW > gr32::kMaxBitmapSide || TargetH > gr32::kMaxBitmapSide) return false;
+    if (Part.Left < 0 || Part.Top < 0 || Part.Right > TargetW || Part.Bottom > TargetH) return false;
+  }
+  const int32_t W = Part.Right - Part.Left, H = Part.Bottom - Part.Top;
+  if (W < 1 || H < 1 || !gr32::IsValidBitmapSize(W, H)) return false;
+  Bmp.SetSize(W, H);
   Bmp.SetDrawMode(gr32::dmBlend);
   Bmp.Clear(0);
   if (Cache.Nodes.empty() || Cache.Nodes[0].Node != &Root) return true;
 
   TSvgContext Ctx;
   if (!RootMatrix(Root, TargetW, TargetH, Ctx)) return true;  // a zero size: nothing to paint
+  if (Part.Left != 0 || Part.Top != 0) Ctx.Matrix = MatMul(MatTranslate(-Part.Left, -Part.Top), Ctx.Matrix);
   Ctx.Ids = &Cache.Ids;
   Ctx.Opacity = std::isfinite(Opacity) ? std::clamp(double(Opacity), 0.0, 1.0) : 0.0;
   Ctx.Time = std::isfinite(TimeSec) ? TimeSec : 0.0;

@@ -244,13 +244,19 @@ void TRiDuzeSvgAnimate::Paint() {
       GetParentImage(this, &FBuffer, BoundsRect());
     else
       FBuffer.Clear(ColorToAlphaColor(Color(), 255));
+    // Only the part of the picture inside the control is rendered: a large
+    // document at its own size in a small control costs what it shows.
     const TRect dest = GetDestRect();
-    if (FDoc && FDoc->IsValid() && dest.Width() > 0 && dest.Height() > 0 &&
-        FDoc->RenderAt(&FFrame, dest.Width(), dest.Height(), FTime, FActiveOverride, (FActiveOverride >> 24) != 0,
-                       float(FOpacity) / 255.0f)) {
+    const TRect seen = rtl::Rect(std::max(dest.Left, 0), std::max(dest.Top, 0), std::min(dest.Right, cw),
+                                 std::min(dest.Bottom, ch));
+    const TRect window = rtl::Rect(seen.Left - dest.Left, seen.Top - dest.Top, seen.Right - dest.Left,
+                                   seen.Bottom - dest.Top);
+    if (FDoc && FDoc->IsValid() && seen.Width() > 0 && seen.Height() > 0 &&
+        FDoc->RenderPartAt(&FFrame, dest.Width(), dest.Height(), window, FTime, FActiveOverride,
+                           (FActiveOverride >> 24) != 0, float(FOpacity) / 255.0f)) {
       if (FSvg->GrayScale()) GrayscaleBitmap32(&FFrame);
       FFrame.SetDrawMode(gr32::dmBlend);
-      FBuffer.Draw(dest.Left, dest.Top, FFrame);
+      FBuffer.Draw(seen.Left, seen.Top, FFrame);
       drawn = true;
     }
   } catch (const std::exception&) {

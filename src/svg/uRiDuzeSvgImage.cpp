@@ -108,7 +108,8 @@ bool TRiDuzeSvgImage::CanAutoSize(int& NewWidth, int& NewHeight) {
   const TKwSvgBrush* b = ActiveBrush(temp);
   if (rtl::Trim(b->Source()).empty()) return true;
   float w = 0, h = 0;
-  if (!GetSvgOriginalSize(b->Source(), w, h) || !(w > 0) || !(h > 0)) return true;
+  b->Document()->GetOriginalSize(w, h);
+  if (!(w > 0) || !(h > 0)) return true;
   NewWidth = SvgPixelSide(w);
   NewHeight = SvgPixelSide(h);
   return true;

@@ -1,5 +1,6 @@
 #include "src/svg/uRiDuzeSvgLib.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -9,11 +10,21 @@
 
 namespace riduze {
 
+namespace {
+
+// The document's own size, or 24 x 24 when it gives none.
+void OriginalSizeOr24(const TKwSvgDocument& Doc, float& W, float& H) {
+  if (!Doc.IsValid() || !GetSvgOriginalSize(*Doc.Root(), W, H)) W = H = 24;
+}
+
+}  // namespace
+
 // --- TKwSvgBrush ------------------------------------------------------------------
 
 void TKwSvgBrush::Assign(const TPersistent* Source) {
   if (auto* src = dynamic_cast<const TKwSvgBrush*>(Source)) {
     FSource = src->FSource;
+    FDocument = src->FDocument;
     FOverrideColor = src->FOverrideColor;
     FGrayScale = src->FGrayScale;
     FWidth = src->FWidth;
@@ -24,8 +35,11 @@ void TKwSvgBrush::Assign(const TPersistent* Source) {
   TPersistent::Assign(Source);
 }
 
-void TKwSvgBrush::GetOriginalSize(float& W, float& H) const {
-  if (!GetSvgOriginalSize(FSource, W, H)) W = H = 24;
+void TKwSvgBrush::GetOriginalSize(float& W, float& H) const { OriginalSizeOr24(*Document(), W, H); }
+
+std::shared_ptr<const TKwSvgDocument> TKwSvgBrush::Document() const {
+  if (!FDocument) FDocument = std::make_shared<const TKwSvgDocument>(FSource);
+  return FDocument;
 }
 
 void TKwSvgBrush::Changed() {
@@ -35,6 +49,7 @@ void TKwSvgBrush::Changed() {
 void TKwSvgBrush::SetSource(const String& Value) {
   if (Value == FSource) return;
   FSource = Value;
+  FDocument.reset();
   Changed();
 }
 void TKwSvgBrush::SetOverrideColor(gr32::TColor32 Value) {
@@ -70,28 +85,30 @@ int32_t ScaledSide(double Size, double Scale) {
   return v > gr32::kMaxBitmapSide ? gr32::kMaxBitmapSide : static_cast<int32_t>(v);
 }
 
-void Render(const String& Source, double W, double H, gr32::TColor32 Override, bool Grey, TRiDuzeImage*& Image,
+void Render(const TKwSvgDocument& Doc, double W, double H, gr32::TColor32 Override, bool Grey, TRiDuzeImage*& Image,
             float Opacity, float Scale) {
   const int32_t tw = ScaledSide(W, Scale);
   const int32_t th = ScaledSide(H, Scale);
   if (!gr32::IsValidBitmapSize(tw, th)) return;
   if (Image == nullptr) Image = new TRiDuzeImage();
-  RenderSvgToBitmap32(Source, Image, tw, th, Override, (Override >> 24) != 0, Opacity);
+  Doc.RenderAt(Image, tw, th, 0, Override, (Override >> 24) != 0, Opacity);
   if (Grey) GrayscaleBitmap32(Image);
   Image->SetIsFromSVG(true);
 }
 
-// Renders Source into a fresh bitmap of Rect's size, ready to be blended.
-bool RenderForRect(const String& Source, const TRect& Rect, gr32::TColor32 Override, bool Grey, float Opacity,
-                   gr32::TBitmap32& Tmp) {
-  if (Source.empty() || Rect.Width() < 1 || Rect.Height() < 1) return false;
-  if (!gr32::IsValidBitmapSize(Rect.Width(), Rect.Height())) return false;
-  if (!RenderSvgToBitmap32(Source, &Tmp, Rect.Width(), Rect.Height(), Override, (Override >> 24) != 0, Opacity))
+// Renders the part Window of Doc drawn at Rect's size into Tmp, ready to be
+// blended.
+bool RenderForRect(const TKwSvgDocument& Doc, const TRect& Rect, const TRect& Window, gr32::TColor32 Override,
+                   bool Grey, float Opacity, gr32::TBitmap32& Tmp) {
+  if (!Doc.IsValid() || Rect.Width() < 1 || Rect.Height() < 1) return false;
+  if (!Doc.RenderPartAt(&Tmp, Rect.Width(), Rect.Height(), Window, 0, Override, (Override >> 24) != 0, Opacity))
     return false;
   if (Grey) GrayscaleBitmap32(&Tmp);
   Tmp.SetDrawMode(gr32::dmBlend);
   return true;
 }
+
+TRect WholeOf(const TRect& Rect) { return rtl::Rect(0, 0, Rect.Width(), Rect.Height()); }
 
 }  // namespace
 
@@ -114,15 +131,18 @@ void GrayscaleBitmap32(gr32::TCustomBitmap32* Bmp) {
 }
 
 void DrawSvg(vcl::TCanvas& Canvas, const TRect& Rect, const TKwSvgBrush* Brush, float AOpacity) {
-  if (Brush == nullptr) return;
+  if (Brush == nullptr || Brush->Source().empty()) return;
   gr32::TBitmap32 tmp;
-  if (!RenderForRect(Brush->Source(), Rect, Brush->OverrideColor(), Brush->GrayScale(), AOpacity, tmp)) return;
+  if (!RenderForRect(*Brush->Document(), Rect, WholeOf(Rect), Brush->OverrideColor(), Brush->GrayScale(), AOpacity,
+                     tmp))
+    return;
   vcl::DrawBitmap32(Canvas, Rect, tmp, vcl::TBitmap32DrawKind::Blend);
 }
 
 void DrawSvg(vcl::TCanvas& Canvas, const TRect& Rect, const String& SvgSource, float AOpacity) {
+  if (SvgSource.empty()) return;
   gr32::TBitmap32 tmp;
-  if (!RenderForRect(SvgSource, Rect, 0, false, AOpacity, tmp)) return;
+  if (!RenderForRect(TKwSvgDocument(SvgSource), Rect, WholeOf(Rect), 0, false, AOpacity, tmp)) return;
   vcl::DrawBitmap32(Canvas, Rect, tmp, vcl::TBitmap32DrawKind::Blend);
 }
 
@@ -148,10 +168,18 @@ void DrawSvgDesignOutline(vcl::TCanvas& Canvas, int32_t W, int32_t H) {
 }
 
 void DrawSvg(gr32::TCustomBitmap32& Dst, const TRect& Rect, const TKwSvgBrush* Brush, float AOpacity) {
-  if (Brush == nullptr) return;
+  if (Brush == nullptr || Brush->Source().empty()) return;
+  // Only the part of Rect that lands on Dst is rendered: a large document
+  // drawn at its own size into a small bitmap costs what the bitmap shows.
+  const TRect Seen = rtl::Rect(std::max(Rect.Left, 0), std::max(Rect.Top, 0), std::min(Rect.Right, Dst.Width()),
+                               std::min(Rect.Bottom, Dst.Height()));
+  if (Seen.Width() < 1 || Seen.Height() < 1) return;
+  const TRect Window = rtl::Rect(Seen.Left - Rect.Left, Seen.Top - Rect.Top, Seen.Right - Rect.Left,
+                                 Seen.Bottom - Rect.Top);
   gr32::TBitmap32 tmp;
-  if (!RenderForRect(Brush->Source(), Rect, Brush->OverrideColor(), Brush->GrayScale(), AOpacity, tmp)) return;
-  Dst.Draw(Rect.Left, Rect.Top, tmp);
+  if (!RenderForRect(*Brush->Document(), Rect, Window, Brush->OverrideColor(), Brush->GrayScale(), AOpacity, tmp))
+    return;
+  Dst.Draw(Seen.Left, Seen.Top, tmp);
 }
 
 // --- Recolouring ------------------------------------------------------------------
@@ -311,18 +339,20 @@ void ApplyColorToSvg(TKwSvgBrush* Brush, vcl::TColor AColor) {
 
 void SvgDataToRiDuzeImage(const String& SvgData, TRiDuzeImage*& RiDuzeImage, float AOpacity, float AScale) {
   if (SvgData.empty()) return;
+  const TKwSvgDocument Doc(SvgData);
   float w = 0, h = 0;
-  if (!GetSvgOriginalSize(SvgData, w, h)) w = h = 24;
-  Render(SvgData, w, h, 0, false, RiDuzeImage, AOpacity, AScale);
+  OriginalSizeOr24(Doc, w, h);
+  Render(Doc, w, h, 0, false, RiDuzeImage, AOpacity, AScale);
 }
 
 void SvgBrushToRiDuzeImage(const TKwSvgBrush* Brush, TRiDuzeImage*& RiDuzeImage, float AOpacity, float AScale) {
   if (Brush == nullptr || Brush->Source().empty()) return;
+  const auto Doc = Brush->Document();
   float w = 0, h = 0;
-  if (!GetSvgOriginalSize(Brush->Source(), w, h)) w = h = 24;
+  OriginalSizeOr24(*Doc, w, h);
   if (Brush->Width() > 0) w = float(Brush->Width());
   if (Brush->Height() > 0) h = float(Brush->Height());
-  Render(Brush->Source(), w, h, Brush->OverrideColor(), Brush->GrayScale(), RiDuzeImage, AOpacity, AScale);
+  Render(*Doc, w, h, Brush->OverrideColor(), Brush->GrayScale(), RiDuzeImage, AOpacity, AScale);
 }
 
 void SvgFileToRiDuzeImage(const String& SvgFileName, TRiDuzeImage*& RiDuzeImage, float AScale) {

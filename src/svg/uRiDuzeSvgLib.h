@@ -10,6 +10,7 @@
 // here keeps state. GUI-thread only.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/gr32/Bitmap32.h"
 #include "platform/gr32/Color32.h"
@@ -17,6 +18,7 @@
 #include "platform/vcl/Canvas.h"
 #include "platform/vcl/Colors.h"
 #include "src/foundation/uRiDuzeIntf.h"
+#include "src/svg/uKwSvgRender.h"
 
 namespace riduze {
 
@@ -40,6 +42,10 @@ class TKwSvgBrush : public TPersistent {
 
   // The document's own size, or 24 x 24 when the text gives none.
   void GetOriginalSize(float& W, float& H) const;
+  // The source parsed and prepared for rendering, made on first use and
+  // kept until the source changes (copies made by Assign share it), so a
+  // control that paints often parses its document once.
+  std::shared_ptr<const TKwSvgDocument> Document() const;
 
   virtual void Changed();
 
@@ -50,6 +56,7 @@ class TKwSvgBrush : public TPersistent {
   int32_t FWidth = 0;   // 0: the document's own width
   int32_t FHeight = 0;  // 0: the document's own height
   TNotifyEvent FOnChange;
+  mutable std::shared_ptr<const TKwSvgDocument> FDocument;  // FSource prepared; nil until asked for
 };
 
 // Renders Brush into RiDuzeImage, creating the image when it is nil (the

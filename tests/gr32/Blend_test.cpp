@@ -228,6 +228,35 @@ TEST_P(BlendSpans, TranslucentOverTranslucentRoundsAsStated) {
   }
 }
 
+// Long rows whose alpha classes (transparent, opaque, in between) change in
+// runs of 1 to 24 pixels on both sides, as skin pictures over layers do: the
+// vector paths finish most lanes at once and queue the translucent-over-
+// translucent ones across groups, so the queue fills, spills over and is
+// left partly full at the end of a row. Every master alpha class.
+TEST_P(BlendSpans, LongRowsOfMixedRunsMatchSinglePixel) {
+  const TSimdLevelScope Level(GetParam());
+  std::mt19937 Rng(11);
+  auto FillRuns = [&](std::vector<TColor32>& Row) {
+    for (size_t i = 0; i < Row.size();) {
+      const uint32_t Kind = Rng() % 3;
+      for (size_t Run = 1 + Rng() % 24; Run > 0 && i < Row.size(); --Run, ++i) {
+        const uint32_t A = Kind == 0 ? 0 : Kind == 1 ? 255 : 1 + Rng() % 254;
+        Row[i] = (Rng() & 0x00FFFFFFu) | (A << 24);
+      }
+    }
+  };
+  for (int Count : {47, 100, 257, 1000, 1921, 40000})
+    for (uint8_t M : {uint8_t(255), uint8_t(128), uint8_t(1)}) {
+      std::vector<TColor32> Src(static_cast<size_t>(Count)), Dst(static_cast<size_t>(Count));
+      FillRuns(Src);
+      FillRuns(Dst);
+      std::vector<TColor32> Out = Dst;
+      BlendLine(Src.data(), Out.data(), Count, M);
+      for (int i = 0; i < Count; ++i)
+        ASSERT_EQ(Out[i], BlendOverM(Src[i], Dst[i], M)) << Count << "/" << i << " master " << int(M);
+    }
+}
+
 // Long fills; any start alignment and tail.
 TEST(Blend, LongFillLine) {
   std::vector<TColor32> Buf((size_t(1) << 18) + 64, 7);

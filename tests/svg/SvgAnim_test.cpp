@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <initializer_list>
 #include <string>
 
@@ -561,6 +563,62 @@ TEST(SvgDocument, RendersAtAnyTimeInAnyOrder) {
   }
   EXPECT_FALSE(Doc.RenderAt(&B, 0, 2, 0, 0, false, 1));
   EXPECT_FALSE(Doc.RenderAt(nullptr, 4, 2, 0, 0, false, 1));
+}
+
+// A part of the picture, rendered alone, is the same part of the whole
+// picture (anti-aliased edges, a gradient, a clipped group, group opacity,
+// a dash pattern, an animation), wherever the window lies: pixel for pixel
+// inside, and at most one step per channel on the window's outermost rows
+// and columns, where an outline crossing the border is clipped there and
+// its coverage rounds differently.
+TEST(SvgDocument, APartIsThePictureCropped) {
+  TKwSvgDocument Doc(std::string_view(R"svg(<svg width="300" height="200" viewBox="0 0 30 20">
+    <defs><linearGradient id="g" x2="1" y2="1"><stop offset="0" stop-color="#f80"/>
+      <stop offset="1" stop-color="#08f" stop-opacity="0.5"/></linearGradient>
+      <clipPath id="c"><circle cx="20" cy="10" r="7"/></clipPath></defs>
+    <rect x="1.3" y="1.7" width="27" height="16.6" rx="3" fill="url(#g)"/>
+    <g clip-path="url(#c)" opacity="0.7"><rect x="12" y="2" width="16" height="16" fill="green"/></g>
+    <path d="M2 18 C 8 2, 14 30, 29 3" fill="none" stroke="black" stroke-width="0.9" stroke-dasharray="2 1"/>
+    <circle cx="8" cy="8" r="3" fill="red"><animate attributeName="r" from="1" to="5" dur="2s"/></circle>
+    </svg>)svg"));
+  ASSERT_TRUE(Doc.IsValid());
+  gr32::TBitmap32 Whole, Part;
+  ASSERT_TRUE(Doc.RenderAt(&Whole, 300, 200, 0.7, 0, false, 0.9f));
+  const rtl::TRect Windows[] = {{0, 0, 300, 200}, {0, 0, 1, 1},      {299, 199, 300, 200}, {37, 11, 138, 96},
+                                {150, 0, 300, 17}, {5, 120, 9, 200}, {123, 77, 124, 190}};
+  for (const rtl::TRect& W : Windows) {
+    ASSERT_TRUE(Doc.RenderPartAt(&Part, 300, 200, W, 0.7, 0, false, 0.9f));
+    ASSERT_EQ(Part.Width(), W.Right - W.Left);
+    ASSERT_EQ(Part.Height(), W.Bottom - W.Top);
+    int Inside = 0, Border = 0;
+    for (int y = 0; y < Part.Height(); ++y)
+      for (int x = 0; x < Part.Width(); ++x) {
+        const gr32::TColor32 A = Part.Pixel(x, y), B = Whole.Pixel(W.Left + x, W.Top + y);
+        if (A == B) continue;
+        const bool OnBorder = x == 0 || y == 0 || x == Part.Width() - 1 || y == Part.Height() - 1;
+        int Step = 0;
+        for (int Sh = 0; Sh < 32; Sh += 8) Step = std::max(Step, std::abs(int((A >> Sh) & 255) - int((B >> Sh) & 255)));
+        if (OnBorder && Step <= 1)
+          ++Border;
+        else
+          ++Inside;
+      }
+    EXPECT_EQ(Inside, 0) << W.Left << "," << W.Top << " " << W.Right << "," << W.Bottom;
+    EXPECT_LE(Border, 4) << W.Left << "," << W.Top << " " << W.Right << "," << W.Bottom;
+  }
+  // Empty, inverted or outside windows, and targets no bitmap side can hold.
+  const struct {
+    int32_t TW, TH;
+    rtl::TRect W;
+  } Bad[] = {{300, 200, {10, 10, 10, 20}},   {300, 200, {20, 10, 10, 20}}, {300, 200, {-1, 0, 10, 10}},
+             {300, 200, {290, 190, 301, 200}}, {0, 200, {0, 0, 1, 1}},       {16385, 200, {0, 0, 10, 10}}};
+  for (const auto& B : Bad) EXPECT_FALSE(Doc.RenderPartAt(&Part, B.TW, B.TH, B.W, 0, 0, false, 1));
+  EXPECT_FALSE(Doc.RenderPartAt(nullptr, 300, 200, {0, 0, 1, 1}, 0, 0, false, 1));
+  // A picture of 16384 x 16384 (four times the largest bitmap) seen
+  // through a 40 x 30 window.
+  ASSERT_TRUE(Doc.RenderPartAt(&Part, 16384, 16384, {8000, 4000, 8040, 4030}, 0, 0, false, 1));
+  EXPECT_EQ(Part.Width(), 40);
+  EXPECT_EQ(Part.Height(), 30);
 }
 
 TEST(SvgDocument, AnimatedGeometryAndGroups) {

@@ -195,6 +195,47 @@ TEST_F(SvgControlsTest, StillImageTopLeftSquareAndNotTransparent) {
   EXPECT_EQ(s->Pixel(10, 10), 0xFF000000u);
 }
 
+// A document far larger than its control, at its own size (centred and top
+// left): each control shows exactly its part of the whole picture, and only
+// that part is rendered (the still control's brush keeps one prepared
+// document however often it paints).
+TEST_F(SvgControlsTest, LargeDocumentsAtTheirOwnSizeShowTheirPart) {
+  const std::string big =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="1500" height="1000" viewBox="0 0 150 100">)"
+      R"(<rect width="150" height="100" fill="#3050a0"/><circle cx="75" cy="50" r="30.3" fill="#f0c020"/>)"
+      R"(<rect x="1.5" y="2.5" width="20" height="10" fill="#e02020"/></svg>)";
+  const TKwSvgDocument doc(U(big));
+  auto* still = Add<TRiDuzeSvgImage>(10, 10, 90, 60);
+  auto* anim = Add<TRiDuzeSvgAnimate>(120, 10, 90, 60);
+  still->Svg()->SetSource(U(big));
+  anim->Svg()->SetSource(U(big));
+  still->SetStretch(false);
+  anim->SetStretch(false);
+  for (const bool center : {true, false}) {
+    still->SetCenter(center);
+    anim->SetCenter(center);
+    Show();
+    for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{still, anim}) {
+      // The whole picture placed as the control places it, seen through the
+      // control: what the screen must show.
+      const int32_t x = center ? (90 - 1500) / 2 : 0, y = center ? (60 - 1000) / 2 : 0;
+      TBitmap32 whole;
+      ASSERT_TRUE(doc.RenderAt(&whole, 1500, 1000, 0, 0, false, 1.0f));
+      whole.SetDrawMode(gr32::dmBlend);
+      auto want = std::make_unique<TBitmap32>();
+      want->SetSize(90, 60);
+      want->Clear(0xFFE0E0E0);
+      want->Draw(x, y, whole);
+      EXPECT_EQ(Differing(Shot(c), want), 0) << (center ? "centred " : "top left ") << (c == still ? "still" : "animated");
+    }
+  }
+  const auto first = still->Svg()->Document();
+  still->Invalidate();
+  D->Pump();
+  EXPECT_EQ(still->Svg()->Document(), first);
+  EXPECT_EQ(Exceptions, 0);
+}
+
 TEST_F(SvgControlsTest, AutoSizeTakesTheDocumentsSizeAndTheDesignerSeesAnOutline) {
   auto* img = Add<TRiDuzeSvgImage>(10, 10);
   auto* anim = Add<TRiDuzeSvgAnimate>(100, 10);

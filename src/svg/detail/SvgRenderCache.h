@@ -176,9 +176,11 @@ struct TSvgRenderCache {
 // width and height, else 100 x 100.
 void RootViewport(const TSvgNode& Root, double& W, double& H);
 void BuildRenderCache(const TSvgNode& Root, TSvgRenderCache& Cache);
-// Renders with Cache built for Root by BuildRenderCache.
+// Renders with Cache built for Root by BuildRenderCache. With a Window, Bmp
+// holds only that part of the TargetW x TargetH picture (see
+// TKwSvgDocument::RenderPartAt).
 bool RenderSvgTreeCached(const TSvgNode& Root, gr32::TCustomBitmap32& Bmp, int32_t TargetW, int32_t TargetH,
                          double TimeSec, TColor32 OverrideColor, bool UseOverride, float Opacity,
-                         const TSvgRenderCache& Cache);
+                         const TSvgRenderCache& Cache, const rtl::TRect* Window = nullptr);
 
 }  // namespace riduze::svgdetail
