@@ -34,6 +34,7 @@ TEST(X11Backend, NeedsXlib) {
 
 // The X headers after the window system's: their macros (None, True...)
 // would break it.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -470,6 +471,49 @@ TEST_F(X11Backend, LayeredWindowsCarryTheirAlpha) {
   EXPECT_TRUE(RunUntil([&] { return ScreenPixel(150, 150) == kRed; })) << std::hex << ScreenPixel(150, 150);
   ASSERT_TRUE(XGetWindowAttributes(FInput, X->XWindowOf(h), &wa));
   EXPECT_EQ(wa.depth, 24);
+  win::DestroyWindow(h);
+}
+
+// The work area follows what a window manager publishes on the root window
+// (_NET_WORKAREA for the current desktop): the test plays the window
+// manager on its own connection. A maximised window takes the new area.
+TEST_F(X11Backend, TheWorkAreaFollowsTheWindowManager) {
+  auto work = [] {
+    win::RECT r{};
+    win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &r, 0);
+    return r;
+  };
+  EXPECT_EQ(work(), (win::RECT{0, 0, 1024, 768}));  // no window manager yet: the whole screen
+  TProbe p;
+  win::HWND h = Make(p, {100, 100, 400, 300}, win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE);
+  ASSERT_TRUE(h);
+  win::ShowWindow(h, win::SW_MAXIMIZE);
+  std::vector<win::UINT> heard;
+  const Atom area = XInternAtom(FInput, "_NET_WORKAREA", False);
+  const Atom current = XInternAtom(FInput, "_NET_CURRENT_DESKTOP", False);
+  const Window root = DefaultRootWindow(FInput);
+  auto publish = [&](Atom Name, std::vector<long> Values) {
+    XChangeProperty(FInput, root, Name, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(Values.data()), int(Values.size()));
+    XFlush(FInput);
+  };
+  // Two desktops: a panel at the top on the first, none on the second.
+  publish(area, {0, 32, 1024, 736, 0, 0, 1024, 768});
+  ASSERT_TRUE(RunUntil([&] { return work() == win::RECT{0, 32, 1024, 768}; }));
+  win::RECT wr;
+  win::GetWindowRect(h, &wr);
+  EXPECT_EQ(wr.Top, 32 - 8);  // the frame hangs over the work area's edges
+  EXPECT_EQ(wr.Bottom, 768 + 8);
+  publish(current, {1});
+  ASSERT_TRUE(RunUntil([&] { return work() == win::RECT{0, 0, 1024, 768}; }));
+  publish(current, {0});
+  ASSERT_TRUE(RunUntil([&] { return work() == win::RECT{0, 32, 1024, 768}; }));
+  // The window manager goes: the whole screen again.
+  XDeleteProperty(FInput, root, area);
+  XFlush(FInput);
+  ASSERT_TRUE(RunUntil([&] { return work() == win::RECT{0, 0, 1024, 768}; }));
+  win::GetWindowRect(h, &wr);
+  EXPECT_EQ(wr.Top, -8);
   win::DestroyWindow(h);
 }
 
