@@ -517,6 +517,41 @@ TEST_F(X11Backend, TheWorkAreaFollowsTheWindowManager) {
   win::DestroyWindow(h);
 }
 
+// A popup menu grabs the pointer: a click over the bare screen (or another
+// program's window), which no window of ours would otherwise hear, closes
+// it; the grab goes with the menu.
+bool gMenuFallback = false;
+
+TEST_F(X11Backend, AClickOutsideTheProgramClosesAPopupMenu) {
+  TProbe p;
+  win::HWND h = Make(p, {100, 100, 300, 300});
+  ASSERT_TRUE(h);
+  ASSERT_TRUE(RunUntil([&] { return ScreenPixel(200, 200) == kRed; }));
+  win::HMENU menu = win::CreatePopupMenu();
+  win::AppendMenu(menu, win::MF_STRING, 1, u"One");
+  win::AppendMenu(menu, win::MF_STRING, 2, u"Two");
+  // Should the click never arrive, the menu ends after 3 s all the same.
+  gMenuFallback = false;
+  win::SetTimer(h, 7, 3000, [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+    gMenuFallback = true;
+    win::EndMenu();
+  });
+  bool grabbed = false;
+  D->QueueStep([&] {
+    X->Flush();
+    grabbed = X->HasPointerGrab();
+    Click(900, 700);  // the root window, far from the program's windows
+  });
+  const win::BOOL chosen = win::TrackPopupMenu(menu, win::TPM_RETURNCMD, 150, 150, 0, h, nullptr);
+  win::KillTimer(h, 7);
+  EXPECT_TRUE(grabbed);
+  EXPECT_EQ(chosen, 0);
+  EXPECT_FALSE(gMenuFallback) << "the click outside never reached the menu";
+  EXPECT_FALSE(X->HasPointerGrab());
+  win::DestroyMenu(menu);
+  win::DestroyWindow(h);
+}
+
 }  // namespace
 
 #endif  // RD_HAVE_X11

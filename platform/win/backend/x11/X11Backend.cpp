@@ -327,11 +327,15 @@ struct TX11Backend::TImpl {
   bool MotionPending = false;     // a pointer position not yet given to the desktop
   int MotionX = 0, MotionY = 0;
   bool Pushed = false;  // pixels sent since the last sync with the server
+  bool GrabWanted = false;  // a popup menu is open (TBackend::GrabPointer)
+  bool GrabHeld = false;
+  unsigned long GrabXid = 0;  // the window holding it: the grab ends when it is unmapped
 
   explicit TImpl(TDesktopState& State) : S(State) {}
   ~TImpl();
 
   bool Connect();
+  void TakeGrab();
   std::vector<TMonitorInfo> ReadMonitors();
   bool ReadWorkArea(RECT& Area);
   TMirror* Find(HWND H) const;
@@ -440,6 +444,23 @@ bool TX11Backend::TImpl::ReadWorkArea(RECT& Area) {
   return true;
 }
 
+// The pointer grab a popup menu needs, on any viewable window of ours: with
+// owner events, our windows see their events as usual and everything else
+// comes to the grab window (the desktop reads root coordinates only). Tried
+// again as windows are mapped; another client's grab makes it fail quietly.
+void TX11Backend::TImpl::TakeGrab() {
+  if (!GrabWanted || GrabHeld) return;
+  for (const auto& m : Mirrors) {
+    if (!m->Viewable) continue;
+    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+    if (XGrabPointer(Dpy, m->Xid, True, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess) {
+      GrabHeld = true;
+      GrabXid = m->Xid;
+      return;
+    }
+  }
+}
+
 std::vector<TMonitorInfo> TX11Backend::TImpl::ReadMonitors() {
   std::vector<TMonitorInfo> mons;
   if (RandrEvent >= 0) {
@@ -508,7 +529,12 @@ void TX11Backend::TImpl::Destroy(TMirror* M) {
   if (M->Xid) XDestroyWindow(Dpy, M->Xid);
   if (FocusWanted == M->Xid) FocusWanted = 0;
   std::erase(Stacked, M->Xid);
+  const bool grabbing = GrabHeld && GrabXid == M->Xid;
   std::erase_if(Mirrors, [M](const std::unique_ptr<TMirror>& P) { return P.get() == M; });
+  if (grabbing) {
+    GrabHeld = false;
+    TakeGrab();
+  }
 }
 
 TMirror* TX11Backend::TImpl::Create(TWnd* W, bool Argb) {
@@ -769,6 +795,10 @@ void TX11Backend::TImpl::Sync() {
       if (m && m->Mapped) {
         XUnmapWindow(Dpy, m->Xid);
         m->Mapped = m->Viewable = false;
+        if (GrabHeld && GrabXid == m->Xid) {
+          GrabHeld = false;
+          TakeGrab();
+        }
         std::erase(Stacked, m->Xid);
       }
       continue;
@@ -963,7 +993,10 @@ void TX11Backend::TImpl::Handle(XEvent& E) {
       }
       break;
     case MapNotify:
-      if (TMirror* m = FindX(E.xmap.window)) m->Viewable = true;
+      if (TMirror* m = FindX(E.xmap.window)) {
+        m->Viewable = true;
+        TakeGrab();
+      }
       break;
     case UnmapNotify:
       if (TMirror* m = FindX(E.xunmap.window)) m->Viewable = false;
@@ -1041,6 +1074,20 @@ void TX11Backend::WindowDestroyed(HWND Wnd) {
     XFlush(FImpl->Dpy);
   }
 }
+
+void TX11Backend::GrabPointer(bool On) {
+  TImpl& x = *FImpl;
+  x.GrabWanted = On;
+  if (On) {
+    x.TakeGrab();
+  } else if (x.GrabHeld) {
+    x.GrabHeld = false;
+    XUngrabPointer(x.Dpy, CurrentTime);
+  }
+  XFlush(x.Dpy);
+}
+
+bool TX11Backend::HasPointerGrab() const { return FImpl->GrabHeld; }
 
 void TX11Backend::ScreenDamaged(const RECT& R) {
   for (const auto& m : FImpl->Mirrors) {
