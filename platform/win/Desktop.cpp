@@ -178,6 +178,8 @@ HCURSOR TDesktop::CurrentCursor() const { return FState->Cursor; }
 TBackend& TDesktop::Backend() { return *FState->Backend; }
 void TDesktop::SetFrameHook(std::function<void()> Hook) { FState->FrameHook = std::move(Hook); }
 
+void TDesktop::SetMonitors(std::vector<TMonitorInfo> Monitors) { SetMonitorLayout(std::move(Monitors), true); }
+
 // --- input injection ---------------------------------------------------------------
 
 namespace {

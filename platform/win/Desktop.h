@@ -137,6 +137,15 @@ class TDesktop {
   // Called after each frame of a window animation (AnimateWindow), so a
   // test can look at the screen half way.
   void SetFrameHook(std::function<void()> Hook);
+  // A new monitor layout (a monitor plugged or unplugged, a panel that
+  // moved; the X11 backend calls it when the server's layout or work area
+  // changes). Empty monitors are dropped (an empty list changes nothing),
+  // work areas are kept inside their monitors, one monitor is primary.
+  // Maximised windows take their monitor's new work area, windows left
+  // on no monitor move onto the primary one, and every top-level window
+  // hears WM_DISPLAYCHANGE when monitors changed and
+  // WM_SETTINGCHANGE(SPI_SETWORKAREA) when work areas did.
+  void SetMonitors(std::vector<TMonitorInfo> Monitors);
   TBackend& Backend();
   detail::TDesktopState& State() { return *FState; }
 

@@ -568,6 +568,13 @@ BOOL TrackPopupMenuEx(HMENU Menu, UINT Flags, int X, int Y, HWND Owner, const TP
   s.CancelModal = false;
   if (L.Notify) SendMessage(Owner, WM_ENTERMENULOOP, TRUE, 0);
   bool shown = false;
+  // While the menu is open a click anywhere, also over another program's
+  // window, comes to it (and closes it).
+  struct TGrab {
+    TDesktopState& S;
+    explicit TGrab(TDesktopState& State) : S(State) { S.Backend->GrabPointer(true); }
+    ~TGrab() { S.Backend->GrabPointer(false); }
+  } grab(s);
   if (IsWindow(Owner)) {
     if (TPopup* root = NewPopup(L, Menu, -1)) {
       const POINT at = PlaceRoot(*root, Flags, X, Y, Params);

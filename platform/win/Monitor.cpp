@@ -4,6 +4,7 @@
 
 #include "platform/win/MessageLoop.h"
 #include "platform/win/Window.h"
+#include "platform/win/WindowManager.h"
 #include "platform/win/detail/Kernel.h"
 
 namespace win {
@@ -38,7 +39,76 @@ int64_t Distance2(const RECT& M, const RECT& R) {
   return dx * dx + dy * dy;
 }
 
+bool SameLayout(const std::vector<TMonitorInfo>& A, const std::vector<TMonitorInfo>& B, bool Work) {
+  if (A.size() != B.size()) return false;
+  for (size_t i = 0; i < A.size(); ++i) {
+    if (A[i].Monitor != B[i].Monitor || A[i].Primary != B[i].Primary) return false;
+    if (Work && A[i].Work != B[i].Work) return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+namespace detail {
+
+void SetMonitorLayout(std::vector<TMonitorInfo> Monitors, bool Announce) {
+  std::erase_if(Monitors, [](const TMonitorInfo& M) { return M.Monitor.IsEmpty(); });
+  if (Monitors.empty()) return;
+  bool primary = false;
+  for (TMonitorInfo& m : Monitors) {
+    if (!rtl::IntersectRect(m.Work, m.Work, m.Monitor)) m.Work = m.Monitor;
+    m.Primary = m.Primary && !primary;
+    primary = primary || m.Primary;
+  }
+  if (!primary) Monitors.front().Primary = true;
+  TDesktopState& s = State();
+  const bool displays = !SameLayout(s.Monitors, Monitors, false);
+  const bool work = !SameLayout(s.Monitors, Monitors, true);
+  if (!work) return;
+  s.Monitors = std::move(Monitors);
+  if (displays) {
+    // The desktop window covers the new virtual screen; the screen image
+    // is composed again from nothing.
+    RECT screen{};
+    for (const TMonitorInfo& m : s.Monitors) rtl::UnionRect(screen, screen, m.Monitor);
+    s.Root->Rect = screen;
+    s.Root->Client = {0, 0, screen.Width(), screen.Height()};
+    s.ScreenAllDamaged = true;
+  }
+  // Handles first: the windows' procedures may create or destroy windows.
+  std::vector<HWND> tops;
+  for (TWnd* t : s.Root->Children) tops.push_back(t->Self());
+  for (HWND h : tops) {
+    TWnd* t = FindWnd(h);
+    if (!t) continue;
+    if (t->Style & WS_MAXIMIZE) {
+      RefitMaximized(t);
+      continue;
+    }
+    if (!displays || (t->Style & WS_MINIMIZE)) continue;
+    // A window on no monitor any more comes back to the primary one's work
+    // area, keeping its size.
+    const RECT r = t->Rect;
+    bool seen = false;
+    for (const TMonitorInfo& m : s.Monitors) {
+      RECT x;
+      seen = seen || rtl::IntersectRect(x, r, m.Work);
+    }
+    if (!seen) {
+      const RECT& w = s.Monitors[PrimaryIndex()].Work;
+      SetWindowPos(h, nullptr, w.Left, w.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+  }
+  if (!Announce) return;
+  if (displays) {
+    const RECT& p = s.Monitors[PrimaryIndex()].Monitor;
+    SendMessage(HWND_BROADCAST, WM_DISPLAYCHANGE, 32, LPARAM((uint32_t(p.Height()) << 16) | uint16_t(p.Width())));
+  }
+  SendMessage(HWND_BROADCAST, WM_SETTINGCHANGE, SPI_SETWORKAREA, 0);
+}
+
+}  // namespace detail
 
 HMONITOR MonitorFromRect(const RECT* R, DWORD Flags) {
   if (!R) return nullptr;
@@ -126,6 +196,20 @@ BOOL SystemParametersInfo(UINT Action, UINT Param, void* Pv, UINT WinIni) {
     case SPI_GETWORKAREA: {
       if (!Pv) return FALSE;
       *static_cast<RECT*>(Pv) = s.Monitors[PrimaryIndex()].Work;
+      return TRUE;
+    }
+    case SPI_SETWORKAREA: {
+      // The work area of the monitor the rectangle lies on (nil: the whole
+      // primary monitor).
+      std::vector<TMonitorInfo> mons = s.Monitors;
+      const RECT* r = static_cast<const RECT*>(Pv);
+      RECT area = r ? *r : mons[PrimaryIndex()].Monitor;
+      const uintptr_t at = reinterpret_cast<uintptr_t>(MonitorFromRect(&area, MONITOR_DEFAULTTONEAREST));
+      TMonitorInfo& m = mons[at - kMonitorBase - 1];
+      if (!rtl::IntersectRect(area, area, m.Monitor)) return FALSE;
+      m.Work = area;
+      SetMonitorLayout(std::move(mons), false);
+      if (WinIni & SPIF_SENDCHANGE) SendMessage(HWND_BROADCAST, WM_SETTINGCHANGE, Action, 0);
       return TRUE;
     }
     case SPI_GETDRAGFULLWINDOWS: return getBool(st.DragFullWindows);

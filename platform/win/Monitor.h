@@ -2,7 +2,8 @@
 // Monitors, system settings and the taskbar's list of windows.
 //
 // The monitor layout is the desktop's (TDesktopOptions::Monitors, or what
-// the X11 backend reads from the server). Settings are process-wide state
+// the X11 backend reads from the server, following the server's changes);
+// TDesktop::SetMonitors and SPI_SETWORKAREA change it. Settings are process-wide state
 // of the window system, read and written with SystemParametersInfo; with
 // SPIF_SENDCHANGE a change is broadcast as WM_SETTINGCHANGE.
 //
@@ -35,6 +36,7 @@ BOOL GetMonitorInfo(HMONITOR Monitor, MONITORINFO* Info);
 BOOL EnumDisplayMonitors(HDC Dc, const RECT* Clip, MONITORENUMPROC Fn, LPARAM Param);
 
 // --- settings ---------------------------------------------------------------------
+constexpr UINT SPI_SETWORKAREA = 0x002F;
 constexpr UINT SPI_GETWORKAREA = 0x0030;
 constexpr UINT SPI_GETANIMATION = 0x0048;
 constexpr UINT SPI_SETANIMATION = 0x0049;

@@ -455,6 +455,14 @@ void Restore(TWnd* W) {
 
 }  // namespace
 
+namespace detail {
+
+void RefitMaximized(TWnd* W) {
+  if ((W->Style & WS_MAXIMIZE) && !(W->Style & WS_MINIMIZE)) Maximize(W, false);
+}
+
+}  // namespace detail
+
 BOOL ShowWindow(HWND Wnd, int Cmd) {
   TWnd* w = FindWnd(Wnd);
   if (!w || !w->Parent) return FALSE;

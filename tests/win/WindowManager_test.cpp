@@ -247,6 +247,87 @@ TEST_F(WinTest, MaximiseFillsTheWorkAreaOfTheWindowsMonitor) {
   DestroyWindow(w);
 }
 
+// The layout changes under running windows: the panel moves (a new work
+// area), the second monitor goes away, then comes back. Maximised windows
+// follow their monitor's work area, a window left on no monitor comes back
+// to the primary one, and top-level windows hear what changed.
+TEST_F(WinTest, MonitorLayoutChangesMoveMaximisedAndStrandedWindows) {
+  D.reset();
+  TDesktopOptions opt;
+  opt.IdleGiveUpMs = 200;
+  const TMonitorInfo left{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true};
+  const TMonitorInfo right{{1920, 0, 3200, 1024}, {1920, 30, 3200, 1024}, false};
+  opt.Monitors = {left, right};
+  D = std::make_unique<TDesktop>(opt);
+  WNDCLASSEXW wc;
+  wc.lpfnWndProc = &WinTest::Proc;
+  wc.lpszClassName = u"TestWnd";
+  RegisterClassEx(&wc);
+  std::vector<std::pair<UINT, WPARAM>> heard;
+  auto listen = [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+    if (m == WM_DISPLAYCHANGE || m == WM_SETTINGCHANGE) heard.push_back({m, wp});
+    return DefWindowProc(h, m, wp, lp);
+  };
+  HWND big = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 700, 500}, nullptr, listen);
+  HWND far = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {2400, 200, 2800, 500});
+  ShowWindow(big, SW_MAXIMIZE);
+  EXPECT_EQ(WindowRect(big), (RECT{-8, -8, 1928, 1048}));
+
+  // The panel moves to the top of the primary monitor.
+  SystemParametersInfo(SPI_SETWORKAREA, 0, const_cast<RECT*>(&static_cast<const RECT&>(RECT{0, 60, 1920, 1080})),
+                       SPIF_SENDCHANGE);
+  RECT work;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
+  EXPECT_EQ(work, (RECT{0, 60, 1920, 1080}));
+  EXPECT_EQ(WindowRect(big), (RECT{-8, 60 - 8, 1928, 1088}));
+  EXPECT_EQ(heard, (std::vector<std::pair<UINT, WPARAM>>{{WM_SETTINGCHANGE, SPI_SETWORKAREA}}));
+
+  // The second monitor is unplugged: the window that was on it comes to the
+  // primary one; the desktop shrinks to one monitor.
+  heard.clear();
+  TMonitorInfo only = left;
+  only.Work = {0, 60, 1920, 1080};
+  D->SetMonitors({only});
+  EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 1);
+  EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1920);
+  EXPECT_EQ(WindowRect(far), (RECT{0, 60, 400, 360}));
+  EXPECT_EQ(WindowRect(big), (RECT{-8, 52, 1928, 1088}));
+  EXPECT_EQ(heard, (std::vector<std::pair<UINT, WPARAM>>{{WM_DISPLAYCHANGE, 32}, {WM_SETTINGCHANGE, SPI_SETWORKAREA}}));
+  EXPECT_EQ(D->Screenshot().Width(), 1920);
+
+  // It comes back on the left, primary now, with the panel at its bottom:
+  // the maximised window stays on its monitor, which is now the second.
+  heard.clear();
+  const TMonitorInfo newLeft{{-1280, 0, 0, 1024}, {-1280, 0, 0, 984}, true};
+  only.Primary = false;
+  D->SetMonitors({only, newLeft});
+  EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
+  EXPECT_EQ(MonitorFromWindow(big, MONITOR_DEFAULTTONULL), MonitorFromPoint({100, 100}, MONITOR_DEFAULTTONULL));
+  EXPECT_EQ(WindowRect(big), (RECT{-8, 52, 1928, 1088}));
+  MONITORINFO mi;
+  ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint({-5, 5}, MONITOR_DEFAULTTONULL), &mi));
+  EXPECT_EQ(mi.dwFlags, MONITORINFOF_PRIMARY);
+  EXPECT_EQ(heard.size(), 2u);
+  // Restoring brings the window back to where it was before it was maximised.
+  ShowWindow(big, SW_RESTORE);
+  EXPECT_EQ(WindowRect(big), (RECT{100, 100, 700, 500}));
+
+  // Nothing changes: nothing is heard; an empty layout or empty monitors
+  // are ignored, a work area outside its monitor becomes the monitor.
+  heard.clear();
+  D->SetMonitors({only, newLeft});
+  D->SetMonitors({});
+  D->SetMonitors({{{0, 0, 0, 0}, {0, 0, 0, 0}, true}});
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(GetSystemMetrics(SM_CMONITORS), 2);
+  D->SetMonitors({{{0, 0, 800, 600}, {900, 0, 1000, 100}, false}});
+  ASSERT_TRUE(GetMonitorInfo(MonitorFromPoint({5, 5}, MONITOR_DEFAULTTONULL), &mi));
+  EXPECT_EQ(mi.rcWork, (RECT{0, 0, 800, 600}));
+  EXPECT_EQ(mi.dwFlags, MONITORINFOF_PRIMARY);
+  DestroyWindow(big);
+  DestroyWindow(far);
+}
+
 TEST_F(WinTest, ZOrderTopmostBandOwnedWindowsAndInsertAfter) {
   auto order = [] {
     std::vector<HWND> v;

@@ -34,6 +34,7 @@ TEST(X11Backend, NeedsXlib) {
 
 // The X headers after the window system's: their macros (None, True...)
 // would break it.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -470,6 +471,84 @@ TEST_F(X11Backend, LayeredWindowsCarryTheirAlpha) {
   EXPECT_TRUE(RunUntil([&] { return ScreenPixel(150, 150) == kRed; })) << std::hex << ScreenPixel(150, 150);
   ASSERT_TRUE(XGetWindowAttributes(FInput, X->XWindowOf(h), &wa));
   EXPECT_EQ(wa.depth, 24);
+  win::DestroyWindow(h);
+}
+
+// The work area follows what a window manager publishes on the root window
+// (_NET_WORKAREA for the current desktop): the test plays the window
+// manager on its own connection. A maximised window takes the new area.
+TEST_F(X11Backend, TheWorkAreaFollowsTheWindowManager) {
+  auto work = [] {
+    win::RECT r{};
+    win::SystemParametersInfo(win::SPI_GETWORKAREA, 0, &r, 0);
+    return r;
+  };
+  EXPECT_EQ(work(), (win::RECT{0, 0, 1024, 768}));  // no window manager yet: the whole screen
+  TProbe p;
+  win::HWND h = Make(p, {100, 100, 400, 300}, win::WS_OVERLAPPEDWINDOW | win::WS_VISIBLE);
+  ASSERT_TRUE(h);
+  win::ShowWindow(h, win::SW_MAXIMIZE);
+  std::vector<win::UINT> heard;
+  const Atom area = XInternAtom(FInput, "_NET_WORKAREA", False);
+  const Atom current = XInternAtom(FInput, "_NET_CURRENT_DESKTOP", False);
+  const Window root = DefaultRootWindow(FInput);
+  auto publish = [&](Atom Name, std::vector<long> Values) {
+    XChangeProperty(FInput, root, Name, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(Values.data()), int(Values.size()));
+    XFlush(FInput);
+  };
+  // Two desktops: a panel at the top on the first, none on the second.
+  publish(area, {0, 32, 1024, 736, 0, 0, 1024, 768});
+  ASSERT_TRUE(RunUntil([&] { return work() == win::RECT{0, 32, 1024, 768}; }));
+  win::RECT wr;
+  win::GetWindowRect(h, &wr);
+  EXPECT_EQ(wr.Top, 32 - 8);  // the frame hangs over the work area's edges
+  EXPECT_EQ(wr.Bottom, 768 + 8);
+  publish(current, {1});
+  ASSERT_TRUE(RunUntil([&] { return work() == win::RECT{0, 0, 1024, 768}; }));
+  publish(current, {0});
+  ASSERT_TRUE(RunUntil([&] { return work() == win::RECT{0, 32, 1024, 768}; }));
+  // The window manager goes: the whole screen again.
+  XDeleteProperty(FInput, root, area);
+  XFlush(FInput);
+  ASSERT_TRUE(RunUntil([&] { return work() == win::RECT{0, 0, 1024, 768}; }));
+  win::GetWindowRect(h, &wr);
+  EXPECT_EQ(wr.Top, -8);
+  win::DestroyWindow(h);
+}
+
+// A popup menu grabs the pointer: a click over the bare screen (or another
+// program's window), which no window of ours would otherwise hear, closes
+// it; the grab goes with the menu.
+bool gMenuFallback = false;
+
+TEST_F(X11Backend, AClickOutsideTheProgramClosesAPopupMenu) {
+  TProbe p;
+  win::HWND h = Make(p, {100, 100, 300, 300});
+  ASSERT_TRUE(h);
+  ASSERT_TRUE(RunUntil([&] { return ScreenPixel(200, 200) == kRed; }));
+  win::HMENU menu = win::CreatePopupMenu();
+  win::AppendMenu(menu, win::MF_STRING, 1, u"One");
+  win::AppendMenu(menu, win::MF_STRING, 2, u"Two");
+  // Should the click never arrive, the menu ends after 3 s all the same.
+  gMenuFallback = false;
+  win::SetTimer(h, 7, 3000, [](win::HWND, win::UINT, win::UINT_PTR, win::DWORD) {
+    gMenuFallback = true;
+    win::EndMenu();
+  });
+  bool grabbed = false;
+  D->QueueStep([&] {
+    X->Flush();
+    grabbed = X->HasPointerGrab();
+    Click(900, 700);  // the root window, far from the program's windows
+  });
+  const win::BOOL chosen = win::TrackPopupMenu(menu, win::TPM_RETURNCMD, 150, 150, 0, h, nullptr);
+  win::KillTimer(h, 7);
+  EXPECT_TRUE(grabbed);
+  EXPECT_EQ(chosen, 0);
+  EXPECT_FALSE(gMenuFallback) << "the click outside never reached the menu";
+  EXPECT_FALSE(X->HasPointerGrab());
+  win::DestroyMenu(menu);
   win::DestroyWindow(h);
 }
 

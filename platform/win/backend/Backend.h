@@ -41,6 +41,10 @@ class TBackend {
   virtual void WindowMoved(HWND) {}
   // Pixels of the screen changed inside Rect (screen coordinates).
   virtual void ScreenDamaged(const RECT&) {}
+  // A popup menu opened (On) or closed: while it is open, pointer input
+  // anywhere on the screen, also over other programs' windows, belongs to
+  // the desktop (a click there closes the menu).
+  virtual void GrabPointer(bool) {}
 };
 
 }  // namespace win

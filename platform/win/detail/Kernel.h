@@ -354,6 +354,13 @@ void DefNcPaint(TWnd* W, HDC Dc);
 LRESULT RunSysCommand(TWnd* W, WPARAM Cmd, LPARAM Pos);
 void OnWindowDestroyedWM(TWnd* W);
 void ScreenChanged(TWnd* Top, const RECT* Old);
+// A maximised (not minimised) window placed again on its monitor's work
+// area, after the layout changed.
+void RefitMaximized(TWnd* W);
+
+// Monitors (Monitor.cpp): a new layout (see TDesktop::SetMonitors); the
+// messages are sent when Announce is set.
+void SetMonitorLayout(std::vector<TMonitorInfo> Monitors, bool Announce);
 
 void FreeClipboardHandles();
 

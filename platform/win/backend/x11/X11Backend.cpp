@@ -317,6 +317,8 @@ struct TX11Backend::TImpl {
   int Pipe[2] = {-1, -1};
   uint64_t Start = 0;
   Atom WmProtocols = 0, WmDeleteWindow = 0, MotifHints = 0, NetWmName = 0, Utf8String = 0, NetWmOpacity = 0;
+  Atom NetWorkarea = 0, NetCurrentDesktop = 0;
+  int RandrEvent = -1;  // the RandR extension's first event; -1 without RandR 1.5
 
   std::vector<std::unique_ptr<TMirror> > Mirrors;
   std::vector<Window> Stacked;    // the stacking last sent, topmost first
@@ -325,12 +327,17 @@ struct TX11Backend::TImpl {
   bool MotionPending = false;     // a pointer position not yet given to the desktop
   int MotionX = 0, MotionY = 0;
   bool Pushed = false;  // pixels sent since the last sync with the server
+  bool GrabWanted = false;  // a popup menu is open (TBackend::GrabPointer)
+  bool GrabHeld = false;
+  unsigned long GrabXid = 0;  // the window holding it: the grab ends when it is unmapped
 
   explicit TImpl(TDesktopState& State) : S(State) {}
   ~TImpl();
 
   bool Connect();
-  void ReadMonitors();
+  void TakeGrab();
+  std::vector<TMonitorInfo> ReadMonitors();
+  bool ReadWorkArea(RECT& Area);
   TMirror* Find(HWND H) const;
   TMirror* FindX(Window X) const;
   void Destroy(TMirror* M);
@@ -391,20 +398,72 @@ bool TX11Backend::TImpl::Connect() {
   NetWmName = XInternAtom(Dpy, "_NET_WM_NAME", False);
   Utf8String = XInternAtom(Dpy, "UTF8_STRING", False);
   NetWmOpacity = XInternAtom(Dpy, "_NET_WM_WINDOW_OPACITY", False);
+  NetWorkarea = XInternAtom(Dpy, "_NET_WORKAREA", False);
+  NetCurrentDesktop = XInternAtom(Dpy, "_NET_CURRENT_DESKTOP", False);
   // Key repeat as presses only, without the release X puts between them.
   XkbSetDetectableAutoRepeat(Dpy, True, nullptr);
   // The input method named by XMODIFIERS, or Xlib's own (dead keys, compose).
   XSetLocaleModifiers("");
   Im = XOpenIM(Dpy, nullptr, nullptr, nullptr);
-  ReadMonitors();
+  // The layout follows the server: monitors plugged and unplugged (RandR),
+  // and the work area the window manager publishes on the root window.
+  int rrEvent, rrError, rrMajor = 0, rrMinor = 0;
+  if (XRRQueryExtension(Dpy, &rrEvent, &rrError) && XRRQueryVersion(Dpy, &rrMajor, &rrMinor) &&
+      (rrMajor > 1 || (rrMajor == 1 && rrMinor >= 5))) {
+    RandrEvent = rrEvent;
+    XRRSelectInput(Dpy, RootWin, RRScreenChangeNotifyMask);
+  }
+  XSelectInput(Dpy, RootWin, PropertyChangeMask);
+  S.Monitors = ReadMonitors();
   return true;
 }
 
-void TX11Backend::TImpl::ReadMonitors() {
+// The window manager's work area (_NET_WORKAREA, one x, y, width, height
+// per virtual desktop) for the current desktop; false when none is set.
+bool TX11Backend::TImpl::ReadWorkArea(RECT& Area) {
+  auto read = [&](Atom Property, long Count, std::vector<long>& Out) {
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    Out.clear();
+    if (XGetWindowProperty(Dpy, RootWin, Property, 0, Count, False, XA_CARDINAL, &type, &format, &n, &after, &data) ==
+            Success &&
+        type == XA_CARDINAL && format == 32 && data)
+      Out.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + n);
+    if (data) XFree(data);
+  };
+  std::vector<long> desk, area;
+  read(NetCurrentDesktop, 1, desk);
+  read(NetWorkarea, 4 * 64, area);  // at most 64 desktops are read
+  size_t d = desk.empty() ? 0 : size_t(desk[0]);
+  if (4 * d + 4 > area.size()) d = 0;
+  if (area.size() < 4 || area[4 * d + 2] <= 0 || area[4 * d + 3] <= 0) return false;
+  const long x = area[4 * d], y = area[4 * d + 1];
+  Area = {int(x), int(y), int(x + area[4 * d + 2]), int(y + area[4 * d + 3])};
+  return true;
+}
+
+// The pointer grab a popup menu needs, on any viewable window of ours: with
+// owner events, our windows see their events as usual and everything else
+// comes to the grab window (the desktop reads root coordinates only). Tried
+// again as windows are mapped; another client's grab makes it fail quietly.
+void TX11Backend::TImpl::TakeGrab() {
+  if (!GrabWanted || GrabHeld) return;
+  for (const auto& m : Mirrors) {
+    if (!m->Viewable) continue;
+    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask;
+    if (XGrabPointer(Dpy, m->Xid, True, mask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess) {
+      GrabHeld = true;
+      GrabXid = m->Xid;
+      return;
+    }
+  }
+}
+
+std::vector<TMonitorInfo> TX11Backend::TImpl::ReadMonitors() {
   std::vector<TMonitorInfo> mons;
-  int ev, err, major = 0, minor = 0;
-  if (XRRQueryExtension(Dpy, &ev, &err) && XRRQueryVersion(Dpy, &major, &minor) &&
-      (major > 1 || (major == 1 && minor >= 5))) {
+  if (RandrEvent >= 0) {
     int n = 0;
     if (XRRMonitorInfo* mi = XRRGetMonitors(Dpy, RootWin, True, &n)) {
       for (int i = 0; i < n; ++i) {
@@ -430,7 +489,13 @@ void TX11Backend::TImpl::ReadMonitors() {
   std::rotate(mons.begin(), primary, primary + 1);
   for (TMonitorInfo& m : mons) m.Primary = false;
   mons.front().Primary = true;
-  S.Monitors = std::move(mons);
+  // One work area for the whole screen, as window managers publish it: each
+  // monitor works in its part of it.
+  RECT area;
+  if (ReadWorkArea(area))
+    for (TMonitorInfo& m : mons)
+      if (!rtl::IntersectRect(m.Work, m.Monitor, area)) m.Work = m.Monitor;
+  return mons;
 }
 
 TMirror* TX11Backend::TImpl::Find(HWND H) const {
@@ -464,7 +529,12 @@ void TX11Backend::TImpl::Destroy(TMirror* M) {
   if (M->Xid) XDestroyWindow(Dpy, M->Xid);
   if (FocusWanted == M->Xid) FocusWanted = 0;
   std::erase(Stacked, M->Xid);
+  const bool grabbing = GrabHeld && GrabXid == M->Xid;
   std::erase_if(Mirrors, [M](const std::unique_ptr<TMirror>& P) { return P.get() == M; });
+  if (grabbing) {
+    GrabHeld = false;
+    TakeGrab();
+  }
 }
 
 TMirror* TX11Backend::TImpl::Create(TWnd* W, bool Argb) {
@@ -725,6 +795,10 @@ void TX11Backend::TImpl::Sync() {
       if (m && m->Mapped) {
         XUnmapWindow(Dpy, m->Xid);
         m->Mapped = m->Viewable = false;
+        if (GrabHeld && GrabXid == m->Xid) {
+          GrabHeld = false;
+          TakeGrab();
+        }
         std::erase(Stacked, m->Xid);
       }
       continue;
@@ -838,7 +912,17 @@ void TX11Backend::TImpl::Key(XKeyEvent& E, bool Press) {
 }
 
 void TX11Backend::TImpl::Handle(XEvent& E) {
+  if (RandrEvent >= 0 && E.type == RandrEvent + RRScreenChangeNotify) {
+    XRRUpdateConfiguration(&E);
+    S.Public->SetMonitors(ReadMonitors());
+    return;
+  }
   switch (E.type) {
+    case PropertyNotify:
+      if (E.xproperty.window == RootWin &&
+          (E.xproperty.atom == NetWorkarea || E.xproperty.atom == NetCurrentDesktop))
+        S.Public->SetMonitors(ReadMonitors());
+      break;
     case MotionNotify:
       MotionPending = true;
       MotionX = E.xmotion.x_root;
@@ -909,7 +993,10 @@ void TX11Backend::TImpl::Handle(XEvent& E) {
       }
       break;
     case MapNotify:
-      if (TMirror* m = FindX(E.xmap.window)) m->Viewable = true;
+      if (TMirror* m = FindX(E.xmap.window)) {
+        m->Viewable = true;
+        TakeGrab();
+      }
       break;
     case UnmapNotify:
       if (TMirror* m = FindX(E.xunmap.window)) m->Viewable = false;
@@ -987,6 +1074,20 @@ void TX11Backend::WindowDestroyed(HWND Wnd) {
     XFlush(FImpl->Dpy);
   }
 }
+
+void TX11Backend::GrabPointer(bool On) {
+  TImpl& x = *FImpl;
+  x.GrabWanted = On;
+  if (On) {
+    x.TakeGrab();
+  } else if (x.GrabHeld) {
+    x.GrabHeld = false;
+    XUngrabPointer(x.Dpy, CurrentTime);
+  }
+  XFlush(x.Dpy);
+}
+
+bool TX11Backend::HasPointerGrab() const { return FImpl->GrabHeld; }
 
 void TX11Backend::ScreenDamaged(const RECT& R) {
   for (const auto& m : FImpl->Mirrors) {

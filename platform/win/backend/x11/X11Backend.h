@@ -59,6 +59,10 @@ class TX11Backend final : public TBackend {
   void WindowDestroyed(HWND Wnd) override;
   void WindowMoved(HWND) override;
   void ScreenDamaged(const RECT& R) override;
+  // An active pointer grab on one of the program's viewable windows (taken
+  // when the first one is mapped if none is yet), reporting events over
+  // the program's windows as usual and all others to the desktop.
+  void GrabPointer(bool On) override;
 
   // --- for tests and diagnostics ---------------------------------------------
   // Brings the X windows and their pixels up to date now and waits until
@@ -68,6 +72,7 @@ class TX11Backend final : public TBackend {
   unsigned long XWindowOf(HWND Wnd) const;
   bool UsesShm() const;        // pixels go through shared memory
   bool HasArgbVisual() const;  // windows with alpha can be translucent
+  bool HasPointerGrab() const;  // the grab GrabPointer asked for is held
 
  private:
   struct TImpl;
