@@ -215,14 +215,16 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
 #if RD_GR32_X86
     if (Avx2) {
       // The weighted filter's sums unless every pixel's taps share one alpha.
-      if (!(R0.Flat < 256 && (W1 == 0 || R1.Flat == R0.Flat)))
+      const bool Flat = R0.Flat < 256 && (W1 == 0 || R1.Flat == R0.Flat);
+      if (!Flat)
         for (TLinearRow* R : {&R0, &R1})
           if (!R->HasF) {
             LinearWeightsAvx2(Src.ScanLine(R->SrcY), X0, X1, WX, N, R->F);
             R->HasF = true;
             WantF = true;
           }
-      i = LinearMixAvx2(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, R0.F, R1.F);
+      i = LinearMixAvx2(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, R0.F, R1.F,
+                        Flat ? R0.Flat : kNonUniform);
     }
 #endif
 #if RD_GR32_SSE2

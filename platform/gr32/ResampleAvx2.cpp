@@ -173,7 +173,7 @@ inline __m256i BilinearWeighted8(const int32_t* F0, const int32_t* F1, int N, in
 }  // namespace
 
 int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
-                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1) {
+                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat) {
   // Exact: with H = 256*hi + lo, (H0*W0 + H1*W1 + 32768) >> 16 equals
   // (P + (Q >> 8) + 128) >> 8 for P = hi0*W0 + hi1*W1, Q = lo0*W0 + lo1*W1,
   // and every term stays within 16 bits (see Resample.cpp).
@@ -189,13 +189,30 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(P, _mm256_srli_epi16(Q, 8)), C128), 8);
   };
   int i = 0;
+  if (Flat < 256) {
+    // Every pixel's taps share one alpha: no per-pixel checks.
+    for (; i + 8 <= N; i += 8) {
+      __m256i R = _mm256_setzero_si256();
+      if (Flat != 0) {
+        const __m256i* P0 = reinterpret_cast<const __m256i*>(H0 + i);
+        const __m256i* P1 = reinterpret_cast<const __m256i*>(H1 + i);
+        const __m256i Lo = Mix(_mm256_loadu_si256(P0), _mm256_loadu_si256(P1));
+        const __m256i Hi = Mix(_mm256_loadu_si256(P0 + 1), _mm256_loadu_si256(P1 + 1));
+        R = _mm256_permute4x64_epi64(_mm256_packus_epi16(Lo, Hi), _MM_SHUFFLE(3, 1, 2, 0));
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), R);
+    }
+    return i;
+  }
   for (; i + 8 <= N; i += 8) {
     const __m256i A = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(U0 + i));
     __m256i Ok = _mm256_cmpgt_epi32(Limit, A);
     if (W1 != 0) Ok = _mm256_and_si256(Ok, _mm256_cmpeq_epi32(A, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(U1 + i))));
     const int OkBits = _mm256_movemask_epi8(Ok);
-    if (OkBits == 0) {
-      // Every pixel's taps differ in alpha.
+    if (OkBits != -1) {
+      // Some pixel's taps differ in alpha: the weighted filter for the whole
+      // group (where a pixel's taps share alpha a it is the same rational,
+      // a*sum(w*c) / (a*65536), so the same bytes).
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), BilinearWeighted8(F0, F1, N, i, IW1));
       continue;
     }
@@ -207,11 +224,7 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
     const __m256i Packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(Lo, Hi), _MM_SHUFFLE(3, 1, 2, 0));
     // Where all taps are transparent the result is transparent black.
     const __m256i Clear = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
-    __m256i R = _mm256_andnot_si256(Clear, Packed);
-    // Some pixel's taps differ in alpha: the weighted filter for the group,
-    // kept where needed.
-    if (OkBits != -1) R = _mm256_blendv_epi8(BilinearWeighted8(F0, F1, N, i, IW1), R, Ok);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), R);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), _mm256_andnot_si256(Clear, Packed));
   }
   return i;
 }
