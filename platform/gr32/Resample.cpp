@@ -26,6 +26,7 @@ struct TScratch {
   std::vector<uint32_t> Sums;
   std::vector<uint64_t> Sums64;
   std::vector<int32_t> Weights;
+  std::vector<TLinearGroup8> Groups;
 };
 thread_local TScratch gScratch;
 
@@ -178,6 +179,13 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
   Rows[1].U = U + N;
   const TSimdLevel Level = SimdLevel();
   const bool Avx2 = Level >= TSimdLevel::Avx2;
+#if RD_GR32_X86
+  TLinearGroup8* Groups = nullptr;
+  if (Avx2) {
+    Groups = Grow(gScratch.Groups, size_t(N / 8) + 1);
+    LinearGroupsAvx2(X0, X1, WX, N, Src.Width(), Groups);
+  }
+#endif
   // Copying writes straight into the target; otherwise a finished row is
   // combined into it.
   const bool Copy = C.Op == TRowCombine::Copy;
@@ -192,7 +200,7 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
     if (Avx2) {
       // The weighted filter's sums come with the row (one load of the
       // taps) while rows keep needing them.
-      R.Flat = LinearRowAvx2(Src.ScanLine(Y), X0, X1, WX, N, R.H, R.U, kNonUniform, WantF ? R.F : nullptr);
+      R.Flat = LinearRowAvx2(Src.ScanLine(Y), X0, X1, WX, N, Groups, R.H, R.U, kNonUniform, WantF ? R.F : nullptr);
       R.HasF = WantF;
       WantF = R.Flat >= 256;
     } else
@@ -219,7 +227,7 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
       if (!Flat)
         for (TLinearRow* R : {&R0, &R1})
           if (!R->HasF) {
-            LinearWeightsAvx2(Src.ScanLine(R->SrcY), X0, X1, WX, N, R->F);
+            LinearWeightsAvx2(Src.ScanLine(R->SrcY), X0, X1, WX, N, Groups, R->F);
             R->HasF = true;
             WantF = true;
           }

@@ -5,6 +5,8 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
+
 #include "platform/gr32/detail/SimdSpans.h"
 #include "platform/gr32/detail/TargetPragmas.h"
 
@@ -66,38 +68,115 @@ inline void Weights1(TColor32 P0, TColor32 P1, uint32_t W, int N, int i, int32_t
 
 }  // namespace
 
+void LinearGroupsAvx2(const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, int32_t SrcWidth,
+                      TLinearGroup8* G) {
+  for (int g = 0; g < N / 8; ++g) {
+    TLinearGroup8& T = G[g];
+    const int c = 8 * g;
+    int32_t Lo = X0[c], Hi = X0[c];
+    int32_t I1[8];
+    for (int k = 0; k < 8; ++k) {
+      // A weight of 0 takes the first tap twice at weights 128 + 128 (256
+      // does not fit a byte): the same sum.
+      I1[k] = WX[c + k] == 0 ? X0[c + k] : X1[c + k];
+      Lo = std::min({Lo, X0[c + k], I1[k]});
+      Hi = std::max({Hi, X0[c + k], I1[k]});
+    }
+    const int32_t Base = std::min(Lo, SrcWidth - 8);
+    T.Base = (Base >= 0 && Hi - Base < 8) ? Base : -1;
+    for (int k = 0; k < 8; ++k) {
+      T.I0[k] = X0[c + k] - Base;
+      T.I1[k] = I1[k] - Base;
+      // Byte k of column k's eight (b0 b1 g0 g1 r0 r1 a0 a1) after unpacking
+      // P0 and P1 by bytes: the low unpack holds columns 0, 1 | 4, 5, the
+      // high one 2, 3 | 6, 7.
+      const uint8_t W1 = WX[c + k] == 0 ? 128 : uint8_t(WX[c + k]);
+      const uint8_t W0 = WX[c + k] == 0 ? 128 : uint8_t(256 - WX[c + k]);
+      uint8_t* W = (k & 2) ? T.WHi : T.WLo;
+      const int Slot = (k & 1) + ((k & 4) ? 2 : 0);
+      for (int b = 0; b < 4; ++b) {
+        W[Slot * 8 + 2 * b] = W0;
+        W[Slot * 8 + 2 * b + 1] = W1;
+      }
+    }
+  }
+}
+
+namespace {
+
+// The taps of columns i..i+7 by the group's table: both from one load of
+// eight neighbouring source pixels where they lie within it.
+inline bool Taps8(const TColor32* S, const int32_t* X0, const int32_t* X1, const TLinearGroup8& G, int i, __m256i& P0,
+                  __m256i& P1) {
+  if (G.Base >= 0) {
+    const __m256i L = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + G.Base));
+    P0 = _mm256_permutevar8x32_epi32(L, _mm256_load_si256(reinterpret_cast<const __m256i*>(G.I0)));
+    P1 = _mm256_permutevar8x32_epi32(L, _mm256_load_si256(reinterpret_cast<const __m256i*>(G.I1)));
+    return true;
+  }
+  __m128i A0, A1, B0, B1;
+  Taps4(S, X0, X1, i, A0, A1);
+  Taps4(S, X0, X1, i + 4, B0, B1);
+  P0 = _mm256_setr_m128i(A0, B0);
+  P1 = _mm256_setr_m128i(A1, B1);
+  return false;
+}
+
+}  // namespace
+
 uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                       uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F) {
+                       const TLinearGroup8* G, uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F) {
   if (N <= 0) return NonUniform;
   // Each column's weight (one 32-bit lane) over the column's four 16-bit lanes.
   const __m256i SpreadW = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5,  //
                                            8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13);
   const __m256i W256 = _mm256_set1_epi16(256);
-  const __m128i Zero = _mm_setzero_si128(), NU = _mm_set1_epi32(int32_t(NonUniform));
+  const __m256i Zero = _mm256_setzero_si256(), NU = _mm256_set1_epi32(int32_t(NonUniform));
+  const __m256i Bias8 = _mm256_set1_epi8(char(0x80)), Bias16 = _mm256_set1_epi16(int16_t(0x8000));
   // Whether every column shares one alpha: U[i] ^ U[0] gathered over the row.
   const uint32_t First = (S[X0[0]] >> 24) == (S[X1[0]] >> 24) || WX[0] == 0 ? S[X0[0]] >> 24 : NonUniform;
-  const __m128i VFirst = _mm_set1_epi32(int32_t(First));
-  __m128i Diff = _mm_setzero_si128();
+  const __m256i VFirst = _mm256_set1_epi32(int32_t(First));
+  __m256i Diff = _mm256_setzero_si256();
   uint32_t TailDiff = 0;
-  auto Quad = [&](int i, __m128i& P0, __m128i& P1) {
-    Taps4(S, X0, X1, i, P0, P1);
-    const __m128i W = _mm_loadu_si128(reinterpret_cast<const __m128i*>(WX + i));
-    const __m256i W16 = _mm256_shuffle_epi8(_mm256_broadcastsi128_si256(W), SpreadW);
-    const __m256i Mix = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(P0), _mm256_sub_epi16(W256, W16)),
-                                         _mm256_mullo_epi16(_mm256_cvtepu8_epi16(P1), W16));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(H + i), Mix);
-    const __m128i A0 = _mm_srli_epi32(P0, 24);
-    const __m128i Same = _mm_or_si128(_mm_cmpeq_epi32(A0, _mm_srli_epi32(P1, 24)), _mm_cmpeq_epi32(W, Zero));
-    const __m128i Shared = _mm_blendv_epi8(NU, A0, Same);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(U + i), Shared);
-    Diff = _mm_or_si128(Diff, _mm_xor_si128(Shared, VFirst));
-  };
   int i = 0;
   for (; i + 8 <= N; i += 8) {
-    __m128i A0, A1, B0, B1;
-    Quad(i, A0, A1);
-    Quad(i + 4, B0, B1);
-    if (F) Weights8(_mm256_setr_m128i(A0, B0), _mm256_setr_m128i(A1, B1), WX, N, i, F);
+    const TLinearGroup8& T = G[i / 8];
+    __m256i P0, P1;
+    const __m256i W = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(WX + i));
+    __m256i Same;
+    if (Taps8(S, X0, X1, T, i, P0, P1)) {
+      // With c' = c - 128 as signed bytes and weights w0 + w1 = 256 as
+      // unsigned ones, one multiply-add per channel pair gives
+      // c0*w0 + c1*w1 - 32768 in [-32768, 32512]: no saturation, and the
+      // flipped top bit restores the sum.
+      const __m256i Q0 = _mm256_xor_si256(P0, Bias8), Q1 = _mm256_xor_si256(P1, Bias8);
+      const __m256i Lo = _mm256_xor_si256(
+          _mm256_maddubs_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(T.WLo)), _mm256_unpacklo_epi8(Q0, Q1)),
+          Bias16);
+      const __m256i Hi = _mm256_xor_si256(
+          _mm256_maddubs_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(T.WHi)), _mm256_unpackhi_epi8(Q0, Q1)),
+          Bias16);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(H + i), _mm256_permute2x128_si256(Lo, Hi, 0x20));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(H + i + 4), _mm256_permute2x128_si256(Lo, Hi, 0x31));
+      // A weight of 0 took the first tap twice.
+      Same = _mm256_cmpeq_epi32(_mm256_srli_epi32(P0, 24), _mm256_srli_epi32(P1, 24));
+    } else {
+      for (int Half = 0; Half < 2; ++Half) {
+        const __m128i C0 = Half ? _mm256_extracti128_si256(P0, 1) : _mm256_castsi256_si128(P0);
+        const __m128i C1 = Half ? _mm256_extracti128_si256(P1, 1) : _mm256_castsi256_si128(P1);
+        const __m256i W16 = _mm256_shuffle_epi8(
+            _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(WX + i + 4 * Half))), SpreadW);
+        const __m256i Mix = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(C0), _mm256_sub_epi16(W256, W16)),
+                                             _mm256_mullo_epi16(_mm256_cvtepu8_epi16(C1), W16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(H + i + 4 * Half), Mix);
+      }
+      Same = _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_srli_epi32(P0, 24), _mm256_srli_epi32(P1, 24)),
+                             _mm256_cmpeq_epi32(W, Zero));
+    }
+    const __m256i Shared = _mm256_blendv_epi8(NU, _mm256_srli_epi32(P0, 24), Same);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(U + i), Shared);
+    Diff = _mm256_or_si256(Diff, _mm256_xor_si256(Shared, VFirst));
+    if (F) Weights8(P0, P1, WX, N, i, F);
   }
   for (; i < N; ++i) {
     const TColor32 P0 = S[X0[i]], P1 = S[X1[i]];
@@ -113,17 +192,16 @@ uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, 
     TailDiff |= U[i] ^ First;
     if (F) Weights1(P0, P1, uint32_t(W), N, i, F);
   }
-  return _mm_testz_si128(Diff, Diff) && TailDiff == 0 ? First : NonUniform;
+  return _mm256_testz_si256(Diff, Diff) && TailDiff == 0 ? First : NonUniform;
 }
 
 void LinearWeightsAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                       int32_t* F) {
+                       const TLinearGroup8* G, int32_t* F) {
   int i = 0;
   for (; i + 8 <= N; i += 8) {
-    __m128i A0, A1, B0, B1;
-    Taps4(S, X0, X1, i, A0, A1);
-    Taps4(S, X0, X1, i + 4, B0, B1);
-    Weights8(_mm256_setr_m128i(A0, B0), _mm256_setr_m128i(A1, B1), WX, N, i, F);
+    __m256i P0, P1;
+    Taps8(S, X0, X1, G[i / 8], i, P0, P1);
+    Weights8(P0, P1, WX, N, i, F);
   }
   for (; i < N; ++i) Weights1(S[X0[i]], S[X1[i]], uint32_t(WX[i]), N, i, F);
 }

@@ -20,19 +20,36 @@ void BlendLineAvx2(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master
 // returns how many leading pixels it did.
 int BlendLineAvx512(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master);
 
+// Per group of eight destination columns of linear stretching, how the
+// AVX2 horizontal pass finds and weights the taps: Base is the first of
+// eight neighbouring source pixels that hold all of the group's taps (-1
+// where they do not fit), I0 and I1 the taps' places in them, WLo and WHi
+// the unsigned byte weights in the order of the pass's byte unpacking.
+struct alignas(32) TLinearGroup8 {
+  int32_t I0[8];
+  int32_t I1[8];
+  uint8_t WLo[32];
+  uint8_t WHi[32];
+  int32_t Base;
+};
+// The tables of the N / 8 whole groups from the taps (see LinearRowAvx2) of
+// a source SrcWidth pixels wide.
+void LinearGroupsAvx2(const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, int32_t SrcWidth,
+                      TLinearGroup8* G);
+
 // The horizontal pass of linear stretching (LinearRow in Resample.cpp): per
 // destination column the taps S[X0[i]] and S[X1[i]] mixed with weight WX[i]
 // into H[i], and their shared alpha (or NonUniform) into U[i]; unless F is
 // null, also the sums of LinearWeightsAvx2 into F. Returns the alpha every
 // column shares, or NonUniform.
 uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                       uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F);
+                       const TLinearGroup8* G, uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F);
 
 // The same row's alpha-weighted horizontal sums for the weighted filter, in
 // four planes of N: F[i] = (256-WX)*a0 + WX*a1 and, for red, green and blue
 // in planes 1 to 3, (256-WX)*a0*c0 + WX*a1*c1 (all below 2^24).
 void LinearWeightsAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                       int32_t* F);
+                       const TLinearGroup8* G, int32_t* F);
 
 // The vertical pass over whole groups of eight: Out[i] from H0[i], H1[i]
 // with weights W0 + W1 = 256 where all taps of a pixel share one alpha
