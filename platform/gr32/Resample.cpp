@@ -231,8 +231,12 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
             R->HasF = true;
             WantF = true;
           }
-      i = LinearMixAvx2(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, R0.F, R1.F,
-                        Flat ? R0.Flat : kNonUniform);
+      const uint32_t Shared = Flat ? R0.Flat : kNonUniform;
+      if (Level == TSimdLevel::Avx512)
+        i = LinearMixAvx512(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, R0.F, R1.F, Shared);
+      // The rest (or all) eight at a time; F's planes keep their stride N.
+      i += LinearMixAvx2(R0.H + i, R1.H + i, R0.U + i, R1.U + i, uint32_t(W0), uint32_t(W1), N - i, Row + i,
+                         R0.F + i, R1.F + i, Shared, N);
     }
 #endif
 #if RD_GR32_SSE2

@@ -1,5 +1,5 @@
-// The two passes of linear stretching, eight (vertical) and four
-// (horizontal) destination pixels per step; the same integer arithmetic as
+// The two passes of linear stretching, eight destination pixels per step
+// (sixteen in the AVX-512 vertical pass); the same integer arithmetic as
 // the plain loops in Resample.cpp, so the results are identical. Built like
 // BlendAvx2.cpp: per-function target, called only after the run-time check.
 
@@ -251,7 +251,7 @@ inline __m256i BilinearWeighted8(const int32_t* F0, const int32_t* F1, int N, in
 }  // namespace
 
 int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
-                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat) {
+                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat, int Stride) {
   // Exact: with H = 256*hi + lo, (H0*W0 + H1*W1 + 32768) >> 16 equals
   // (P + (Q >> 8) + 128) >> 8 for P = hi0*W0 + hi1*W1, Q = lo0*W0 + lo1*W1,
   // and every term stays within 16 bits (see Resample.cpp).
@@ -291,7 +291,7 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
       // Some pixel's taps differ in alpha: the weighted filter for the whole
       // group (where a pixel's taps share alpha a it is the same rational,
       // a*sum(w*c) / (a*65536), so the same bytes).
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), BilinearWeighted8(F0, F1, N, i, IW1));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), BilinearWeighted8(F0, F1, Stride, i, IW1));
       continue;
     }
     const __m256i* P0 = reinterpret_cast<const __m256i*>(H0 + i);
@@ -303,6 +303,87 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
     // Where all taps are transparent the result is transparent black.
     const __m256i Clear = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), _mm256_andnot_si256(Clear, Packed));
+  }
+  return i;
+}
+
+}  // namespace gr32::detail
+
+RD_TARGET_END
+
+// The vertical pass sixteen pixels per step: the same arithmetic in 512-bit
+// registers (the quotients' first estimate from the finer 14-bit reciprocal,
+// within the bound the correction needs).
+RD_TARGET_AVX512_BEGIN
+
+namespace gr32::detail {
+
+namespace {
+
+inline __m512i BilinearWeighted16(const int32_t* F0, const int32_t* F1, int N, int i, __m512i VW1) {
+  auto Vertical = [&](int k) {
+    const __m512i X0 = _mm512_loadu_si512(F0 + k * N + i);
+    const __m512i X1 = _mm512_loadu_si512(F1 + k * N + i);
+    return _mm512_add_epi32(_mm512_slli_epi32(X0, 8), _mm512_mullo_epi32(VW1, _mm512_sub_epi32(X1, X0)));
+  };
+  const __m512i A = Vertical(0);
+  const __mmask16 Some = _mm512_test_epi32_mask(A, A);
+  const __m512 Rcp2 = _mm512_mul_ps(_mm512_rcp14_ps(_mm512_cvtepi32_ps(A)), _mm512_set1_ps(2.0f));
+  const __m512 Half = _mm512_set1_ps(0.5f);
+  const __m512i AMinus1 = _mm512_sub_epi32(A, _mm512_set1_epi32(1));
+  const __m512i NegA = _mm512_sub_epi32(_mm512_setzero_si512(), A);
+  const __m512i One = _mm512_set1_epi32(1);
+  auto Channel = [&](int k) {
+    const __m512i C = Vertical(k);
+    const __m512i Q = _mm512_cvttps_epi32(
+        _mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(C, 1)), Rcp2), Half));
+    const __m512i D2 = _mm512_slli_epi32(_mm512_sub_epi32(C, _mm512_mullo_epi32(Q, A)), 1);
+    const __m512i R = _mm512_mask_add_epi32(Q, _mm512_cmpgt_epi32_mask(D2, AMinus1), Q, One);  // 2D >= A
+    return _mm512_mask_sub_epi32(R, _mm512_cmpgt_epi32_mask(NegA, D2), R, One);              // 2D < -A
+  };
+  const __m512i Alpha = _mm512_slli_epi32(_mm512_srli_epi32(_mm512_add_epi32(A, _mm512_set1_epi32(32768)), 16), 24);
+  const __m512i R = _mm512_ternarylogic_epi32(Alpha, _mm512_slli_epi32(Channel(1), 16), _mm512_slli_epi32(Channel(2), 8),
+                                              0xFE);
+  return _mm512_maskz_or_epi32(Some, R, Channel(3));
+}
+
+}  // namespace
+
+int LinearMixAvx512(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
+                    uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat) {
+  const __m512i VW0 = _mm512_set1_epi16(int16_t(W0)), VW1 = _mm512_set1_epi16(int16_t(W1));
+  const __m512i Lo8 = _mm512_set1_epi16(0xFF), C128 = _mm512_set1_epi16(128);
+  const __m512i Limit = _mm512_set1_epi32(256);
+  const __m512i IW1 = _mm512_set1_epi32(int32_t(W1));
+  // packus works within 128-bit quarters: the pixels' order afterwards.
+  const __m512i Order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+  auto Mix = [&](__m512i A, __m512i B) {
+    const __m512i P = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(A, 8), VW0),
+                                       _mm512_mullo_epi16(_mm512_srli_epi16(B, 8), VW1));
+    const __m512i Q = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(A, Lo8), VW0),
+                                       _mm512_mullo_epi16(_mm512_and_si512(B, Lo8), VW1));
+    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(P, _mm512_srli_epi16(Q, 8)), C128), 8);
+  };
+  auto Plain = [&](int i) {
+    const __m512i Lo = Mix(_mm512_loadu_si512(H0 + i), _mm512_loadu_si512(H1 + i));
+    const __m512i Hi = Mix(_mm512_loadu_si512(H0 + i + 8), _mm512_loadu_si512(H1 + i + 8));
+    return _mm512_permutexvar_epi64(Order, _mm512_packus_epi16(Lo, Hi));
+  };
+  int i = 0;
+  if (Flat < 256) {
+    for (; i + 16 <= N; i += 16)
+      _mm512_storeu_si512(Out + i, Flat != 0 ? Plain(i) : _mm512_setzero_si512());
+    return i;
+  }
+  for (; i + 16 <= N; i += 16) {
+    const __m512i A = _mm512_loadu_si512(U0 + i);
+    __mmask16 Ok = _mm512_cmplt_epu32_mask(A, Limit);
+    if (W1 != 0) Ok &= _mm512_cmpeq_epi32_mask(A, _mm512_loadu_si512(U1 + i));
+    // A group with a pixel whose taps differ in alpha: the weighted filter
+    // for all of it (the same bytes for the others, see LinearMixAvx2).
+    const __m512i R = Ok == 0xFFFF ? _mm512_maskz_mov_epi32(_mm512_test_epi32_mask(A, A), Plain(i))
+                                   : BilinearWeighted16(F0, F1, N, i, IW1);
+    _mm512_storeu_si512(Out + i, R);
   }
   return i;
 }

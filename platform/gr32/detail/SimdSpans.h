@@ -55,10 +55,15 @@ void LinearWeightsAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, 
 // with weights W0 + W1 = 256 where all taps of a pixel share one alpha
 // (< 256), otherwise the alpha-weighted filter (Bilinear in BlendCore.h)
 // from the two rows' sums F0, F1 (LinearWeightsAvx2; read only for such
-// pixels). Flat below 256 says every pixel's taps share that alpha (U0, U1
-// unread). Returns how many leading pixels it wrote (a multiple of eight).
+// pixels; planes Stride apart). Flat below 256 says every pixel's taps
+// share that alpha (U0, U1 unread). Returns how many leading pixels it
+// wrote (a multiple of eight).
 int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
-                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat);
+                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat, int Stride);
+// The same sixteen pixels per step with planes N apart (only when
+// SimdLevel() is Avx512); a multiple of sixteen.
+int LinearMixAvx512(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
+                    uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat);
 
 // ShiftByteHSL over whole groups of eight; returns how many pixels it did.
 size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32_t dL);
