@@ -27,6 +27,7 @@ struct TScratch {
   std::vector<uint64_t> Sums64;
   std::vector<int32_t> Weights;
   std::vector<TLinearGroup8> Groups;
+  std::vector<TLinearGroup16> Groups16;
 };
 thread_local TScratch gScratch;
 
@@ -181,7 +182,11 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
   const bool Avx2 = Level >= TSimdLevel::Avx2;
 #if RD_GR32_X86
   TLinearGroup8* Groups = nullptr;
-  if (Avx2) {
+  TLinearGroup16* Groups16 = nullptr;
+  if (Level == TSimdLevel::Avx512) {
+    Groups16 = Grow(gScratch.Groups16, size_t(N / 16) + 1);
+    LinearGroupsAvx512(X0, X1, WX, N, Src.Width(), Groups16);
+  } else if (Avx2) {
     Groups = Grow(gScratch.Groups, size_t(N / 8) + 1);
     LinearGroupsAvx2(X0, X1, WX, N, Src.Width(), Groups);
   }
@@ -200,7 +205,10 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
     if (Avx2) {
       // The weighted filter's sums come with the row (one load of the
       // taps) while rows keep needing them.
-      R.Flat = LinearRowAvx2(Src.ScanLine(Y), X0, X1, WX, N, Groups, R.H, R.U, kNonUniform, WantF ? R.F : nullptr);
+      R.Flat = Groups16 ? LinearRowAvx512(Src.ScanLine(Y), X0, X1, WX, N, Groups16, R.H, R.U, kNonUniform,
+                                          WantF ? R.F : nullptr)
+                        : LinearRowAvx2(Src.ScanLine(Y), X0, X1, WX, N, Groups, R.H, R.U, kNonUniform,
+                                        WantF ? R.F : nullptr);
       R.HasF = WantF;
       WantF = R.Flat >= 256;
     } else
@@ -227,7 +235,10 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
       if (!Flat)
         for (TLinearRow* R : {&R0, &R1})
           if (!R->HasF) {
-            LinearWeightsAvx2(Src.ScanLine(R->SrcY), X0, X1, WX, N, Groups, R->F);
+            if (Groups16)
+              LinearWeightsAvx512(Src.ScanLine(R->SrcY), X0, X1, WX, N, Groups16, R->F);
+            else
+              LinearWeightsAvx2(Src.ScanLine(R->SrcY), X0, X1, WX, N, Groups, R->F);
             R->HasF = true;
             WantF = true;
           }

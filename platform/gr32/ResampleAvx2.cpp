@@ -66,34 +66,50 @@ inline void Weights1(TColor32 P0, TColor32 P1, uint32_t W, int N, int i, int32_t
   }
 }
 
-}  // namespace
+// The horizontal pass for one column (the rows' tails); returns U[i].
+inline uint32_t Column1(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, int i,
+                        uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F) {
+  const TColor32 P0 = S[X0[i]], P1 = S[X1[i]];
+  const uint64_t W = uint64_t(WX[i]);
+  uint64_t A = P0, B = P1;
+  A = (A | (A << 16)) & 0x0000FFFF0000FFFFull;
+  A = (A | (A << 8)) & 0x00FF00FF00FF00FFull;
+  B = (B | (B << 16)) & 0x0000FFFF0000FFFFull;
+  B = (B | (B << 8)) & 0x00FF00FF00FF00FFull;
+  H[i] = A * (256 - W) + B * W;
+  const uint32_t A0 = P0 >> 24;
+  U[i] = (A0 == (P1 >> 24) || W == 0) ? A0 : NonUniform;
+  if (F) Weights1(P0, P1, uint32_t(W), N, i, F);
+  return U[i];
+}
 
-void LinearGroupsAvx2(const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, int32_t SrcWidth,
-                      TLinearGroup8* G) {
-  for (int g = 0; g < N / 8; ++g) {
-    TLinearGroup8& T = G[g];
-    const int c = 8 * g;
+// The tables of LinearGroupsAvx2 for groups of K columns (8 or 16): the
+// byte unpacking works per 128-bit lane, four columns each, the low unpack
+// taking a lane's first two columns and the high one its last two.
+template <class TGroup, int K>
+void LinearGroups(const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, int32_t SrcWidth, TGroup* G) {
+  for (int g = 0; g < N / K; ++g) {
+    TGroup& T = G[g];
+    const int c = K * g;
     int32_t Lo = X0[c], Hi = X0[c];
-    int32_t I1[8];
-    for (int k = 0; k < 8; ++k) {
+    int32_t I1[K];
+    for (int k = 0; k < K; ++k) {
       // A weight of 0 takes the first tap twice at weights 128 + 128 (256
       // does not fit a byte): the same sum.
       I1[k] = WX[c + k] == 0 ? X0[c + k] : X1[c + k];
       Lo = std::min({Lo, X0[c + k], I1[k]});
       Hi = std::max({Hi, X0[c + k], I1[k]});
     }
-    const int32_t Base = std::min(Lo, SrcWidth - 8);
-    T.Base = (Base >= 0 && Hi - Base < 8) ? Base : -1;
-    for (int k = 0; k < 8; ++k) {
+    const int32_t Base = std::max(0, std::min(Lo, SrcWidth - K));
+    T.Fits = Hi - Base < K && SrcWidth >= K;
+    T.Base = Base;
+    for (int k = 0; k < K; ++k) {
       T.I0[k] = X0[c + k] - Base;
       T.I1[k] = I1[k] - Base;
-      // Byte k of column k's eight (b0 b1 g0 g1 r0 r1 a0 a1) after unpacking
-      // P0 and P1 by bytes: the low unpack holds columns 0, 1 | 4, 5, the
-      // high one 2, 3 | 6, 7.
       const uint8_t W1 = WX[c + k] == 0 ? 128 : uint8_t(WX[c + k]);
       const uint8_t W0 = WX[c + k] == 0 ? 128 : uint8_t(256 - WX[c + k]);
       uint8_t* W = (k & 2) ? T.WHi : T.WLo;
-      const int Slot = (k & 1) + ((k & 4) ? 2 : 0);
+      const int Slot = (k / 4) * 2 + (k & 1);
       for (int b = 0; b < 4; ++b) {
         W[Slot * 8 + 2 * b] = W0;
         W[Slot * 8 + 2 * b + 1] = W1;
@@ -102,13 +118,20 @@ void LinearGroupsAvx2(const int32_t* X0, const int32_t* X1, const int32_t* WX, i
   }
 }
 
+}  // namespace
+
+void LinearGroupsAvx2(const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, int32_t SrcWidth,
+                      TLinearGroup8* G) {
+  LinearGroups<TLinearGroup8, 8>(X0, X1, WX, N, SrcWidth, G);
+}
+
 namespace {
 
 // The taps of columns i..i+7 by the group's table: both from one load of
 // eight neighbouring source pixels where they lie within it.
 inline bool Taps8(const TColor32* S, const int32_t* X0, const int32_t* X1, const TLinearGroup8& G, int i, __m256i& P0,
                   __m256i& P1) {
-  if (G.Base >= 0) {
+  if (G.Fits) {
     const __m256i L = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(S + G.Base));
     P0 = _mm256_permutevar8x32_epi32(L, _mm256_load_si256(reinterpret_cast<const __m256i*>(G.I0)));
     P1 = _mm256_permutevar8x32_epi32(L, _mm256_load_si256(reinterpret_cast<const __m256i*>(G.I1)));
@@ -178,20 +201,7 @@ uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, 
     Diff = _mm256_or_si256(Diff, _mm256_xor_si256(Shared, VFirst));
     if (F) Weights8(P0, P1, WX, N, i, F);
   }
-  for (; i < N; ++i) {
-    const TColor32 P0 = S[X0[i]], P1 = S[X1[i]];
-    const uint64_t W = uint64_t(WX[i]);
-    uint64_t A = P0, B = P1;
-    A = (A | (A << 16)) & 0x0000FFFF0000FFFFull;
-    A = (A | (A << 8)) & 0x00FF00FF00FF00FFull;
-    B = (B | (B << 16)) & 0x0000FFFF0000FFFFull;
-    B = (B | (B << 8)) & 0x00FF00FF00FF00FFull;
-    H[i] = A * (256 - W) + B * W;
-    const uint32_t A0 = P0 >> 24;
-    U[i] = (A0 == (P1 >> 24) || W == 0) ? A0 : NonUniform;
-    TailDiff |= U[i] ^ First;
-    if (F) Weights1(P0, P1, uint32_t(W), N, i, F);
-  }
+  for (; i < N; ++i) TailDiff |= Column1(S, X0, X1, WX, N, i, H, U, NonUniform, F) ^ First;
   return _mm256_testz_si256(Diff, Diff) && TailDiff == 0 ? First : NonUniform;
 }
 
@@ -348,6 +358,93 @@ inline __m512i BilinearWeighted16(const int32_t* F0, const int32_t* F1, int N, i
 }
 
 }  // namespace
+
+void LinearGroupsAvx512(const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, int32_t SrcWidth,
+                        TLinearGroup16* G) {
+  LinearGroups<TLinearGroup16, 16>(X0, X1, WX, N, SrcWidth, G);
+}
+
+namespace {
+
+// The taps of columns i..i+15: from one load of sixteen neighbouring source
+// pixels where they lie within it, else gathered.
+[[gnu::always_inline]] inline void Taps16(const TColor32* S, const TLinearGroup16& G, __m512i& P0, __m512i& P1) {
+  const __m512i I0 = _mm512_load_si512(G.I0), I1 = _mm512_load_si512(G.I1);
+  if (G.Fits) {
+    const __m512i L = _mm512_loadu_si512(S + G.Base);
+    P0 = _mm512_permutexvar_epi32(I0, L);
+    P1 = _mm512_permutexvar_epi32(I1, L);
+  } else {
+    P0 = _mm512_i32gather_epi32(I0, S + G.Base, 4);
+    P1 = _mm512_i32gather_epi32(I1, S + G.Base, 4);
+  }
+}
+
+// Weights8 sixteen columns at a time.
+[[gnu::always_inline]] inline void Weights16(__m512i P0, __m512i P1, const int32_t* WX, int N, int i, int32_t* F) {
+  const __m512i Byte = _mm512_set1_epi32(0xFF);
+  const __m512 WXf = _mm512_cvtepi32_ps(_mm512_loadu_si512(WX + i));
+  const __m512 V0 = _mm512_mul_ps(_mm512_sub_ps(_mm512_set1_ps(256.0f), WXf), _mm512_cvtepi32_ps(_mm512_srli_epi32(P0, 24)));
+  const __m512 V1 = _mm512_mul_ps(WXf, _mm512_cvtepi32_ps(_mm512_srli_epi32(P1, 24)));
+  _mm512_storeu_si512(F + i, _mm512_cvtps_epi32(_mm512_add_ps(V0, V1)));
+  auto Channel = [&](__m512i C0, __m512i C1, int32_t* Plane) {
+    _mm512_storeu_si512(Plane + i, _mm512_cvtps_epi32(_mm512_fmadd_ps(
+                                       V0, _mm512_cvtepi32_ps(_mm512_and_si512(C0, Byte)),
+                                       _mm512_mul_ps(V1, _mm512_cvtepi32_ps(_mm512_and_si512(C1, Byte))))));
+  };
+  Channel(_mm512_srli_epi32(P0, 16), _mm512_srli_epi32(P1, 16), F + N);
+  Channel(_mm512_srli_epi32(P0, 8), _mm512_srli_epi32(P1, 8), F + 2 * N);
+  Channel(P0, P1, F + 3 * N);
+}
+
+}  // namespace
+
+uint32_t LinearRowAvx512(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
+                         const TLinearGroup16* G, uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F) {
+  if (N <= 0) return NonUniform;
+  const __m512i NU = _mm512_set1_epi32(int32_t(NonUniform));
+  const __m512i Bias8 = _mm512_set1_epi8(char(0x80)), Bias16 = _mm512_set1_epi16(int16_t(0x8000));
+  // The low and high unpacks hold columns (0 1 | 4 5 | 8 9 | 12 13) and
+  // (2 3 | 6 7 | 10 11 | 14 15), two per 128-bit lane: back in order.
+  const __m512i First8 = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11);
+  const __m512i Last8 = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
+  const uint32_t First = (S[X0[0]] >> 24) == (S[X1[0]] >> 24) || WX[0] == 0 ? S[X0[0]] >> 24 : NonUniform;
+  const __m512i VFirst = _mm512_set1_epi32(int32_t(First));
+  __mmask16 Diff = 0;
+  uint32_t TailDiff = 0;
+  int i = 0;
+  for (; i + 16 <= N; i += 16) {
+    const TLinearGroup16& T = G[i / 16];
+    __m512i P0, P1;
+    Taps16(S, T, P0, P1);
+    // See LinearRowAvx2: c0*w0 + c1*w1 - 32768 per channel, top bit flipped back.
+    const __m512i Q0 = _mm512_xor_si512(P0, Bias8), Q1 = _mm512_xor_si512(P1, Bias8);
+    const __m512i Lo = _mm512_xor_si512(_mm512_maddubs_epi16(_mm512_load_si512(T.WLo), _mm512_unpacklo_epi8(Q0, Q1)), Bias16);
+    const __m512i Hi = _mm512_xor_si512(_mm512_maddubs_epi16(_mm512_load_si512(T.WHi), _mm512_unpackhi_epi8(Q0, Q1)), Bias16);
+    _mm512_storeu_si512(H + i, _mm512_permutex2var_epi64(Lo, First8, Hi));
+    _mm512_storeu_si512(H + i + 8, _mm512_permutex2var_epi64(Lo, Last8, Hi));
+    // A weight of 0 took the first tap twice.
+    const __m512i A0 = _mm512_srli_epi32(P0, 24);
+    const __mmask16 Same = _mm512_cmpeq_epi32_mask(A0, _mm512_srli_epi32(P1, 24));
+    const __m512i Shared = _mm512_mask_blend_epi32(Same, NU, A0);
+    _mm512_storeu_si512(U + i, Shared);
+    Diff |= _mm512_cmpneq_epi32_mask(Shared, VFirst);
+    if (F) Weights16(P0, P1, WX, N, i, F);
+  }
+  for (; i < N; ++i) TailDiff |= Column1(S, X0, X1, WX, N, i, H, U, NonUniform, F) ^ First;
+  return Diff == 0 && TailDiff == 0 ? First : NonUniform;
+}
+
+void LinearWeightsAvx512(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
+                         const TLinearGroup16* G, int32_t* F) {
+  int i = 0;
+  for (; i + 16 <= N; i += 16) {
+    __m512i P0, P1;
+    Taps16(S, G[i / 16], P0, P1);
+    Weights16(P0, P1, WX, N, i, F);
+  }
+  for (; i < N; ++i) Weights1(S[X0[i]], S[X1[i]], uint32_t(WX[i]), N, i, F);
+}
 
 int LinearMixAvx512(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
                     uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat) {

@@ -21,21 +21,34 @@ void BlendLineAvx2(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master
 int BlendLineAvx512(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master);
 
 // Per group of eight destination columns of linear stretching, how the
-// AVX2 horizontal pass finds and weights the taps: Base is the first of
-// eight neighbouring source pixels that hold all of the group's taps (-1
-// where they do not fit), I0 and I1 the taps' places in them, WLo and WHi
-// the unsigned byte weights in the order of the pass's byte unpacking.
+// AVX2 horizontal pass finds and weights the taps: where Fits, the eight
+// neighbouring source pixels from Base on hold all of the group's taps; I0
+// and I1 are the taps' places from Base, WLo and WHi the unsigned byte
+// weights in the order of the pass's byte unpacking.
 struct alignas(32) TLinearGroup8 {
   int32_t I0[8];
   int32_t I1[8];
   uint8_t WLo[32];
   uint8_t WHi[32];
   int32_t Base;
+  bool Fits;
 };
 // The tables of the N / 8 whole groups from the taps (see LinearRowAvx2) of
 // a source SrcWidth pixels wide.
 void LinearGroupsAvx2(const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, int32_t SrcWidth,
                       TLinearGroup8* G);
+// The same for sixteen columns and sixteen neighbouring source pixels (taps
+// that do not fit are gathered from Base on); for the AVX-512 pass.
+struct alignas(64) TLinearGroup16 {
+  int32_t I0[16];
+  int32_t I1[16];
+  uint8_t WLo[64];
+  uint8_t WHi[64];
+  int32_t Base;
+  bool Fits;
+};
+void LinearGroupsAvx512(const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, int32_t SrcWidth,
+                        TLinearGroup16* G);
 
 // The horizontal pass of linear stretching (LinearRow in Resample.cpp): per
 // destination column the taps S[X0[i]] and S[X1[i]] mixed with weight WX[i]
@@ -44,6 +57,12 @@ void LinearGroupsAvx2(const int32_t* X0, const int32_t* X1, const int32_t* WX, i
 // column shares, or NonUniform.
 uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
                        const TLinearGroup8* G, uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F);
+
+// The same sixteen columns at a time (only when SimdLevel() is Avx512).
+uint32_t LinearRowAvx512(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
+                         const TLinearGroup16* G, uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F);
+void LinearWeightsAvx512(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
+                         const TLinearGroup16* G, int32_t* F);
 
 // The same row's alpha-weighted horizontal sums for the weighted filter, in
 // four planes of N: F[i] = (256-WX)*a0 + WX*a1 and, for red, green and blue
