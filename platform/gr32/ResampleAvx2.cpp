@@ -399,30 +399,35 @@ namespace {
 
 }  // namespace
 
-uint32_t LinearRowAvx512(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                         const TLinearGroup16* G, uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F) {
+uint32_t LinearRowAvx512(const TColor32* S, const int32_t* WX, int N, const TLinearGroup16* G, uint64_t* H,
+                         uint32_t* U, uint32_t NonUniform, int32_t* F) {
   if (N <= 0) return NonUniform;
   const __m512i NU = _mm512_set1_epi32(int32_t(NonUniform));
-  const __m512i Bias8 = _mm512_set1_epi8(char(0x80)), Bias16 = _mm512_set1_epi16(int16_t(0x8000));
+  const __m512i Bias8 = _mm512_set1_epi8(char(0x80)), LowBias = _mm512_set1_epi16(0x80);
   // The low and high unpacks hold columns (0 1 | 4 5 | 8 9 | 12 13) and
   // (2 3 | 6 7 | 10 11 | 14 15), two per 128-bit lane: back in order.
   const __m512i First8 = _mm512_setr_epi64(0, 1, 8, 9, 2, 3, 10, 11);
   const __m512i Last8 = _mm512_setr_epi64(4, 5, 12, 13, 6, 7, 14, 15);
-  const uint32_t First = (S[X0[0]] >> 24) == (S[X1[0]] >> 24) || WX[0] == 0 ? S[X0[0]] >> 24 : NonUniform;
+  // Per 128-bit lane (two columns) the eight low bytes, then the eight high.
+  const __m512i Planar = _mm512_broadcast_i32x4(_mm_setr_epi8(0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15));
+  const __m512i Taps0 = _mm512_load_si512(G[0].I0), Taps1 = _mm512_load_si512(G[0].I1);
+  const TColor32 C0 = S[G[0].Base + _mm_cvtsi128_si32(_mm512_castsi512_si128(Taps0))];
+  const TColor32 C1 = S[G[0].Base + _mm_cvtsi128_si32(_mm512_castsi512_si128(Taps1))];
+  const uint32_t First = (C0 >> 24) == (C1 >> 24) ? C0 >> 24 : NonUniform;
   const __m512i VFirst = _mm512_set1_epi32(int32_t(First));
   __mmask16 Diff = 0;
-  uint32_t TailDiff = 0;
-  int i = 0;
-  for (; i + 16 <= N; i += 16) {
+  for (int i = 0; i < N; i += 16) {
     const TLinearGroup16& T = G[i / 16];
     __m512i P0, P1;
     Taps16(S, T, P0, P1);
-    // See LinearRowAvx2: c0*w0 + c1*w1 - 32768 per channel, top bit flipped back.
+    // See LinearRowAvx2: c0*w0 + c1*w1 - 32768 per channel; its high byte
+    // is the sum's high byte with the top bit flipped, and flipping the
+    // low byte's top bit too stores both bytes offset by -128.
     const __m512i Q0 = _mm512_xor_si512(P0, Bias8), Q1 = _mm512_xor_si512(P1, Bias8);
-    const __m512i Lo = _mm512_xor_si512(_mm512_maddubs_epi16(_mm512_load_si512(T.WLo), _mm512_unpacklo_epi8(Q0, Q1)), Bias16);
-    const __m512i Hi = _mm512_xor_si512(_mm512_maddubs_epi16(_mm512_load_si512(T.WHi), _mm512_unpackhi_epi8(Q0, Q1)), Bias16);
-    _mm512_storeu_si512(H + i, _mm512_permutex2var_epi64(Lo, First8, Hi));
-    _mm512_storeu_si512(H + i + 8, _mm512_permutex2var_epi64(Lo, Last8, Hi));
+    const __m512i Lo = _mm512_xor_si512(_mm512_maddubs_epi16(_mm512_load_si512(T.WLo), _mm512_unpacklo_epi8(Q0, Q1)), LowBias);
+    const __m512i Hi = _mm512_xor_si512(_mm512_maddubs_epi16(_mm512_load_si512(T.WHi), _mm512_unpackhi_epi8(Q0, Q1)), LowBias);
+    _mm512_storeu_si512(H + i, _mm512_shuffle_epi8(_mm512_permutex2var_epi64(Lo, First8, Hi), Planar));
+    _mm512_storeu_si512(H + i + 8, _mm512_shuffle_epi8(_mm512_permutex2var_epi64(Lo, Last8, Hi), Planar));
     // A weight of 0 took the first tap twice.
     const __m512i A0 = _mm512_srli_epi32(P0, 24);
     const __mmask16 Same = _mm512_cmpeq_epi32_mask(A0, _mm512_srli_epi32(P1, 24));
@@ -431,58 +436,67 @@ uint32_t LinearRowAvx512(const TColor32* S, const int32_t* X0, const int32_t* X1
     Diff |= _mm512_cmpneq_epi32_mask(Shared, VFirst);
     if (F) Weights16(P0, P1, WX, N, i, F);
   }
-  for (; i < N; ++i) TailDiff |= Column1(S, X0, X1, WX, N, i, H, U, NonUniform, F) ^ First;
-  return Diff == 0 && TailDiff == 0 ? First : NonUniform;
+  return Diff == 0 ? First : NonUniform;
 }
 
-void LinearWeightsAvx512(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                         const TLinearGroup16* G, int32_t* F) {
-  int i = 0;
-  for (; i + 16 <= N; i += 16) {
+void LinearWeightsAvx512(const TColor32* S, const int32_t* WX, int N, const TLinearGroup16* G, int32_t* F) {
+  for (int i = 0; i < N; i += 16) {
     __m512i P0, P1;
     Taps16(S, G[i / 16], P0, P1);
     Weights16(P0, P1, WX, N, i, F);
   }
-  for (; i < N; ++i) Weights1(S[X0[i]], S[X1[i]], uint32_t(WX[i]), N, i, F);
 }
 
-int LinearMixAvx512(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
-                    uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat) {
-  const __m512i VW0 = _mm512_set1_epi16(int16_t(W0)), VW1 = _mm512_set1_epi16(int16_t(W1));
-  const __m512i Lo8 = _mm512_set1_epi16(0xFF), C128 = _mm512_set1_epi16(128);
+int LinearMixAvx512(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W1,
+                    int N, int NP, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat) {
+  // The rows' weights as unsigned bytes (W0, W1), both below 256; a second
+  // row of weight 0 is the first one again at 128 + 128.
+  const bool OneRow = W1 == 0;
+  const uint8_t B1 = OneRow ? 128 : uint8_t(W1), B0 = OneRow ? 128 : uint8_t(256 - W1);
+  const __m512i VW = _mm512_set1_epi16(int16_t(B0 | (B1 << 8)));
+  const __m512i Round = _mm512_set1_epi16(int16_t(0x8100));
   const __m512i Limit = _mm512_set1_epi32(256);
   const __m512i IW1 = _mm512_set1_epi32(int32_t(W1));
+  const uint64_t* HB = OneRow ? H0 : H1;
   // packus works within 128-bit quarters: the pixels' order afterwards.
   const __m512i Order = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+  // The rows' bytes are stored offset by -128, lows then highs per two
+  // pixels (LinearRowAvx512), so one multiply-add of a row pair gives
+  // Q' = Q - 32768 for the low bytes and P' = P - 32768 for the high ones
+  // (no saturation, as in the horizontal pass). With Q >> 8 = (Q' >> 8) +
+  // 128 (arithmetic shift), the exact (P + (Q >> 8) + 128) >> 8 of
+  // LinearMixAvx2 is (P' + (Q' >> 8) + 0x8100) >> 8 modulo 2^16, the sum
+  // staying below 2^16.
   auto Mix = [&](__m512i A, __m512i B) {
-    const __m512i P = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(A, 8), VW0),
-                                       _mm512_mullo_epi16(_mm512_srli_epi16(B, 8), VW1));
-    const __m512i Q = _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(A, Lo8), VW0),
-                                       _mm512_mullo_epi16(_mm512_and_si512(B, Lo8), VW1));
-    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(P, _mm512_srli_epi16(Q, 8)), C128), 8);
+    const __m512i Q = _mm512_maddubs_epi16(VW, _mm512_unpacklo_epi8(A, B));
+    const __m512i P = _mm512_maddubs_epi16(VW, _mm512_unpackhi_epi8(A, B));
+    return _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(P, _mm512_srai_epi16(Q, 8)), Round), 8);
   };
   auto Plain = [&](int i) {
-    const __m512i Lo = Mix(_mm512_loadu_si512(H0 + i), _mm512_loadu_si512(H1 + i));
-    const __m512i Hi = Mix(_mm512_loadu_si512(H0 + i + 8), _mm512_loadu_si512(H1 + i + 8));
+    const __m512i Lo = Mix(_mm512_loadu_si512(H0 + i), _mm512_loadu_si512(HB + i));
+    const __m512i Hi = Mix(_mm512_loadu_si512(H0 + i + 8), _mm512_loadu_si512(HB + i + 8));
     return _mm512_permutexvar_epi64(Order, _mm512_packus_epi16(Lo, Hi));
   };
-  int i = 0;
+  auto Store = [&](int i, __m512i R) {
+    if (i + 16 <= N)
+      _mm512_storeu_si512(Out + i, R);
+    else
+      _mm512_mask_storeu_epi32(Out + i, __mmask16((1u << (N - i)) - 1), R);
+  };
   if (Flat < 256) {
-    for (; i + 16 <= N; i += 16)
-      _mm512_storeu_si512(Out + i, Flat != 0 ? Plain(i) : _mm512_setzero_si512());
-    return i;
+    for (int i = 0; i < N; i += 16) Store(i, Flat != 0 ? Plain(i) : _mm512_setzero_si512());
+    return N;
   }
-  for (; i + 16 <= N; i += 16) {
+  for (int i = 0; i < N; i += 16) {
     const __m512i A = _mm512_loadu_si512(U0 + i);
     __mmask16 Ok = _mm512_cmplt_epu32_mask(A, Limit);
-    if (W1 != 0) Ok &= _mm512_cmpeq_epi32_mask(A, _mm512_loadu_si512(U1 + i));
+    if (!OneRow) Ok &= _mm512_cmpeq_epi32_mask(A, _mm512_loadu_si512(U1 + i));
     // A group with a pixel whose taps differ in alpha: the weighted filter
     // for all of it (the same bytes for the others, see LinearMixAvx2).
-    const __m512i R = Ok == 0xFFFF ? _mm512_maskz_mov_epi32(_mm512_test_epi32_mask(A, A), Plain(i))
-                                   : BilinearWeighted16(F0, F1, N, i, IW1);
-    _mm512_storeu_si512(Out + i, R);
+    Store(i, Ok == 0xFFFF ? _mm512_maskz_mov_epi32(_mm512_test_epi32_mask(A, A), Plain(i))
+                          : BilinearWeighted16(F0, F1, NP, i, IW1));
   }
-  return i;
+  return N;
 }
 
 }  // namespace gr32::detail

@@ -58,11 +58,13 @@ void LinearGroupsAvx512(const int32_t* X0, const int32_t* X1, const int32_t* WX,
 uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
                        const TLinearGroup8* G, uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F);
 
-// The same sixteen columns at a time (only when SimdLevel() is Avx512).
-uint32_t LinearRowAvx512(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                         const TLinearGroup16* G, uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F);
-void LinearWeightsAvx512(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                         const TLinearGroup16* G, int32_t* F);
+// The same sixteen columns at a time (only when SimdLevel() is Avx512) over
+// whole groups (N a multiple of sixteen, the taps in G alone), with H in
+// the AVX-512 layout: per two columns their eight 16-bit sums' low bytes,
+// then their high bytes, each offset by -128 (a byte b stored as b ^ 0x80).
+uint32_t LinearRowAvx512(const TColor32* S, const int32_t* WX, int N, const TLinearGroup16* G, uint64_t* H,
+                         uint32_t* U, uint32_t NonUniform, int32_t* F);
+void LinearWeightsAvx512(const TColor32* S, const int32_t* WX, int N, const TLinearGroup16* G, int32_t* F);
 
 // The same row's alpha-weighted horizontal sums for the weighted filter, in
 // four planes of N: F[i] = (256-WX)*a0 + WX*a1 and, for red, green and blue
@@ -79,10 +81,12 @@ void LinearWeightsAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, 
 // wrote (a multiple of eight).
 int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
                   uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat, int Stride);
-// The same sixteen pixels per step with planes N apart (only when
-// SimdLevel() is Avx512); a multiple of sixteen.
-int LinearMixAvx512(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
-                    uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat);
+// The same sixteen pixels per step (only when SimdLevel() is Avx512) from
+// rows of LinearRowAvx512 NP columns wide (a multiple of sixteen, the
+// planes' stride), with W0 = 256 - W1; writes all N <= NP pixels and
+// returns N.
+int LinearMixAvx512(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W1,
+                    int N, int NP, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat);
 
 // ShiftByteHSL over whole groups of eight; returns how many pixels it did.
 size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32_t dL);
