@@ -118,8 +118,9 @@ void LinearTaps(int64_t DstLen, int64_t SrcLen, int32_t DstFirst, int Count, int
 // Bilinear stretching in two passes. The horizontal pass turns a source row
 // into one entry per destination column: the four channels interpolated
 // between the column's two taps, kept unrounded in 16-bit lanes of a 64-bit
-// word (c0*(256-wx) + c1*wx <= 65280), plus the alpha both taps share (or
-// kNonUniform). It runs once per source row, so enlarging reuses it across
+// word (c0*(256-wx) + c1*wx <= 65280; the AVX-512 passes store the same
+// sums as byte planes, see LinearRowAvx512), plus the alpha both taps share
+// (or kNonUniform). It runs once per source row, so enlarging reuses it across
 // destination rows. The vertical pass mixes two such rows; where all four
 // taps share one alpha that is the exact plain weighted mean, otherwise the
 // pixel is computed by the alpha-weighted Bilinear from its taps.
@@ -254,7 +255,7 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
       if (Groups16)
         i = LinearMixAvx512(R0.H, R1.H, R0.U, R1.U, uint32_t(W1), N, NP, Row, R0.F, R1.F, Shared);
       else
-        i = LinearMixAvx2(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, R0.F, R1.F, Shared, N);
+        i = LinearMixAvx2(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, R0.F, R1.F, Shared);
     }
 #endif
 #if RD_GR32_SSE2

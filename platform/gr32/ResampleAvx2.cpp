@@ -1,6 +1,6 @@
 // The two passes of linear stretching, eight destination pixels per step
-// (sixteen in the AVX-512 vertical pass); the same integer arithmetic as
-// the plain loops in Resample.cpp, so the results are identical. Built like
+// (sixteen in the AVX-512 passes); exact integer arithmetic giving the same
+// bytes as the plain loops in Resample.cpp. Built like
 // BlendAvx2.cpp: per-function target, called only after the run-time check.
 
 #include <immintrin.h>
@@ -261,7 +261,7 @@ inline __m256i BilinearWeighted8(const int32_t* F0, const int32_t* F1, int N, in
 }  // namespace
 
 int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
-                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat, int Stride) {
+                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat) {
   // Exact: with H = 256*hi + lo, (H0*W0 + H1*W1 + 32768) >> 16 equals
   // (P + (Q >> 8) + 128) >> 8 for P = hi0*W0 + hi1*W1, Q = lo0*W0 + lo1*W1,
   // and every term stays within 16 bits (see Resample.cpp).
@@ -301,7 +301,7 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
       // Some pixel's taps differ in alpha: the weighted filter for the whole
       // group (where a pixel's taps share alpha a it is the same rational,
       // a*sum(w*c) / (a*65536), so the same bytes).
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), BilinearWeighted8(F0, F1, Stride, i, IW1));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), BilinearWeighted8(F0, F1, N, i, IW1));
       continue;
     }
     const __m256i* P0 = reinterpret_cast<const __m256i*>(H0 + i);
@@ -321,9 +321,10 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
 
 RD_TARGET_END
 
-// The vertical pass sixteen pixels per step: the same arithmetic in 512-bit
-// registers (the quotients' first estimate from the finer 14-bit reciprocal,
-// within the bound the correction needs).
+// Both passes sixteen pixels per step: the same arithmetic in 512-bit
+// registers (the weighted filter's first estimate of its quotients from the
+// finer 14-bit reciprocal, within the bound its correction needs), the
+// horizontal sums kept as byte planes for a cheaper vertical mean.
 RD_TARGET_AVX512_BEGIN
 
 namespace gr32::detail {

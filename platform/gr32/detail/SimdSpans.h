@@ -76,11 +76,11 @@ void LinearWeightsAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, 
 // with weights W0 + W1 = 256 where all taps of a pixel share one alpha
 // (< 256), otherwise the alpha-weighted filter (Bilinear in BlendCore.h)
 // from the two rows' sums F0, F1 (LinearWeightsAvx2; read only for such
-// pixels; planes Stride apart). Flat below 256 says every pixel's taps
-// share that alpha (U0, U1 unread). Returns how many leading pixels it
-// wrote (a multiple of eight).
+// pixels). Flat below 256 says every pixel's taps share that alpha (U0,
+// U1 unread). Returns how many leading pixels it wrote (a multiple of
+// eight).
 int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
-                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat, int Stride);
+                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat);
 // The same sixteen pixels per step (only when SimdLevel() is Avx512) from
 // rows of LinearRowAvx512 NP columns wide (a multiple of sixteen, the
 // planes' stride), with W0 = 256 - W1; writes all N <= NP pixels and
