@@ -331,6 +331,13 @@ namespace gr32::detail {
 
 namespace {
 
+// BilinearWeighted8 in sixteen lanes with a cheaper quotient: C converts
+// unsigned (relative error 2^-24) and the reciprocal's error is below
+// 2^-14, so with C / A <= 255 the product C * (1/A) is within 1/64 of C / A
+// and C * (1/A) + 1/2 - 1/32 lies between C/A - 1/2 and C/A + 1/2: its
+// integer part q0 is q = round(C / A) or q - 1. It is q - 1 exactly when
+// D = C - q0*A (in [-A/2, 3A/2), exact modulo 2^32) has 2D >= A, that is
+// D > (A - 1) >> 1.
 inline __m512i BilinearWeighted16(const int32_t* F0, const int32_t* F1, int N, int i, __m512i VW1) {
   auto Vertical = [&](int k) {
     const __m512i X0 = _mm512_loadu_si512(F0 + k * N + i);
@@ -339,18 +346,15 @@ inline __m512i BilinearWeighted16(const int32_t* F0, const int32_t* F1, int N, i
   };
   const __m512i A = Vertical(0);
   const __mmask16 Some = _mm512_test_epi32_mask(A, A);
-  const __m512 Rcp2 = _mm512_mul_ps(_mm512_rcp14_ps(_mm512_cvtepi32_ps(A)), _mm512_set1_ps(2.0f));
-  const __m512 Half = _mm512_set1_ps(0.5f);
-  const __m512i AMinus1 = _mm512_sub_epi32(A, _mm512_set1_epi32(1));
-  const __m512i NegA = _mm512_sub_epi32(_mm512_setzero_si512(), A);
+  const __m512 Rcp = _mm512_rcp14_ps(_mm512_cvtepi32_ps(A));
+  const __m512 Offset = _mm512_set1_ps(0.5f - 1.0f / 32);
+  const __m512i HalfA = _mm512_srai_epi32(_mm512_sub_epi32(A, _mm512_set1_epi32(1)), 1);
   const __m512i One = _mm512_set1_epi32(1);
   auto Channel = [&](int k) {
     const __m512i C = Vertical(k);
-    const __m512i Q = _mm512_cvttps_epi32(
-        _mm512_add_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(_mm512_srli_epi32(C, 1)), Rcp2), Half));
-    const __m512i D2 = _mm512_slli_epi32(_mm512_sub_epi32(C, _mm512_mullo_epi32(Q, A)), 1);
-    const __m512i R = _mm512_mask_add_epi32(Q, _mm512_cmpgt_epi32_mask(D2, AMinus1), Q, One);  // 2D >= A
-    return _mm512_mask_sub_epi32(R, _mm512_cmpgt_epi32_mask(NegA, D2), R, One);              // 2D < -A
+    const __m512i Q = _mm512_cvttps_epi32(_mm512_fmadd_ps(_mm512_cvtepu32_ps(C), Rcp, Offset));
+    const __m512i D = _mm512_sub_epi32(C, _mm512_mullo_epi32(Q, A));
+    return _mm512_mask_add_epi32(Q, _mm512_cmpgt_epi32_mask(D, HalfA), Q, One);
   };
   const __m512i Alpha = _mm512_slli_epi32(_mm512_srli_epi32(_mm512_add_epi32(A, _mm512_set1_epi32(32768)), 16), 24);
   const __m512i R = _mm512_ternarylogic_epi32(Alpha, _mm512_slli_epi32(Channel(1), 16), _mm512_slli_epi32(Channel(2), 8),

@@ -180,7 +180,9 @@ TEST_P(FastPaths, WeightedLinearStretchMatchesPlainLoops) {
 // sub-rectangle whose neighbours outside it must lend nothing, clipping on
 // every edge, and wide rows ending in every tail length of the 8- and
 // 16-pixel groups. Each in pictures of mixed alpha, of one translucent
-// alpha and fully transparent (the shared-alpha shortcuts).
+// alpha and fully transparent (the shared-alpha shortcuts), and a
+// transparent one with scattered pixels of alpha 1 to 3 and extreme
+// channels (the weighted filter's smallest divisors).
 TEST_P(FastPaths, LinearStretchScalesMatchPlainLoops) {
   struct TCase {
     const char* Name;
@@ -199,11 +201,14 @@ TEST_P(FastPaths, LinearStretchScalesMatchPlainLoops) {
   for (int W = 97; W <= 113; ++W) Cases.push_back({"wide row", 41, 5, {0, 0, 41, 5}, {0, 0, W, 11}, 115, 12});
   std::mt19937 Rng(43);
   for (const TCase& C : Cases)
-    for (int Picture = 0; Picture < 3; ++Picture) {
+    for (int Picture = 0; Picture < 4; ++Picture) {
       TBitmap32 Src, Dst, Plain;
       FillRuns(Src, C.SW, C.SH, Rng);
-      if (Picture > 0)
+      if (Picture == 1 || Picture == 2)
         for (int i = 0; i < C.SW * C.SH; ++i) Src.Bits()[i] = (Src.Bits()[i] & 0x00FFFFFFu) | (Picture == 1 ? 0x5A000000u : 0u);
+      if (Picture == 3)
+        for (int i = 0; i < C.SW * C.SH; ++i)
+          Src.Bits()[i] = Rng() % 4 ? 0u : ((1 + Rng() % 3) << 24) | ((Rng() % 2) ? 0x00FF00FFu : 0x0000FF00u);
       Src.SetResamplerClassName(u"TLinearResampler");
       FillRuns(Dst, C.DW, C.DH, Rng);
       Plain.Assign(Dst);
