@@ -28,15 +28,16 @@
 //            permutes, weighted by one unsigned-by-signed byte multiply-add
 //            per channel pair; the horizontal sums are kept as offset byte
 //            planes so the vertical mean is one multiply-add per row pair.
-//            Opaque 0.63-0.94 ms, 0.26-0.3x copied (57% vertical pass,
-//            39% horizontal); a picture with alpha changing every few
-//            pixels 1.6-1.7 ms, 0.11-0.15x copied (65% vertical pass,
-//            nearly all of it the weighted filter's 32-bit multiplies and
-//            corrections, 34% horizontal with its sums); the spread is the
-//            load of the shared machine. AVX2, eight per step (the same
-//            taps by one load and permutes): opaque 0.2x, mixed alpha
-//            0.069x. SSE2 takes pixels whose taps differ in alpha one at a
-//            time: 0.05x and 0.012x.
+//            Opaque 0.65-1.2 ms, 0.2-0.3x copied, 0.2-0.25x blended (57%
+//            vertical pass, 39% horizontal); a picture with alpha changing
+//            every few pixels 1.6-2.2 ms, 0.11-0.13x copied, 0.07-0.09x
+//            blended (65% vertical pass, nearly all of it the weighted
+//            filter's 32-bit multiplies and quotient corrections, 34%
+//            horizontal with its sums); the spread is the load of the
+//            shared machine. AVX2, eight per step (the same taps by one
+//            load and permutes): opaque 0.2x, mixed alpha 0.069x copied.
+//            SSE2 takes pixels whose taps differ in alpha one at a time:
+//            0.05x and 0.012x.
 // Filters weight colours by alpha (as if premultiplied), so transparent
 // pixels lend no colour: Rc = round(sum(w*a*c) / sum(w*a)),
 // Ra = round(sum(w*a) / sum(w)), halves up; where every tap has the same
