@@ -28,9 +28,9 @@
 //            permutes, weighted by one unsigned-by-signed byte multiply-add
 //            per channel pair; the horizontal sums are kept as offset byte
 //            planes so the vertical mean is one multiply-add per row pair.
-//            Opaque 0.65-1.2 ms, 0.2-0.3x copied, 0.2-0.25x blended (57%
+//            Opaque 0.65-1.2 ms, 0.2-0.3x copied, 0.18-0.24x blended (57%
 //            vertical pass, 39% horizontal); a picture with alpha changing
-//            every few pixels 1.6-2.2 ms, 0.11-0.13x copied, 0.07-0.09x
+//            every few pixels 1.6-2.2 ms, 0.11-0.15x copied, 0.07-0.11x
 //            blended (65% vertical pass, nearly all of it the weighted
 //            filter's 32-bit multiplies and quotient corrections, 34%
 //            horizontal with its sums); the spread is the load of the
