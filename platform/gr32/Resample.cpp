@@ -26,6 +26,8 @@ struct TScratch {
   std::vector<uint32_t> Sums;
   std::vector<uint64_t> Sums64;
   std::vector<int32_t> Weights;
+  std::vector<TLinearGroup8> Groups;
+  std::vector<TLinearGroup16> Groups16;
 };
 thread_local TScratch gScratch;
 
@@ -116,8 +118,9 @@ void LinearTaps(int64_t DstLen, int64_t SrcLen, int32_t DstFirst, int Count, int
 // Bilinear stretching in two passes. The horizontal pass turns a source row
 // into one entry per destination column: the four channels interpolated
 // between the column's two taps, kept unrounded in 16-bit lanes of a 64-bit
-// word (c0*(256-wx) + c1*wx <= 65280), plus the alpha both taps share (or
-// kNonUniform). It runs once per source row, so enlarging reuses it across
+// word (c0*(256-wx) + c1*wx <= 65280; the AVX-512 passes store the same
+// sums as byte planes, see LinearRowAvx512), plus the alpha both taps share
+// (or kNonUniform). It runs once per source row, so enlarging reuses it across
 // destination rows. The vertical pass mixes two such rows; where all four
 // taps share one alpha that is the exact plain weighted mean, otherwise the
 // pixel is computed by the alpha-weighted Bilinear from its taps.
@@ -162,22 +165,41 @@ inline TColor32 LinearPixel(const TLinearRow& R0, const TLinearRow& R1, const TC
 void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip, const TCustomBitmap32& Src,
                    const TRect& SrcRect, const TRowCombine& C) {
   const int N = Clip.Width();
-  int32_t* X0 = ScratchInts(0, size_t(N));
-  int32_t* X1 = ScratchInts(1, size_t(N));
-  int32_t* WX = ScratchInts(2, size_t(N));
-  LinearTaps(DstRect.Width(), SrcRect.Width(), Clip.Left - DstRect.Left, N, SrcRect.Left, X0, X1, WX);
-  uint64_t* H = Grow(gScratch.Sums64, size_t(N) * 2);
-  uint32_t* U = Grow(gScratch.Sums, size_t(N) * 2);
-  int32_t* F = Grow(gScratch.Weights, size_t(N) * 8);
-  TLinearRow Rows[2];
-  Rows[0].F = F;
-  Rows[1].F = F + size_t(N) * 4;
-  Rows[0].H = H;
-  Rows[1].H = H + N;
-  Rows[0].U = U;
-  Rows[1].U = U + N;
   const TSimdLevel Level = SimdLevel();
   const bool Avx2 = Level >= TSimdLevel::Avx2;
+  // The AVX-512 passes work in whole groups of sixteen columns: the taps of
+  // the last one repeat past the clip, and its pixels there are not stored.
+  const int NP = Level == TSimdLevel::Avx512 ? (N + 15) & ~15 : N;
+  int32_t* X0 = ScratchInts(0, size_t(NP));
+  int32_t* X1 = ScratchInts(1, size_t(NP));
+  int32_t* WX = ScratchInts(2, size_t(NP));
+  LinearTaps(DstRect.Width(), SrcRect.Width(), Clip.Left - DstRect.Left, N, SrcRect.Left, X0, X1, WX);
+  for (int k = N; k < NP; ++k) {
+    X0[k] = X0[N - 1];
+    X1[k] = X1[N - 1];
+    WX[k] = WX[N - 1];
+  }
+  uint64_t* H = Grow(gScratch.Sums64, size_t(NP) * 2);
+  uint32_t* U = Grow(gScratch.Sums, size_t(NP) * 2);
+  int32_t* F = Grow(gScratch.Weights, size_t(NP) * 8);
+  TLinearRow Rows[2];
+  Rows[0].F = F;
+  Rows[1].F = F + size_t(NP) * 4;
+  Rows[0].H = H;
+  Rows[1].H = H + NP;
+  Rows[0].U = U;
+  Rows[1].U = U + NP;
+#if RD_GR32_X86
+  TLinearGroup8* Groups = nullptr;
+  TLinearGroup16* Groups16 = nullptr;
+  if (Level == TSimdLevel::Avx512) {
+    Groups16 = Grow(gScratch.Groups16, size_t(NP / 16));
+    LinearGroupsAvx512(X0, X1, WX, NP, Src.Width(), Groups16);
+  } else if (Avx2) {
+    Groups = Grow(gScratch.Groups, size_t(N / 8) + 1);
+    LinearGroupsAvx2(X0, X1, WX, N, Src.Width(), Groups);
+  }
+#endif
   // Copying writes straight into the target; otherwise a finished row is
   // combined into it.
   const bool Copy = C.Op == TRowCombine::Copy;
@@ -192,7 +214,10 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
     if (Avx2) {
       // The weighted filter's sums come with the row (one load of the
       // taps) while rows keep needing them.
-      R.Flat = LinearRowAvx2(Src.ScanLine(Y), X0, X1, WX, N, R.H, R.U, kNonUniform, WantF ? R.F : nullptr);
+      R.Flat = Groups16 ? LinearRowAvx512(Src.ScanLine(Y), WX, NP, Groups16, R.H, R.U, kNonUniform,
+                                          WantF ? R.F : nullptr)
+                        : LinearRowAvx2(Src.ScanLine(Y), X0, X1, WX, N, Groups, R.H, R.U, kNonUniform,
+                                        WantF ? R.F : nullptr);
       R.HasF = WantF;
       WantF = R.Flat >= 256;
     } else
@@ -215,14 +240,22 @@ void StretchLinear(TCustomBitmap32& Dst, const TRect& DstRect, const TRect& Clip
 #if RD_GR32_X86
     if (Avx2) {
       // The weighted filter's sums unless every pixel's taps share one alpha.
-      if (!(R0.Flat < 256 && (W1 == 0 || R1.Flat == R0.Flat)))
+      const bool Flat = R0.Flat < 256 && (W1 == 0 || R1.Flat == R0.Flat);
+      if (!Flat)
         for (TLinearRow* R : {&R0, &R1})
           if (!R->HasF) {
-            LinearWeightsAvx2(Src.ScanLine(R->SrcY), X0, X1, WX, N, R->F);
+            if (Groups16)
+              LinearWeightsAvx512(Src.ScanLine(R->SrcY), WX, NP, Groups16, R->F);
+            else
+              LinearWeightsAvx2(Src.ScanLine(R->SrcY), X0, X1, WX, N, Groups, R->F);
             R->HasF = true;
             WantF = true;
           }
-      i = LinearMixAvx2(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, R0.F, R1.F);
+      const uint32_t Shared = Flat ? R0.Flat : kNonUniform;
+      if (Groups16)
+        i = LinearMixAvx512(R0.H, R1.H, R0.U, R1.U, uint32_t(W1), N, NP, Row, R0.F, R1.F, Shared);
+      else
+        i = LinearMixAvx2(R0.H, R1.H, R0.U, R1.U, uint32_t(W0), uint32_t(W1), N, Row, R0.F, R1.F, Shared);
     }
 #endif
 #if RD_GR32_SSE2

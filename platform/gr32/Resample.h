@@ -15,19 +15,29 @@
 //   nearest  a copy gathers each source row once into its first target row
 //            and copies it into the rows that repeat it: 0.6-0.8x; blended
 //            0.2-0.55x (the blend span; opaque source blocks are copied).
-//   linear   AVX2 horizontal pass (paired loads, gathers at the clamped
-//            edges) once per source row, vertical pass eight pixels per
-//            step: opaque 0.15-0.26x (56% horizontal pass, 33% vertical).
-//            A group of eight with a pixel whose taps' alphas differ also
-//            takes the alpha-weighted filter in eight lanes from per-row
-//            horizontal sums (made in the horizontal pass, only while rows
-//            do not all share one alpha): exact 32-bit vertical sums, the
-//            quotients estimated in single precision and corrected in
-//            integers (seven 32-bit multiplies per group, same bytes as the
-//            scalar Bilinear). A picture with alpha changing every few
-//            pixels runs at 0.07x copied, 0.054x blended; 59% of it in the
-//            vertical pass, 32% in the horizontal pass with its sums (SSE2
-//            still takes such pixels one at a time).
+//   linear   a horizontal pass once per source row (kept for the ~1.8
+//            target rows that share it when enlarging), a vertical pass
+//            per target row; in a pixel whose four taps share one alpha
+//            the plain weighted mean, otherwise the alpha-weighted filter
+//            for the whole vector group it falls in (exact 32-bit vertical
+//            sums from per-row horizontal sums made only while rows do not
+//            all share one alpha; quotients estimated in single precision
+//            and corrected in integers; same bytes as the scalar Bilinear).
+//            AVX-512, sixteen columns per step: a group's taps come from
+//            one load of sixteen source pixels and two in-register
+//            permutes, weighted by one unsigned-by-signed byte multiply-add
+//            per channel pair; the horizontal sums are kept as offset byte
+//            planes so the vertical mean is one multiply-add per row pair.
+//            Opaque 0.65-1.2 ms, 0.2-0.3x copied, 0.18-0.24x blended (57%
+//            vertical pass, 39% horizontal); a picture with alpha changing
+//            every few pixels 1.6-2.2 ms, 0.11-0.15x copied, 0.07-0.11x
+//            blended (65% vertical pass, nearly all of it the weighted
+//            filter's 32-bit multiplies and quotient corrections, 34%
+//            horizontal with its sums); the spread is the load of the
+//            shared machine. AVX2, eight per step (the same taps by one
+//            load and permutes): opaque 0.2x, mixed alpha 0.069x copied.
+//            SSE2 takes pixels whose taps differ in alpha one at a time:
+//            0.05x and 0.012x.
 // Filters weight colours by alpha (as if premultiplied), so transparent
 // pixels lend no colour: Rc = round(sum(w*a*c) / sum(w*a)),
 // Ra = round(sum(w*a) / sum(w)), halves up; where every tap has the same

@@ -173,6 +173,56 @@ TEST_P(FastPaths, WeightedLinearStretchMatchesPlainLoops) {
     }
 }
 
+// Linear stretching at the scales where the vector passes change how they
+// work, against the plain loops: columns and rows that fall exactly on a
+// source pixel (weight 0), shrinking far enough that a group's taps do not
+// lie within a few neighbouring pixels, sources narrower than a vector, a
+// sub-rectangle whose neighbours outside it must lend nothing, clipping on
+// every edge, and wide rows ending in every tail length of the 8- and
+// 16-pixel groups. Each in pictures of mixed alpha, of one translucent
+// alpha and fully transparent (the shared-alpha shortcuts), and a
+// transparent one with scattered pixels of alpha 1 to 3 and extreme
+// channels (the weighted filter's smallest divisors).
+TEST_P(FastPaths, LinearStretchScalesMatchPlainLoops) {
+  struct TCase {
+    const char* Name;
+    int SW, SH;     // source bitmap
+    TRect S, D;     // source and target rectangles
+    int DW, DH;     // target bitmap
+  };
+  std::vector<TCase> Cases = {
+      {"thrice: whole-pixel taps", 40, 9, {0, 0, 40, 9}, {0, 0, 120, 27}, 125, 30},
+      {"shrinking by 1.8", 36, 12, {0, 0, 36, 12}, {0, 0, 20, 7}, 24, 9},
+      {"shrinking by 1.1", 37, 10, {0, 0, 37, 10}, {1, 1, 34, 10}, 40, 12},
+      {"source narrower than eight", 5, 4, {0, 0, 5, 4}, {0, 0, 77, 9}, 80, 10},
+      {"sub-rectangle, clipped on every edge", 64, 16, {13, 3, 45, 14}, {-7, -2, 90, 40}, 80, 35},
+      {"one source pixel", 9, 3, {4, 1, 5, 2}, {2, 0, 40, 5}, 44, 6},
+  };
+  for (int W = 97; W <= 113; ++W) Cases.push_back({"wide row", 41, 5, {0, 0, 41, 5}, {0, 0, W, 11}, 115, 12});
+  std::mt19937 Rng(43);
+  for (const TCase& C : Cases)
+    for (int Picture = 0; Picture < 4; ++Picture) {
+      TBitmap32 Src, Dst, Plain;
+      FillRuns(Src, C.SW, C.SH, Rng);
+      if (Picture == 1 || Picture == 2)
+        for (int i = 0; i < C.SW * C.SH; ++i) Src.Bits()[i] = (Src.Bits()[i] & 0x00FFFFFFu) | (Picture == 1 ? 0x5A000000u : 0u);
+      if (Picture == 3)
+        for (int i = 0; i < C.SW * C.SH; ++i)
+          Src.Bits()[i] = Rng() % 4 ? 0u : ((1 + Rng() % 3) << 24) | ((Rng() % 2) ? 0x00FF00FFu : 0x0000FF00u);
+      Src.SetResamplerClassName(u"TLinearResampler");
+      FillRuns(Dst, C.DW, C.DH, Rng);
+      Plain.Assign(Dst);
+      Dst.Draw(C.D, C.S, Src);
+      {
+        const TSimdLevelScope Scalar(TSimdLevel::Scalar);
+        Plain.Draw(C.D, C.S, Src);
+      }
+      for (int k = 0; k < C.DW * C.DH; ++k)
+        ASSERT_EQ(Dst.Bits()[k], Plain.Bits()[k]) << C.Name << " (" << C.D.Width() << " wide) picture " << Picture
+                                                  << " pixel " << k % C.DW << "," << k / C.DW;
+    }
+}
+
 // The shift one pixel at a time through the model's two conversions.
 TColor32 ReferenceShift(TColor32 C, int dH, int dS, int dL) {
   if ((C >> 24) == 0) return C;

@@ -20,27 +20,73 @@ void BlendLineAvx2(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master
 // returns how many leading pixels it did.
 int BlendLineAvx512(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master);
 
+// Per group of eight destination columns of linear stretching, how the
+// AVX2 horizontal pass finds and weights the taps: where Fits, the eight
+// neighbouring source pixels from Base on hold all of the group's taps; I0
+// and I1 are the taps' places from Base, WLo and WHi the unsigned byte
+// weights in the order of the pass's byte unpacking.
+struct alignas(32) TLinearGroup8 {
+  int32_t I0[8];
+  int32_t I1[8];
+  uint8_t WLo[32];
+  uint8_t WHi[32];
+  int32_t Base;
+  bool Fits;
+};
+// The tables of the N / 8 whole groups from the taps (see LinearRowAvx2) of
+// a source SrcWidth pixels wide.
+void LinearGroupsAvx2(const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, int32_t SrcWidth,
+                      TLinearGroup8* G);
+// The same for sixteen columns and sixteen neighbouring source pixels (taps
+// that do not fit are gathered from Base on); for the AVX-512 pass.
+struct alignas(64) TLinearGroup16 {
+  int32_t I0[16];
+  int32_t I1[16];
+  uint8_t WLo[64];
+  uint8_t WHi[64];
+  int32_t Base;
+  bool Fits;
+};
+void LinearGroupsAvx512(const int32_t* X0, const int32_t* X1, const int32_t* WX, int N, int32_t SrcWidth,
+                        TLinearGroup16* G);
+
 // The horizontal pass of linear stretching (LinearRow in Resample.cpp): per
 // destination column the taps S[X0[i]] and S[X1[i]] mixed with weight WX[i]
 // into H[i], and their shared alpha (or NonUniform) into U[i]; unless F is
 // null, also the sums of LinearWeightsAvx2 into F. Returns the alpha every
 // column shares, or NonUniform.
 uint32_t LinearRowAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                       uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F);
+                       const TLinearGroup8* G, uint64_t* H, uint32_t* U, uint32_t NonUniform, int32_t* F);
+
+// The same sixteen columns at a time (only when SimdLevel() is Avx512) over
+// whole groups (N a multiple of sixteen, the taps in G alone), with H in
+// the AVX-512 layout: per two columns their eight 16-bit sums' low bytes,
+// then their high bytes, each offset by -128 (a byte b stored as b ^ 0x80).
+uint32_t LinearRowAvx512(const TColor32* S, const int32_t* WX, int N, const TLinearGroup16* G, uint64_t* H,
+                         uint32_t* U, uint32_t NonUniform, int32_t* F);
+void LinearWeightsAvx512(const TColor32* S, const int32_t* WX, int N, const TLinearGroup16* G, int32_t* F);
 
 // The same row's alpha-weighted horizontal sums for the weighted filter, in
 // four planes of N: F[i] = (256-WX)*a0 + WX*a1 and, for red, green and blue
 // in planes 1 to 3, (256-WX)*a0*c0 + WX*a1*c1 (all below 2^24).
 void LinearWeightsAvx2(const TColor32* S, const int32_t* X0, const int32_t* X1, const int32_t* WX, int N,
-                       int32_t* F);
+                       const TLinearGroup8* G, int32_t* F);
 
 // The vertical pass over whole groups of eight: Out[i] from H0[i], H1[i]
 // with weights W0 + W1 = 256 where all taps of a pixel share one alpha
 // (< 256), otherwise the alpha-weighted filter (Bilinear in BlendCore.h)
 // from the two rows' sums F0, F1 (LinearWeightsAvx2; read only for such
-// pixels). Returns how many leading pixels it wrote (a multiple of eight).
+// pixels). Flat below 256 says every pixel's taps share that alpha (U0,
+// U1 unread). Returns how many leading pixels it wrote (a multiple of
+// eight).
 int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
-                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1);
+                  uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat);
+// The same sixteen pixels per step (only when SimdLevel() is Avx512) from
+// rows of LinearRowAvx512 NP columns wide (a multiple of sixteen, the
+// planes' stride), with W0 = 256 - W1; writes all N <= NP pixels and
+// returns N.
+int LinearMixAvx512(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W1,
+                    int N, int NP, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat);
 
 // ShiftByteHSL over whole groups of eight; returns how many pixels it did.
 size_t ShiftByteHSLAvx2(TColor32* P, size_t Count, int32_t dH, int32_t dS, int32_t dL);
