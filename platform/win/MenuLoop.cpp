@@ -12,6 +12,11 @@
 // Popups closed while the loop runs are kept until it ends, so a record a
 // caller holds across a message send never dangles.
 //
+// A popup taller than its work area shows as much as fits between two
+// scroll bands: resting the pointer on a band scrolls it every 60 ms, the
+// wheel scrolls the popup under the pointer, and a selection made by keys
+// is scrolled into view.
+//
 // Measured (bench/win/menu_bench, release build): opening a 30-item popup,
 // opening its 10-item submenu by keys and closing both takes about 220 us,
 // against about 26 us for a plain popup window of the same size made,
@@ -64,6 +69,9 @@ namespace {
 
 constexpr char16_t kMenuClass[] = u"#32768";
 constexpr UINT_PTR kShowTimer = 0xE3A0;  // the hover delay, on the popup whose item waits
+constexpr UINT_PTR kScrollTimer = 0xE3A1;  // repeats while the pointer rests on a scroll band
+constexpr UINT kScrollEvery = 60;          // ms between steps
+constexpr int kScrollStep = 20;            // pixels per step (and per wheel line)
 constexpr DWORD kMenuStyle = WS_POPUP | WS_CLIPSIBLINGS;
 // The dialog frame gives the platform's three-pixel menu border.
 constexpr DWORD kMenuExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE | WS_EX_DLGMODALFRAME;
@@ -117,13 +125,37 @@ UINT SelectFlags(const TMenuItemRec& It, bool Mouse) {
   return f & 0xFFFF;
 }
 
+// Scrolls a scrolling popup to Scroll (clamped) and repaints it; False when
+// it did not move.
+bool ScrollTo(TPopup& P, int Scroll) {
+  Scroll = std::clamp(Scroll, 0, MaxScroll(P));
+  if (Scroll == P.Scroll) return false;
+  P.Scroll = Scroll;
+  if (IsWindow(P.Wnd)) {
+    InvalidateRect(P.Wnd, nullptr, FALSE);
+    UpdateWindow(P.Wnd);
+  }
+  return true;
+}
+
+// A selection made by keys is scrolled into view.
+bool ScrollIntoView(TPopup& P, int I) {
+  if (P.View <= 0 || I < 0 || size_t(I) >= P.Rects.size()) return false;
+  const RECT& r = P.Rects[size_t(I)];
+  if (r.Top < P.Scroll) return ScrollTo(P, r.Top);
+  if (r.Bottom > P.Scroll + P.View) return ScrollTo(P, r.Bottom - P.View);
+  return false;
+}
+
 void SetSel(TMenuLoop& L, TPopup& P, int I, bool Mouse) {
   if (P.Sel == I) return;
   const int old = P.Sel;
   P.Sel = I;
   if (TMenuItemRec* o = ItemOf(P, old)) o->State &= ~MFS_HILITE;
   if (TMenuItemRec* n = ItemOf(P, I)) n->State |= MFS_HILITE;
-  if (IsWindow(P.Wnd)) {
+  if (!Mouse && ScrollIntoView(P, I)) {
+    // The whole popup was painted again, the selection with it.
+  } else if (IsWindow(P.Wnd)) {
     HDC dc = GetDC(P.Wnd);
     if (old >= 0) DrawMenuItem(P, L.Owner, dc, old, ODA_SELECT);
     if (I >= 0 && IsWindow(P.Wnd) && P.Sel == I) DrawMenuItem(P, L.Owner, dc, I, ODA_SELECT);
@@ -220,7 +252,8 @@ int FitAxis(int Start, int Size, int FlipTo, int Lo, int Hi) {
   return v;
 }
 
-POINT PlaceRoot(const TPopup& P, UINT Flags, int X, int Y, const TPMPARAMS* Params) {
+POINT PlaceRoot(TPopup& P, UINT Flags, int X, int Y, const TPMPARAMS* Params) {
+  FitPopupHeight(P, WorkAreaAt({X, Y}).Height());
   const SIZE s = WindowSizeOf(P);
   int x = X, y = Y;
   int flipX = X - s.cx, flipY = Y - s.cy;
@@ -251,13 +284,14 @@ POINT PlaceRoot(const TPopup& P, UINT Flags, int X, int Y, const TPMPARAMS* Para
 
 // A submenu opens to the right of its parent popup, its first item level
 // with the parent item; at the work area's right edge it opens to the left.
-POINT PlaceSub(const TPopup& Parent, int Item, const TPopup& P) {
-  const SIZE s = WindowSizeOf(P);
+POINT PlaceSub(const TPopup& Parent, int Item, TPopup& P) {
   const RECT pw = WindowRectOf(Parent.Wnd);
-  RECT ir = Parent.Rects[size_t(Item)];
+  RECT ir = ShownRect(Parent, size_t(Item));
   POINT tl{ir.Left, ir.Top};
   ClientToScreen(Parent.Wnd, &tl);
   const RECT work = WorkAreaAt({pw.Right - 1, tl.Y});
+  FitPopupHeight(P, work.Height());
+  const SIZE s = WindowSizeOf(P);
   const int x = FitAxis(pw.Right - 2, s.cx, pw.Left - s.cx + 2, work.Left, work.Right);
   int y = tl.Y - P.Frame;
   if (y + s.cy > work.Bottom) y = work.Bottom - s.cy;
@@ -303,16 +337,40 @@ int LevelAt(const TMenuLoop& L, POINT Pt) {
 int ItemAt(const TPopup& P, POINT Screen) {
   POINT c = Screen;
   ScreenToClient(P.Wnd, &c);
+  if (!ItemsArea(P).Contains(c)) return -1;  // a scroll band or the frame
   for (size_t i = 0; i < P.Rects.size(); ++i)
-    if (P.Rects[i].Contains(c)) {
+    if (ShownRect(P, i).Contains(c)) {
       const TMenuItemRec* it = ItemOf(P, int(i));
       return it && !it->Separator() ? int(i) : -1;
     }
   return -1;
 }
 
+// -1 or 1 when Screen is on the popup's top or bottom scroll band, else 0.
+int BandAt(const TPopup& P, POINT Screen) {
+  if (P.View <= 0) return 0;
+  POINT c = Screen;
+  ScreenToClient(P.Wnd, &c);
+  if (c.X < 0 || c.X >= P.Client.cx) return 0;
+  if (c.Y >= 0 && c.Y < kScrollBand) return -1;
+  if (c.Y >= P.Client.cy - kScrollBand && c.Y < P.Client.cy) return 1;
+  return 0;
+}
+
+void ScrollTimerFired(TPopup& P) {
+  POINT pt;
+  GetCursorPos(&pt);
+  const int dir = BandAt(P, pt);
+  if (dir == 0 || !ScrollTo(P, P.Scroll + dir * kScrollStep)) KillTimer(P.Wnd, kScrollTimer);
+}
+
 void MouseMoved(TMenuLoop& L, POINT Pt) {
   if (!(Pt == L.StartPos)) L.Moved = true;
+  for (const auto& p : L.Levels) {
+    // Resting on a scroll band scrolls, step by step, until the end.
+    if (BandAt(*p, Pt) != 0) SetTimer(p->Wnd, kScrollTimer, kScrollEvery, nullptr);
+    else KillTimer(p->Wnd, kScrollTimer);
+  }
   const int lv = LevelAt(L, Pt);
   if (lv < 0) {
     // Off every popup: the innermost one loses its selection.
@@ -378,6 +436,17 @@ void Mouse(TMenuLoop& L, UINT Msg, POINT Pt) {
     case WM_MBUTTONUP: ButtonUp(L, Pt, Msg); break;
     default: break;
   }
+}
+
+// The wheel scrolls the popup under the pointer (else the innermost) by
+// three steps a notch.
+void Wheel(TMenuLoop& L, short Delta) {
+  if (L.Levels.empty()) return;
+  POINT pt;
+  GetCursorPos(&pt);
+  const int lv = LevelAt(L, pt);
+  TPopup& p = lv >= 0 ? *L.Levels[size_t(lv)] : *L.Levels.back();
+  ScrollTo(p, p.Scroll - Delta * 3 * kScrollStep / WHEEL_DELTA);
 }
 
 void ShowTimerFired(TPopup& P) {
@@ -500,6 +569,10 @@ LRESULT MenuWndProc(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
         if (TPopup* p = PopupOf(Wnd)) ShowTimerFired(*p);
         return 0;
       }
+      if (WParam == kScrollTimer) {
+        if (TPopup* p = PopupOf(Wnd)) ScrollTimerFired(*p);
+        return 0;
+      }
       break;
     case WM_MOUSEMOVE:
     case WM_LBUTTONDOWN:
@@ -606,6 +679,7 @@ BOOL TrackPopupMenuEx(HMENU Menu, UINT Flags, int X, int Y, HWND Owner, const TP
       case WM_SYSKEYUP:
       case WM_DEADCHAR:
       case WM_SYSDEADCHAR: break;  // the menu owns the keyboard meanwhile
+      case WM_MOUSEWHEEL: Wheel(L, GET_WHEEL_DELTA_WPARAM(m.wParam)); break;
       default: DispatchMessage(&m); break;
     }
   }
@@ -637,7 +711,7 @@ BOOL GetMenuItemRect(HWND, HMENU Menu, UINT Item, RECT* Rect) {
     if (GetClassNameStr(h) != kMenuClass) return true;
     const TPopup* p = PopupOf(h);
     if (!p || p->Menu != Menu || Item >= p->Rects.size()) return true;
-    RECT r = p->Rects[Item];
+    RECT r = ShownRect(*p, Item);
     POINT tl{r.Left, r.Top};
     ClientToScreen(h, &tl);
     r.Offset(tl.X - r.Left, tl.Y - r.Top);

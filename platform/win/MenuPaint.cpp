@@ -127,6 +127,27 @@ void DrawPlainItem(HDC Dc, const TMenuItemRec& It, const RECT& R, bool Selected)
   if (It.Sub) SubmenuArrow(Dc, R, text);
 }
 
+// A scroll band with its arrow, grey when the items cannot go further
+// that way.
+void ScrollBand(HDC Dc, const TPopup& P, bool Top) {
+  const RECT band = Top ? RECT{0, 0, P.Client.cx, kScrollBand}
+                        : RECT{0, P.Client.cy - kScrollBand, P.Client.cx, P.Client.cy};
+  Fill(Dc, band, GetSysColor(COLOR_WINDOW));
+  const bool more = Top ? P.Scroll > 0 : P.Scroll < MaxScroll(P);
+  const COLORREF c = more ? GetSysColor(COLOR_MENUTEXT) : GetSysColor(COLOR_GRAYTEXT);
+  const int cx = (band.Left + band.Right) / 2, cy = (band.Top + band.Bottom) / 2;
+  const POINT up[3] = {{cx - 4, cy + 2}, {cx + 4, cy + 2}, {cx, cy - 2}};
+  const POINT down[3] = {{cx - 4, cy - 2}, {cx + 4, cy - 2}, {cx, cy + 2}};
+  HBRUSH b = CreateSolidBrush(c);
+  HPEN p = CreatePen(PS_SOLID, 1, c);
+  HGDIOBJ ob = SelectObject(Dc, b), op = SelectObject(Dc, p);
+  Polygon(Dc, Top ? up : down, 3);
+  SelectObject(Dc, ob);
+  SelectObject(Dc, op);
+  DeleteObject(b);
+  DeleteObject(p);
+}
+
 }  // namespace
 
 namespace detail {
@@ -208,13 +229,45 @@ void LayoutPopup(TPopup& P, HWND Owner) {
   P.Client = {width, y};
 }
 
+void FitPopupHeight(TPopup& P, int MaxWindowHeight) {
+  P.View = 0;
+  P.Scroll = 0;
+  const int most = MaxWindowHeight - 2 * P.Frame;
+  if (P.Client.cy <= most || most < 2 * kScrollBand + 1) return;
+  P.View = most - 2 * kScrollBand;
+  P.Client.cy = most;
+}
+
+RECT ShownRect(const TPopup& P, size_t I) {
+  RECT r = P.Rects[I];
+  if (P.View > 0) r.Offset(0, kScrollBand - P.Scroll);
+  return r;
+}
+
+RECT ItemsArea(const TPopup& P) {
+  if (P.View <= 0) return {0, 0, P.Client.cx, P.Client.cy};
+  return {0, kScrollBand, P.Client.cx, kScrollBand + P.View};
+}
+
+int MaxScroll(const TPopup& P) {
+  if (P.View <= 0 || P.Rects.empty()) return 0;
+  return std::max(0, P.Rects.back().Bottom - P.View);
+}
+
 void DrawMenuItem(TPopup& P, HWND Owner, HDC Dc, int I, UINT Action) {
   TMenuObj* m = FindMenu(P.Menu);
   if (!m || I < 0 || size_t(I) >= m->Items.size() || size_t(I) >= P.Rects.size()) return;
   const TMenuItemRec& it = m->Items[size_t(I)];
   const bool selected = I == P.Sel;
+  const RECT shown = ShownRect(P, size_t(I));
+  const RECT area = ItemsArea(P);
+  RECT x;
+  if (!rtl::IntersectRect(x, shown, area)) return;
+  // A scrolled item cut by a band is drawn only up to it.
+  TDCSaver clip(Dc);
+  if (P.View > 0) IntersectClipRect(Dc, area.Left, area.Top, area.Right, area.Bottom);
   if (!it.OwnerDraw()) {
-    DrawPlainItem(Dc, it, P.Rects[size_t(I)], selected);
+    DrawPlainItem(Dc, it, shown, selected);
     return;
   }
   DRAWITEMSTRUCT d;
@@ -228,7 +281,7 @@ void DrawMenuItem(TPopup& P, HWND Owner, HDC Dc, int I, UINT Action) {
   if (it.State & MFS_DEFAULT) d.itemState |= ODS_DEFAULT;
   d.hwndItem = reinterpret_cast<HWND>(P.Menu);
   d.hDC = Dc;
-  d.rcItem = P.Rects[size_t(I)];
+  d.rcItem = shown;
   d.itemData = it.Data;
   TDCSaver keep(Dc);
   SendMessage(Owner, WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&d));
@@ -239,10 +292,14 @@ void PaintPopup(TPopup& P, HWND Owner) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(h, &ps);
   if (!dc) return;
+  if (P.View > 0) {
+    ScrollBand(dc, P, true);
+    ScrollBand(dc, P, false);
+  }
   for (size_t i = 0; i < P.Rects.size(); ++i) {
     if (!IsWindow(h)) break;
     RECT x;
-    if (!rtl::IntersectRect(x, P.Rects[i], ps.rcPaint)) continue;
+    if (!rtl::IntersectRect(x, ShownRect(P, i), ps.rcPaint)) continue;
     DrawMenuItem(P, Owner, dc, int(i), ODA_DRAWENTIRE);
   }
   EndPaint(h, &ps);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "WinFixture.h"
+#include "platform/rtl/SysUtils.h"
 #include "tests/support/Golden.h"
 
 using namespace win;
@@ -792,6 +793,104 @@ TEST_F(WinTest, MenuPlainLookGolden) {
   D->KeyPress(VK_APPS);
   D->Pump();
   EXPECT_EQ(o.Result, 0);
+  DestroyWindow(w);
+  DestroyMenu(o.Menu);
+}
+
+// A popup taller than the work area scrolls: it fits the screen with a band
+// at each end; keys bring the selection into view, resting on a band
+// scrolls step by step on the clock, the wheel scrolls, and a click picks
+// the item shown under the pointer. A submenu opens level with its item
+// where that item shows.
+TEST_F(WinTest, MenusTallerThanTheWorkAreaScroll) {
+  D.reset();
+  TDesktopOptions opt;
+  opt.IdleGiveUpMs = 200;
+  opt.Monitors = {{{0, 0, 440, 340}, {0, 0, 440, 340}, true}};
+  D = std::make_unique<TDesktop>(opt);
+  WNDCLASSEXW wc;
+  wc.lpfnWndProc = &WinTest::Proc;
+  wc.lpszClassName = u"TestWnd";
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
+  RegisterClassEx(&wc);
+  TOwner o;
+  o.Flags = TPM_RETURNCMD;
+  o.At = {60, 20};
+  o.Menu = CreatePopupMenu();
+  HMENU sub = CreatePopupMenu();
+  AppendMenu(sub, MF_STRING, 200, u"Inner");
+  for (int i = 1; i <= 40; ++i) {
+    const std::u16string text = u"Item " + rtl::IntToStr(i);
+    if (i == 12)
+      AppendMenu(o.Menu, MF_POPUP, reinterpret_cast<UINT_PTR>(sub), text.c_str());
+    else
+      AppendMenu(o.Menu, MF_STRING, UINT_PTR(100 + i), text.c_str());
+  }
+  HWND w = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {8, 8, 432, 332}, nullptr, o.Handler());
+  D->Pump();
+  HWND menu = nullptr;
+  POINT client{};  // the menu window's client area on the screen
+  RECT clientRect{};
+  auto itemTop = [&](int I) {
+    RECT r{};
+    EXPECT_TRUE(GetMenuItemRect(nullptr, o.Menu, UINT(I), &r));
+    return r.Top;
+  };
+  int step = 0;
+  D->QueueStep([&] {
+    const auto v = MenuWindows();
+    ASSERT_EQ(v.size(), 1u);
+    menu = v[0];
+    EXPECT_LE(WindowRect(menu).Height(), 340);
+    GetClientRect(menu, &clientRect);
+    ClientToScreen(menu, &client);
+    EXPECT_EQ(itemTop(0), client.Y + 16);  // under the top band
+    step = itemTop(1) - itemTop(0);
+    EXPECT_GT(itemTop(39), WindowRect(menu).Bottom);
+    D->KeyPress(VK_END);
+  });
+  D->QueueStep([&] {
+    RECT last{};
+    GetMenuItemRect(nullptr, o.Menu, 39, &last);
+    EXPECT_EQ(last.Bottom, client.Y + clientRect.Bottom - 16);  // just above the bottom band
+    EXPECT_LT(itemTop(0), client.Y);
+    D->KeyPress(VK_HOME);
+  });
+  D->QueueStep([&] {
+    EXPECT_EQ(itemTop(0), client.Y + 16);
+    // Resting on the bottom band: a step every 60 ms.
+    D->MouseMove(client.X + 40, client.Y + clientRect.Bottom - 8);
+    D->AdvanceTime(300);
+    EXPECT_EQ(itemTop(0), client.Y + 16 - 5 * 20);
+    ExpectMatchesGolden(D->Screenshot(), "win/menu_scrolling", 24, 0.01);
+    // Off the band: it stops.
+    D->MouseMove(client.X + 40, client.Y + 100);
+    D->AdvanceTime(300);
+    EXPECT_EQ(itemTop(0), client.Y + 16 - 5 * 20);
+    D->Wheel(-WHEEL_DELTA);  // one notch towards the user: three steps down
+  });
+  D->QueueStep([&] {
+    EXPECT_EQ(itemTop(0), client.Y + 16 - 8 * 20);
+    // The submenu opens level with its item as it shows now.
+    RECT r{};
+    GetMenuItemRect(nullptr, o.Menu, 11, &r);
+    D->MouseMove((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    D->AdvanceTime(1000);
+    const auto v = MenuWindows();
+    ASSERT_EQ(v.size(), 2u);
+    RECT inner{};
+    GetMenuItemRect(nullptr, sub, 0, &inner);
+    EXPECT_EQ(inner.Top, r.Top);
+    D->KeyPress(VK_LEFT);
+  });
+  D->QueueStep([&] {
+    const POINT at = ItemCenter(o.Menu, 9);
+    D->Click(at.X, at.Y);
+  });
+  D->KeyPress(VK_APPS);
+  D->Pump();
+  EXPECT_EQ(o.Result, 110);
+  EXPECT_GT(step, 0);
   DestroyWindow(w);
   DestroyMenu(o.Menu);
 }

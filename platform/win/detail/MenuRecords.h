@@ -3,8 +3,10 @@
 // Menu.cpp (handles), MenuLoop.cpp (the loop) and MenuPaint.cpp (layout and
 // the plain look). Private to platform/win.
 //
-// Coordinates: TPopup::Rects are the items in the menu window's client
-// coordinates; TPopup::Frame is the window's non-client border on each side.
+// Coordinates: TPopup::Rects are the items as laid out one under the other
+// from (0, 0); they show at those client coordinates unless the popup
+// scrolls (ShownRect). TPopup::Frame is the window's non-client border on
+// each side.
 
 #include <memory>
 #include <string>
@@ -55,13 +57,30 @@ struct TPopup {
   std::vector<int> Widths;     // per item: text width (plain) or measured width (owner-drawn)
   std::vector<int> ShortcutWidths;
   int Frame = 0;               // non-client border per side
-  SIZE Client;                 // client size (valid after Layout)
+  SIZE Client;                 // client size (valid after Layout and FitPopupHeight)
+  // A popup taller than its work area shows a window of its items between
+  // two scroll bands (kScrollBand high, arrows in them).
+  int View = 0;                // height of that window; 0: every item shows
+  int Scroll = 0;              // pixels of the items scrolled off its top
 };
+
+constexpr int kScrollBand = 16;
 
 // MenuPaint.cpp: measuring and drawing.
 // Measures every item (WM_MEASUREITEM to Owner for owner-drawn ones) and
 // lays them out; fills P.Rects and P.Client.
 void LayoutPopup(TPopup& P, HWND Owner);
+// After LayoutPopup: when the items are taller than the window may be
+// (MaxWindowHeight, the work area's), the popup scrolls: P.View and the
+// client height are set, P.Scroll starts at 0.
+void FitPopupHeight(TPopup& P, int MaxWindowHeight);
+// Item I where it shows now, client coordinates (it may lie outside
+// ItemsArea when scrolled away).
+RECT ShownRect(const TPopup& P, size_t I);
+// The part of the client area the items show in (between the bands).
+RECT ItemsArea(const TPopup& P);
+// The largest scroll (0 without scrolling).
+int MaxScroll(const TPopup& P);
 // Draws item I: plain items here, owner-drawn ones through WM_DRAWITEM to
 // Owner with Dc. Action: ODA_DRAWENTIRE or ODA_SELECT.
 void DrawMenuItem(TPopup& P, HWND Owner, HDC Dc, int I, UINT Action);
