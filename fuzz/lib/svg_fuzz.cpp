@@ -1,5 +1,5 @@
 // The SVG engine on arbitrary text: parse, style sheets and keyframes,
-// timing, render at several times, the one-call render with an override,
+// timing, render at several times and in parts, the one-call render with an override,
 // and the stand-alone readers (path data, transform lists, colours).
 // Arbitrary text is also wrapped into a document with gradients, clip
 // paths and group layers that refer to each other, so that mutations of
@@ -26,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size) {
   if (Doc.Duration() > 0) Doc.RenderAt(&B, 8, 40, Doc.Duration() * 0.5, 0x80FF0000u, true, 0.5f);
   float W, H;
   Doc.GetOriginalSize(W, H);
+  // Parts of a large picture: a window inside, one at the far corner, and
+  // windows that are empty or outside (refused quietly).
+  Doc.RenderPartAt(&B, 4000, 3000, {1990, 1490, 2021, 1513}, 0.37, 0, false, 1.0f);
+  Doc.RenderPartAt(&B, 16384, 16384, {16370, 16370, 16384, 16384}, 0, 0, false, 1.0f);
+  Doc.RenderPartAt(&B, 100, 100, {50, 50, 50, 60}, 0, 0, false, 1.0f);
+  Doc.RenderPartAt(&B, 100, 100, {90, 90, 110, 110}, 0, 0, false, 1.0f);
 
   riduze::RenderSvgToBitmap32(S, &B, 17, 17, 0, false, 1.0f);
 
