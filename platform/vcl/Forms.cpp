@@ -1097,23 +1097,31 @@ TRect TScreen::WorkAreaRect() const {
 }
 
 void TScreen::RefreshMonitors() {
-  FMonitors.clear();
+  std::vector<TMonitor> now;
   win::EnumDisplayMonitors(
       nullptr, nullptr,
       [](win::HMONITOR M, win::HDC, win::RECT*, LPARAM Param) -> win::BOOL {
-        auto* self = reinterpret_cast<TScreen*>(Param);
-        auto m = std::make_unique<TMonitor>();
+        auto* out = reinterpret_cast<std::vector<TMonitor>*>(Param);
         win::MONITORINFO info;
         win::GetMonitorInfo(M, &info);
-        m->FHandle = M;
-        m->FMonitorNum = int(self->FMonitors.size());
-        m->FBounds = info.rcMonitor;
-        m->FWorkarea = info.rcWork;
-        m->FPrimary = (info.dwFlags & win::MONITORINFOF_PRIMARY) != 0;
-        self->FMonitors.push_back(std::move(m));
+        TMonitor m;
+        m.FHandle = M;
+        m.FMonitorNum = int(out->size());
+        m.FBounds = info.rcMonitor;
+        m.FWorkarea = info.rcWork;
+        m.FPrimary = (info.dwFlags & win::MONITORINFOF_PRIMARY) != 0;
+        out->push_back(m);
         return win::TRUE;
       },
-      reinterpret_cast<LPARAM>(this));
+      reinterpret_cast<LPARAM>(&now));
+  // The records stay where they are while the number of monitors does, so
+  // a TMonitor a caller holds stays valid (and current) across calls; only
+  // a change in the number of monitors makes new ones.
+  if (now.size() != FMonitors.size()) {
+    FMonitors.clear();
+    for (size_t i = 0; i < now.size(); ++i) FMonitors.push_back(std::make_unique<TMonitor>());
+  }
+  for (size_t i = 0; i < now.size(); ++i) *FMonitors[i] = now[i];
 }
 
 int TScreen::MonitorCount() {
@@ -1122,7 +1130,7 @@ int TScreen::MonitorCount() {
 }
 
 TMonitor* TScreen::Monitors(int Index) {
-  if (Index < 0 || Index >= int(FMonitors.size())) RefreshMonitors();
+  RefreshMonitors();
   if (Index < 0 || Index >= int(FMonitors.size())) throw EListError(Format(u"List index out of bounds (%d)", {Index}));
   return FMonitors[size_t(Index)].get();
 }

@@ -362,6 +362,16 @@ TEST_F(VclForms, ScreenKnowsMonitorsAndTheActiveForm) {
   EXPECT_EQ(s->Monitors(0)->WorkareaRect(), vcl::Bounds(0, 0, 1280, 984));
   EXPECT_EQ(s->Monitors(1)->BoundsRect(), vcl::Bounds(1280, 0, 1024, 768));
   EXPECT_EQ(s->DesktopRect(), vcl::Bounds(0, 0, 2304, 1024));
+  // A monitor held across calls stays valid and follows the layout (the
+  // panel moves to the left edge) while the number of monitors holds.
+  vcl::TMonitor* first = s->Monitors(0);
+  ASSERT_EQ(s->MonitorCount(), 2);
+  EXPECT_EQ(s->Monitors(0), first);
+  D->SetMonitors({{vcl::Bounds(0, 0, 1280, 1024), vcl::Bounds(60, 0, 1220, 1024), true},
+                  {vcl::Bounds(1280, 0, 1024, 768), vcl::Bounds(1280, 0, 1024, 768), false}});
+  EXPECT_EQ(s->Monitors(1)->Left(), 1280);
+  EXPECT_EQ(first->WorkareaRect(), vcl::Bounds(60, 0, 1220, 1024));
+  EXPECT_EQ(s->WorkAreaRect(), vcl::Bounds(60, 0, 1220, 1024));
   vcl::TForm* a = MakeForm(u"A");
   vcl::TForm* b = MakeForm(u"B");
   b->SetLeft(1400);
