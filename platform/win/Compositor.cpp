@@ -197,9 +197,14 @@ void ComposeRect(TDesktopState& S, gr32::TBitmap32& Out, const RECT& Area) {
 namespace detail {
 
 void DamageScreen(const RECT& R) {
-  TDesktopState& s = State();
   RECT r = R;
   r.Inflate(kShadow, kShadow);  // a moved window takes its shadow along
+  DamageScreenPixels(r);
+}
+
+void DamageScreenPixels(const RECT& R) {
+  TDesktopState& s = State();
+  const RECT& r = R;
   const RECT screen{0, 0, s.Root->Rect.Width(), s.Root->Rect.Height()};
   RECT local = r;
   local.Offset(-s.Root->Rect.Left, -s.Root->Rect.Top);
