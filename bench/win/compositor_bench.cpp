@@ -1,7 +1,8 @@
 // Composing a 1920 x 1080 screen of 20 overlapping windows, in full and
 // after one 400 x 300 window moved, beside a memcpy of the screen's bytes;
-// and one small child of a 1000 x 700 window repainted (a hover change),
-// beside a memcpy of that window's bytes.
+// and one small child of a 1000 x 700 window repainted (a hover change) or a
+// 300 x 400 child scrolled by a 16-pixel row, beside a memcpy of that
+// window's bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -124,5 +125,30 @@ void BM_RepaintSmallChild(benchmark::State& State) {
   DestroyWindow(form);
 }
 BENCHMARK(BM_RepaintSmallChild);
+
+// A 300 x 400 list in a 1000 x 700 window scrolls by one 16-pixel row: the
+// pixels move, the uncovered row repaints, the screen is composed again.
+void BM_ScrollListRow(benchmark::State& State) {
+  TDesktop desktop;
+  WNDCLASSEXW wc;
+  wc.lpfnWndProc = Solid;
+  wc.lpszClassName = u"Scene";
+  RegisterClassEx(&wc);
+  HWND form = CreateWindowEx(WS_EX_NOACTIVATE, u"Scene", u"", WS_POPUP | WS_VISIBLE, 200, 150, 1000, 700, nullptr,
+                             nullptr, nullptr, nullptr);
+  SetWindowLongPtr(form, GWL_USERDATA, LONG_PTR(RGB(240, 240, 240)));
+  HWND list = CreateWindowEx(0, u"Scene", u"", WS_CHILD | WS_VISIBLE, 20, 20, 300, 400, form, nullptr, nullptr,
+                             nullptr);
+  SetWindowLongPtr(list, GWL_USERDATA, LONG_PTR(RGB(255, 255, 255)));
+  desktop.Pump();
+  desktop.Screenshot();
+  for (auto _ : State) {
+    ScrollWindowEx(list, 0, -16, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+    UpdateWindow(list);
+    benchmark::DoNotOptimize(desktop.Screenshot().Bits());
+  }
+  DestroyWindow(form);
+}
+BENCHMARK(BM_ScrollListRow);
 
 }  // namespace
