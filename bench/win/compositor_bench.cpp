@@ -1,5 +1,8 @@
 // Composing a 1920 x 1080 screen of 20 overlapping windows, in full and
-// after one 400 x 300 window moved, beside a memcpy of the screen's bytes.
+// after one 400 x 300 window moved, beside a memcpy of the screen's bytes;
+// and one small child of a 1000 x 700 window repainted (a hover change) or a
+// 300 x 400 child scrolled by a 16-pixel row, beside a memcpy of that
+// window's bytes.
 
 #include <benchmark/benchmark.h>
 
@@ -83,5 +86,69 @@ void BM_ComposeAfterMove(benchmark::State& State) {
   }
 }
 BENCHMARK(BM_ComposeAfterMove)->Arg(0)->Arg(5);
+
+// The pixels of a 1000 x 700 window: what a repaint that recomposes the
+// whole window costs at the least.
+void BM_WindowMemcpy(benchmark::State& State) {
+  std::vector<uint32_t> a(1000 * 700, 1), b(1000 * 700);
+  for (auto _ : State) {
+    std::memcpy(b.data(), a.data(), a.size() * 4);
+    benchmark::DoNotOptimize(b.data());
+  }
+  State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(a.size()) * 4);
+}
+BENCHMARK(BM_WindowMemcpy);
+
+// A 120 x 32 child of a 1000 x 700 top-level window repaints (invalidate,
+// update) and the screen is composed again.
+void BM_RepaintSmallChild(benchmark::State& State) {
+  TDesktop desktop;
+  WNDCLASSEXW wc;
+  wc.lpfnWndProc = Solid;
+  wc.lpszClassName = u"Scene";
+  RegisterClassEx(&wc);
+  HWND form = CreateWindowEx(WS_EX_NOACTIVATE, u"Scene", u"", WS_POPUP | WS_VISIBLE, 200, 150, 1000, 700, nullptr,
+                             nullptr, nullptr, nullptr);
+  SetWindowLongPtr(form, GWL_USERDATA, LONG_PTR(RGB(240, 240, 240)));
+  HWND button = CreateWindowEx(0, u"Scene", u"", WS_CHILD | WS_VISIBLE, 400, 300, 120, 32, form, nullptr, nullptr,
+                               nullptr);
+  desktop.Pump();
+  desktop.Screenshot();
+  bool hot = false;
+  for (auto _ : State) {
+    hot = !hot;
+    SetWindowLongPtr(button, GWL_USERDATA, LONG_PTR(hot ? RGB(200, 220, 255) : RGB(225, 225, 225)));
+    InvalidateRect(button, nullptr, TRUE);
+    UpdateWindow(button);
+    benchmark::DoNotOptimize(desktop.Screenshot().Bits());
+  }
+  DestroyWindow(form);
+}
+BENCHMARK(BM_RepaintSmallChild);
+
+// A 300 x 400 list in a 1000 x 700 window scrolls by one 16-pixel row: the
+// pixels move, the uncovered row repaints, the screen is composed again.
+void BM_ScrollListRow(benchmark::State& State) {
+  TDesktop desktop;
+  WNDCLASSEXW wc;
+  wc.lpfnWndProc = Solid;
+  wc.lpszClassName = u"Scene";
+  RegisterClassEx(&wc);
+  HWND form = CreateWindowEx(WS_EX_NOACTIVATE, u"Scene", u"", WS_POPUP | WS_VISIBLE, 200, 150, 1000, 700, nullptr,
+                             nullptr, nullptr, nullptr);
+  SetWindowLongPtr(form, GWL_USERDATA, LONG_PTR(RGB(240, 240, 240)));
+  HWND list = CreateWindowEx(0, u"Scene", u"", WS_CHILD | WS_VISIBLE, 20, 20, 300, 400, form, nullptr, nullptr,
+                             nullptr);
+  SetWindowLongPtr(list, GWL_USERDATA, LONG_PTR(RGB(255, 255, 255)));
+  desktop.Pump();
+  desktop.Screenshot();
+  for (auto _ : State) {
+    ScrollWindowEx(list, 0, -16, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+    UpdateWindow(list);
+    benchmark::DoNotOptimize(desktop.Screenshot().Bits());
+  }
+  DestroyWindow(form);
+}
+BENCHMARK(BM_ScrollListRow);
 
 }  // namespace

@@ -74,6 +74,13 @@ BOOL SetDCVisibleRegion(HDC Dc, POINT DeviceOrigin, const TRegion* Visible) {
   return TRUE;
 }
 
+BOOL GetDCVisibleRegion(HDC Dc, TRegion* Visible) {
+  TDCObj* dc = FindDC(Dc);
+  if (!dc || !dc->HasVisible) return FALSE;
+  if (Visible) *Visible = dc->Visible;
+  return TRUE;
+}
+
 BOOL DeleteDC(HDC Dc) {
   TDCObj* dc = FindDC(Dc);
   if (!dc) return FALSE;

@@ -41,6 +41,9 @@ HDC CreateCompatibleDC(HDC Dc);
 HDC CreateDCForBitmap(gr32::TCustomBitmap32* Bitmap, POINT DeviceOrigin = {}, const TRegion* Visible = nullptr);
 // Changes the origin and visible region of such a DC (or of any DC).
 BOOL SetDCVisibleRegion(HDC Dc, POINT DeviceOrigin, const TRegion* Visible);
+// Copies the DC's visible region (bitmap pixels) to Visible. False when the
+// DC has none (it reaches its whole bitmap) or is not a DC.
+BOOL GetDCVisibleRegion(HDC Dc, TRegion* Visible);
 // Frees the DC and lets go of its objects (and of its saved states' objects).
 BOOL DeleteDC(HDC Dc);
 

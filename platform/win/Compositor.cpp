@@ -11,7 +11,12 @@
 //
 // Cost: per damaged pixel, one copy or blend per window above the first
 // covering opaque one. A full 1920 x 1080 composition of opaque windows is a
-// row copy per window row; see bench/win/compositor_bench.
+// row copy per window row; see bench/win/compositor_bench. A paint marks
+// only what its DC reached: a 120 x 32 child of a 1000 x 700 window
+// repainted and composed took 1.7-2.7 us (CPU) against 75-80 us for a
+// memcpy of the window's pixels in the same run (it recomposed the whole
+// window before, 130-140 us); a 300 x 400 child scrolled by a row, 32-42 us
+// (300 us when the scroll copied the whole surface and marked the window).
 
 #include <algorithm>
 #include <cstring>
@@ -197,9 +202,14 @@ void ComposeRect(TDesktopState& S, gr32::TBitmap32& Out, const RECT& Area) {
 namespace detail {
 
 void DamageScreen(const RECT& R) {
-  TDesktopState& s = State();
   RECT r = R;
   r.Inflate(kShadow, kShadow);  // a moved window takes its shadow along
+  DamageScreenPixels(r);
+}
+
+void DamageScreenPixels(const RECT& R) {
+  TDesktopState& s = State();
+  const RECT& r = R;
   const RECT screen{0, 0, s.Root->Rect.Width(), s.Root->Rect.Height()};
   RECT local = r;
   local.Offset(-s.Root->Rect.Left, -s.Root->Rect.Top);

@@ -172,6 +172,23 @@ void ValidateIfNotPainted(HWND Wnd, uint32_t Begun) {
   w->UpdateErase = w->UpdateFrame = false;
 }
 
+void SurfaceChanged(TWnd* Top, const TRegion& Area) {
+  // A few rectangles are recomposed as they are; past that the bookkeeping
+  // of the screen's damage costs more than the pixels the bounds add.
+  constexpr size_t kFewRects = 8;
+  if (!Top || !Top->Parent || Area.IsEmpty()) return;
+  const RECT at = ScreenRect(Top);
+  auto mark = [&](RECT R) {
+    R.Offset(at.Left, at.Top);
+    DamageScreenPixels(R);
+  };
+  const std::vector<RECT> rects = Area.Rects();
+  if (rects.size() <= kFewRects)
+    for (const RECT& r : rects) mark(r);
+  else
+    mark(Area.Bounds());
+}
+
 void ExposeParentArea(TWnd* Parent, const RECT& AreaInParentClient) {
   if (!Parent || !Parent->Parent) return;
   TRegion r(AreaInParentClient);
@@ -344,6 +361,16 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Ps) {
   Ps->rcPaint = area.Bounds();
   HDC dc = GetDCEx(Wnd, nullptr, DCX_CACHE);
   if (dc) {
+    // The DC reaches what needs painting and no more, whatever clip region
+    // the painter selects later: that is also all the screen recomposes.
+    TRegion reach;
+    POINT org;
+    if (GetDCVisibleRegion(dc, &reach) && GetDCOrgEx(dc, &org)) {
+      TRegion bound = area;
+      bound.Offset(org.X, org.Y);
+      TRegion::Combine(reach, reach, bound, RGN_AND);
+      SetDCVisibleRegion(dc, org, &reach);
+    }
     // Clip the DC to what needs painting (device = client coordinates).
     HRGN clip = CreateRgnFromRegion(area);
     SelectClipRgn(dc, clip);
@@ -421,12 +448,15 @@ int ReleaseDC(HWND Wnd, HDC Dc) {
   if (!owner) return 0;
   auto* w = static_cast<TWnd*>(owner);
   TWnd* live = Wnd ? FindWnd(Wnd) : State().Root;
-  if (live == w && w->OwnDC == Dc) return 1;  // a window's own DC stays
-  // The pixels may have changed: the screen shows them at its next composition.
+  // The pixels the DC reaches may have changed: the screen shows them at
+  // its next composition.
   if (live && live != State().Root && live == w) {
     TWnd* top = TopLevelOf(live);
-    ScreenChanged(top, nullptr);
+    TRegion reach;
+    if (GetDCVisibleRegion(Dc, &reach)) SurfaceChanged(top, reach);
+    else ScreenChanged(top, nullptr);
   }
+  if (live == w && w->OwnDC == Dc) return 1;  // a window's own DC stays
   DeleteDC(Dc);
   return 1;
 }
@@ -454,6 +484,34 @@ gr32::TBitmap32* GetWindowSurface(HWND Wnd, POINT* WindowOrigin) {
 
 // --- scrolling ---------------------------------------------------------------------------
 
+namespace {
+
+// Moves the pixels that land in Dst (surface pixels) by (Dx, Dy), in place.
+// Rows go in the order that reads each source row before it is written
+// (bottom up when moving down); with no vertical move, the spans of a row go
+// in the order that reads each before a neighbour overwrites it (right to
+// left when moving right).
+void ShiftPixels(gr32::TBitmap32& S, const TRegion& Dst, int Dx, int Dy) {
+  std::vector<RECT> spans = Dst.Rects();
+  if (spans.empty()) return;
+  std::sort(spans.begin(), spans.end(),
+            [Dx](const RECT& A, const RECT& B) { return Dx > 0 ? A.Left > B.Left : A.Left < B.Left; });
+  const RECT b = Dst.Bounds();
+  const int y0 = std::max(b.Top, 0), y1 = std::min(b.Bottom, S.Height());
+  for (int i = 0; i < y1 - y0; ++i) {
+    const int y = Dy > 0 ? y1 - 1 - i : y0 + i;
+    const int sy = y - Dy;
+    if (sy < 0 || sy >= S.Height()) continue;
+    for (const RECT& r : spans) {
+      if (y < r.Top || y >= r.Bottom) continue;
+      const int x0 = std::max({r.Left, Dx, 0}), x1 = std::min({r.Right, S.Width() + Dx, S.Width()});
+      if (x1 > x0) std::memmove(S.PixelPtr(x0, y), S.PixelPtr(x0 - Dx, sy), size_t(x1 - x0) * 4);
+    }
+  }
+}
+
+}  // namespace
+
 int ScrollWindowEx(HWND Wnd, int Dx, int Dy, const RECT* Scroll, const RECT* ClipRect, HRGN UpdateOut, RECT* UpdateRect,
                    UINT Flags) {
   TWnd* w = FindWnd(Wnd);
@@ -478,19 +536,10 @@ int ScrollWindowEx(HWND Wnd, int Dx, int Dy, const RECT* Scroll, const RECT* Cli
     dst.Offset(Dx, Dy);
     dst.IntersectRect(a);
     TRegion::Combine(dst, dst, vis, RGN_AND);
-    gr32::TBitmap32 copy;
-    copy.Assign(top->Surface.get());
-    gr32::TBitmap32& surf = *top->Surface;
-    for (const RECT& r : dst.Rects())
-      for (int y = r.Top; y < r.Bottom; ++y) {
-        const int sy = y - Dy;
-        if (sy < 0 || sy >= surf.Height()) continue;
-        const int x0 = std::max(r.Left, Dx), x1 = std::min(r.Right, surf.Width() + Dx);
-        if (x1 > x0) std::memcpy(surf.PixelPtr(x0, y), copy.PixelPtr(x0 - Dx, sy), size_t(x1 - x0) * 4);
-      }
+    ShiftPixels(*top->Surface, dst, Dx, Dy);
+    SurfaceChanged(top, dst);
     dst.Offset(-at.X, -at.Y);
     TRegion::Combine(exposed, exposed, dst, RGN_DIFF);
-    ScreenChanged(top, nullptr);
   }
   // The pending update region moves with the pixels.
   if (!w->Update.IsEmpty()) w->Update.Offset(Dx, Dy);

@@ -7,7 +7,13 @@
 // and a visible region: the window's area (client or whole window), inside
 // its ancestors' client areas and window regions, less visible siblings above
 // it (WS_CLIPSIBLINGS), less visible children (WS_CLIPCHILDREN), inside its
-// own window region. BeginPaint's DC is further clipped to the update region.
+// own window region. BeginPaint's DC is further bounded by the update region
+// (a clip region the painter selects cannot reach past it).
+//
+// The screen: ReleaseDC (and so EndPaint) marks for the next composition
+// what the DC could reach, its visible region (a few rectangles, or their
+// bounds), own DCs included; ScrollWindowEx marks the pixels it moved.
+// Drawing straight into a surface (GetWindowSurface) marks nothing.
 //
 // Update regions are per window. Invalidating a window with WS_CLIPCHILDREN
 // leaves its children alone unless RDW_ALLCHILDREN; without it the children

@@ -226,6 +226,160 @@ TEST_F(WinTest, ScrollWindowMovesPixelsAndInvalidatesTheUncovered) {
   DestroyWindow(w);
 }
 
+// What a window draws with its own DC reaches the screen after the first
+// composition too, whether it paints on WM_PAINT or draws at any time.
+TEST_F(WinTest, OwnDCDrawingReachesTheComposedScreen) {
+  struct TCase {
+    const char* Name;
+    bool Child;   // the own-DC window is a child of a plain top-level window
+    bool GetDC_;  // draws with GetDC/ReleaseDC instead of a repaint
+  };
+  const TCase cases[] = {
+      {"top-level, repaint", false, false},
+      {"top-level, GetDC", false, true},
+      {"child, repaint", true, false},
+      {"child, GetDC", true, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    COLORREF ink = RGB(10, 20, 30);
+    HWND top = c.Child ? Popup({0, 0, 200, 150}, Painter(RGB(255, 255, 255)))
+                       : Make(WS_POPUP | WS_VISIBLE, {0, 0, 200, 150}, nullptr, PainterOf(&ink), 0, u"TestOwn");
+    HWND w = c.Child ? Make(WS_CHILD | WS_VISIBLE, {20, 30, 120, 90}, top, PainterOf(&ink), 0, u"TestOwn") : top;
+    D->Pump();
+    EXPECT_EQ(ScreenRGB(*D, 50, 50), 0x0A141Eu);
+    for (const COLORREF next : {RGB(200, 0, 0), RGB(0, 200, 0)}) {
+      ink = next;
+      if (c.GetDC_) {
+        HDC dc = GetDC(w);
+        HBRUSH b = CreateSolidBrush(ink);
+        RECT r{0, 0, 100, 60};
+        FillRect(dc, &r, b);
+        DeleteObject(b);
+        ReleaseDC(w, dc);
+      } else {
+        InvalidateRect(w, nullptr, FALSE);
+        UpdateWindow(w);
+      }
+      EXPECT_EQ(ScreenRGB(*D, 50, 50), next == RGB(200, 0, 0) ? 0xC80000u : 0x00C800u);
+    }
+    DestroyWindow(top);
+  }
+}
+
+// A paint recomposes what its DC could have changed and no more: pixels put
+// into the window's surface behind the window system's back stay off the
+// screen unless a paint covers them.
+TEST_F(WinTest, APaintRecomposesOnlyWhatItsDCReaches) {
+  struct TCase {
+    const char* Name;
+    const char16_t* ChildClass;
+    std::function<void(HWND Top, HWND Child)> Paint;
+    POINT Changed;  // a screen pixel the paint changes to the ink
+    RECT Reach;     // what the paint's DCs reach (screen)
+  };
+  const auto fill = [](HWND W, RECT R, COLORREF C) {
+    HDC dc = GetDC(W);
+    HBRUSH b = CreateSolidBrush(C);
+    FillRect(dc, &R, b);
+    DeleteObject(b);
+    ReleaseDC(W, dc);
+  };
+  const COLORREF ink = RGB(0, 0, 255);
+  const RECT childRect{100, 100, 220, 132};
+  const TCase cases[] = {
+      {"child repainted", u"TestWnd",
+       [](HWND, HWND C) {
+         InvalidateRect(C, nullptr, FALSE);
+         UpdateWindow(C);
+       },
+       {105, 105}, childRect},
+      {"part of a child repainted", u"TestWnd",
+       [](HWND, HWND C) {
+         RECT r{0, 0, 10, 10};
+         InvalidateRect(C, &r, FALSE);
+         UpdateWindow(C);
+       },
+       {105, 105}, {100, 100, 110, 110}},
+      {"own-DC child repainted in part", u"TestOwn",
+       [](HWND, HWND C) {
+         RECT r{0, 0, 10, 10};
+         InvalidateRect(C, &r, FALSE);
+         UpdateWindow(C);
+       },
+       {105, 105}, {100, 100, 110, 110}},
+      {"GetDC on a child", u"TestWnd", [&](HWND, HWND C) { fill(C, {0, 0, 10, 10}, ink); }, {105, 105}, childRect},
+      {"own DC of a child", u"TestOwn", [&](HWND, HWND C) { fill(C, {0, 0, 10, 10}, ink); }, {105, 105}, childRect},
+      {"part of the parent repainted", u"TestWnd",
+       [](HWND T, HWND) {
+         RECT r{20, 20, 40, 30};
+         InvalidateRect(T, &r, FALSE);
+         UpdateWindow(T);
+       },
+       {25, 25}, {20, 20, 40, 30}},
+      {"child scrolled", u"TestWnd",
+       [&](HWND, HWND C) {
+         fill(C, {0, 0, 10, 10}, ink);
+         ScrollWindowEx(C, 2, 0, nullptr, nullptr, nullptr, nullptr, 0);
+       },
+       {111, 105}, childRect},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    COLORREF paint = RGB(255, 255, 255);
+    HWND top = Popup({0, 0, 400, 300}, PainterOf(&paint));
+    HWND child = Make(WS_CHILD | WS_VISIBLE, {100, 100, 220, 132}, top, PainterOf(&paint), 0, c.ChildClass);
+    D->Pump();
+    ASSERT_EQ(ScreenRGB(*D, 300, 250), 0xFFFFFFu);
+    // Stray pixels: far from the child, and inside the child but outside
+    // the part a partial repaint covers.
+    POINT o;
+    gr32::TBitmap32* s = GetWindowSurface(top, &o);
+    ASSERT_NE(s, nullptr);
+    const POINT strays[] = {{300, 250}, {200, 120}, {5, 290}};
+    for (const POINT& p : strays) s->SetPixel(p.X, p.Y, 0xFFFF00FF);
+    paint = ink;
+    c.Paint(top, child);
+    EXPECT_EQ(ScreenRGB(*D, c.Changed.X, c.Changed.Y), 0x0000FFu);
+    for (const POINT& p : strays) {
+      // Within reach the screen shows the surface, stray or painted over;
+      // beyond it the stray stays unseen.
+      const bool reached = p.X >= c.Reach.Left && p.X < c.Reach.Right && p.Y >= c.Reach.Top && p.Y < c.Reach.Bottom;
+      EXPECT_EQ(ScreenRGB(*D, p.X, p.Y), reached ? s->Pixel(p.X, p.Y) & 0xFFFFFF : 0xFFFFFFu) << p.X << "," << p.Y;
+    }
+    DestroyWindow(top);
+  }
+}
+
+// Scrolling moves the pixels in place, also when the scrolled area has a
+// hole (a child, with WS_CLIPCHILDREN) so that a row holds several spans.
+TEST_F(WinTest, ScrollingMovesThePixelsOfEverySpanInEveryDirection) {
+  const POINT moves[] = {{7, 0}, {-7, 0}, {0, 5}, {0, -5}, {6, 4}, {-6, -4}, {15, 0}, {-15, 0}, {15, 3}, {-3, 12}};
+  for (const POINT& m : moves) {
+    SCOPED_TRACE(testing::Message() << m.X << "," << m.Y);
+    HWND top = Make(WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, {0, 0, 60, 50}, nullptr, Painter(RGB(0, 0, 0)));
+    Child(top, {20, 15, 30, 35}, Painter(RGB(0, 0, 0)));
+    D->Pump();
+    POINT o;
+    gr32::TBitmap32* s = GetWindowSurface(top, &o);
+    ASSERT_NE(s, nullptr);
+    auto pattern = [](int X, int Y) { return 0xFF000000u | uint32_t(X) << 8 | uint32_t(Y); };
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 60; ++x) s->SetPixel(x, y, pattern(x, y));
+    ScrollWindowEx(top, m.X, m.Y, nullptr, nullptr, nullptr, nullptr, 0);
+    auto inArea = [](int X, int Y) { return X >= 0 && X < 60 && Y >= 0 && Y < 50 && !(X >= 20 && X < 30 && Y >= 15 && Y < 35); };
+    int wrong = 0;
+    for (int y = 0; y < 50; ++y)
+      for (int x = 0; x < 60; ++x) {
+        const bool moved = inArea(x, y) && inArea(x - m.X, y - m.Y);
+        const uint32_t want = moved ? pattern(x - m.X, y - m.Y) : pattern(x, y);
+        wrong += s->Pixel(x, y) != want;
+      }
+    EXPECT_EQ(wrong, 0);
+    DestroyWindow(top);
+  }
+}
+
 TEST_F(WinTest, PrintPaintsAWindowAndItsChildrenIntoAnyDC) {
   HWND top = Make(WS_POPUP | WS_VISIBLE, {0, 0, 40, 40}, nullptr, [](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
     if (m == WM_PRINTCLIENT) {

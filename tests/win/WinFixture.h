@@ -41,6 +41,9 @@ class WinTest : public ::testing::Test {
     wc.lpszClassName = u"TestDbl";
     wc.style = win::CS_DBLCLKS;
     win::RegisterClassEx(&wc);
+    wc.lpszClassName = u"TestOwn";  // windows that keep one DC
+    wc.style = win::CS_OWNDC;
+    win::RegisterClassEx(&wc);
   }
   void TearDown() override {
     EXPECT_EQ(D->WindowCount(), 0u) << "windows leaked";
@@ -97,6 +100,12 @@ inline THandler Painter(win::COLORREF C) {
     if (M == win::WM_ERASEBKGND) return 1;
     return win::DefWindowProc(W, M, Wp, Lp);
   };
+}
+
+// A handler that paints its client area in whatever colour *C holds when
+// it paints.
+inline THandler PainterOf(const win::COLORREF* C) {
+  return [C](HWND W, UINT M, WPARAM Wp, LPARAM Lp) { return Painter(*C)(W, M, Wp, Lp); };
 }
 
 // The screen pixel as $RRGGBB (alpha dropped).

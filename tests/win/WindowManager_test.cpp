@@ -512,6 +512,10 @@ TEST_F(WinTest, ThePlainFrame) {
 TEST_F(WinTest, IncrementalCompositionEqualsAFullOne) {
   std::mt19937 rng(1213);
   auto pick = [&](int n) { return int(rng() % uint32_t(n)); };
+  auto colour = [&] {  // (arguments are evaluated in no fixed order)
+    const int r = pick(256), g = pick(256), b = pick(256);
+    return RGB(r, g, b);
+  };
   std::vector<HWND> wins;
   for (int i = 0; i < 12; ++i) {
     const int x = pick(1600), y = pick(800), w = 50 + pick(500), h = 50 + pick(400);
@@ -523,15 +527,45 @@ TEST_F(WinTest, IncrementalCompositionEqualsAFullOne) {
     if (i % 5 == 0) SetWindowRgn(hw, CreateEllipticRgn(0, 0, w, h), FALSE);
     wins.push_back(hw);
   }
+  // Children that repaint in part in a colour that changes, some with a DC
+  // of their own, some overlapping a sibling.
+  std::vector<HWND> kids;
+  std::vector<std::unique_ptr<COLORREF>> inks;
+  for (int i = 0; i < 16; ++i) {
+    inks.push_back(std::make_unique<COLORREF>(colour()));
+    const int x = pick(200), y = pick(150), w = 10 + pick(150), h = 10 + pick(120);
+    kids.push_back(Make(WS_CHILD | WS_VISIBLE | (i % 2 ? WS_CLIPSIBLINGS : 0), {x, y, x + w, y + h},
+                        wins[size_t(i) % wins.size()], PainterOf(inks.back().get()), 0, i % 3 ? u"TestWnd" : u"TestOwn"));
+  }
   D->Pump();
   gr32::TBitmap32 full;
-  for (int step = 0; step < 60; ++step) {
+  for (int step = 0; step < 120; ++step) {
     HWND w = wins[size_t(pick(int(wins.size())))];
-    switch (pick(4)) {
+    const size_t k = size_t(pick(int(kids.size())));
+    const RECT part{pick(60), pick(60), 60 + pick(100), 60 + pick(80)};  // may reach past the child
+    switch (pick(7)) {
       case 0: SetWindowPos(w, nullptr, pick(1700), pick(900), 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE); break;
       case 1: SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); break;
       case 2: ShowWindow(w, IsWindowVisible(w) ? SW_HIDE : SW_SHOWNA); break;
-      default: SetWindowPos(w, nullptr, 0, 0, 40 + pick(400), 40 + pick(300), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); break;
+      case 3: SetWindowPos(w, nullptr, 0, 0, 40 + pick(400), 40 + pick(300), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE); break;
+      case 4:  // a child repaints a part
+        *inks[k] = colour();
+        InvalidateRect(kids[k], &part, FALSE);
+        break;
+      case 5: {  // a child draws outside a paint, with its own DC or a cache DC
+        HDC dc = GetDC(kids[k]);
+        HBRUSH b = CreateSolidBrush(colour());
+        FillRect(dc, &part, b);
+        DeleteObject(b);
+        ReleaseDC(kids[k], dc);
+        break;
+      }
+      default: {  // a child or a window scrolls a part
+        const HWND s = pick(2) ? kids[k] : w;
+        const int dx = pick(21) - 10, dy = pick(21) - 10;
+        ScrollWindowEx(s, dx, dy, &part, nullptr, nullptr, nullptr, SW_INVALIDATE);
+        break;
+      }
     }
     D->Pump();
     const gr32::TBitmap32& inc = D->Screenshot();

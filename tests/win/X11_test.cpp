@@ -363,6 +363,31 @@ INSTANTIATE_TEST_SUITE_P(Shm, X11BackendPush, ::testing::Values(false, true),
                            return I.param ? "XPutImage" : "Shm";
                          });
 
+// A window that keeps its own DC and draws outside WM_PAINT: every drawing
+// reaches the X window, not only the first.
+TEST_F(X11Backend, OwnDCDrawingReachesTheXWindow) {
+  win::WNDCLASSEXW wc;
+  wc.style = win::CS_OWNDC;
+  wc.lpfnWndProc = win::DefWindowProc;
+  wc.lpszClassName = u"OwnProbe";
+  win::RegisterClassEx(&wc);
+  win::HWND h = win::CreateWindowEx(0, u"OwnProbe", u"", win::WS_POPUP | win::WS_VISIBLE, 100, 80, 200, 150, nullptr,
+                                    nullptr, nullptr, nullptr);
+  ASSERT_NE(h, nullptr);
+  const std::pair<win::COLORREF, uint32_t> inks[] = {
+      {win::RGB(255, 0, 0), kRed}, {win::RGB(0, 0, 255), kBlue}, {win::RGB(0, 255, 0), kGreen}};
+  for (const auto& [ink, shown] : inks) {
+    win::HDC dc = win::GetDC(h);
+    win::HBRUSH b = win::CreateSolidBrush(ink);
+    win::RECT r{0, 0, 200, 150};
+    win::FillRect(dc, &r, b);
+    win::DeleteObject(b);
+    win::ReleaseDC(h, dc);
+    EXPECT_TRUE(RunUntil([&] { return ScreenPixel(150, 120) == shown; })) << std::hex << ScreenPixel(150, 120);
+  }
+  win::DestroyWindow(h);
+}
+
 TEST_F(X11Backend, StackingAndGeometryFollowTheDesktop) {
   TProbe a, b;
   a.Fill = win::RGB(0, 255, 0);

@@ -329,7 +329,11 @@ TWnd* FindWindowToPaint(HWND Filter);
 void SurfaceNeeded(TWnd* Top);
 void ExposeParentArea(TWnd* Parent, const RECT& AreaInParentClient);
 TRegion VisibleRegion(TWnd* W, bool Client, DWORD DcxFlags);  // in surface pixels
-void DamageScreen(const RECT& R);
+void DamageScreen(const RECT& R);  // R and the drop shadow around it (a window came, went or moved)
+void DamageScreenPixels(const RECT& R);  // only R: pixels inside a window changed
+// Pixels of Top's surface changed inside Area (surface pixels): marks its
+// rectangles on the screen, or their bounds when there are many.
+void SurfaceChanged(TWnd* Top, const TRegion& Area);
 
 // Timers (Timer.cpp).
 void MakeDueTimersReady(uint64_t Now);
