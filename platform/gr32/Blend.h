@@ -27,7 +27,9 @@ TColor32 BlendOverM(TColor32 F, TColor32 B, uint8_t M);
 inline TColor32 MergeOver(TColor32 F, TColor32 B) { return BlendOver(F, B); }
 
 // Spans -----------------------------------------------------------------
-// Src[i] over Dst[i] for Count pixels, source alpha scaled by Master.
+// Src[i] over Dst[i] for Count pixels, source alpha scaled by Master. Src
+// and Dst are the same span or do not overlap (the vector forms read some
+// pixels again after later ones were written).
 // Cost (bench/gr32/bitmap32_bench.cpp, 1920x1080 mixed-alpha source, share
 // of memcpy of the same bytes in the same run, CPU time, on a shared and
 // busy machine, so +-20% from run to run): AVX-512 takes sixteen pixels per

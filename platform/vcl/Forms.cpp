@@ -1115,9 +1115,11 @@ void TScreen::RefreshMonitors() {
       },
       reinterpret_cast<LPARAM>(&now));
   // The records stay where they are while the number of monitors does, so
-  // a TMonitor a caller holds stays valid (and current) across calls; only
-  // a change in the number of monitors makes new ones.
+  // a TMonitor a caller holds stays valid (and current) across calls; a
+  // change in the number of monitors makes new ones and keeps the old ones
+  // (as they last were) until the screen goes, so no pointer dangles.
   if (now.size() != FMonitors.size()) {
+    for (auto& m : FMonitors) FRetiredMonitors.push_back(std::move(m));
     FMonitors.clear();
     for (size_t i = 0; i < now.size(); ++i) FMonitors.push_back(std::make_unique<TMonitor>());
   }

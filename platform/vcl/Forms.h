@@ -527,6 +527,7 @@ class TScreen : public TComponent {
   std::vector<TCustomForm*> FCustomForms;   // borrowed; most recently focused first
   std::vector<TCustomForm*> FSaveFocusedList;
   std::vector<std::unique_ptr<TMonitor>> FMonitors;
+  std::vector<std::unique_ptr<TMonitor>> FRetiredMonitors;  // from layouts with another number of monitors
   TCustomForm* FActiveCustomForm = nullptr;
   TCustomForm* FFocusedForm = nullptr;
   TWinControl* FActiveControl = nullptr;

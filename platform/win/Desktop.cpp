@@ -74,6 +74,7 @@ TDesktop::TDesktop(const TDesktopOptions& Options) : FState(std::make_unique<TDe
   FPrevious = gCurrent.exchange(this);
   if (WantX11(Options.Backend)) s.Backend = MakeX11Backend(s);
   if (!s.Backend) s.Backend = std::make_unique<THeadlessBackend>(Options.IdleGiveUpMs);
+  NumberMonitors(s.Monitors, {});
 
   // The desktop window: the root of the window tree, the size of the screen.
   WNDCLASSEXW wc;

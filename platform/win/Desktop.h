@@ -45,6 +45,11 @@ struct TMonitorInfo {
   RECT Monitor;  // screen coordinates
   RECT Work;     // the work area (the monitor less the taskbar)
   bool Primary = false;
+  // Set by the desktop (what callers give is ignored): the number in the
+  // monitor's handle, kept while a monitor of the same rectangle stays in
+  // the layout, so a handle kept across a change finds its own monitor or
+  // nothing, never another one.
+  uint32_t Id = 0;
 };
 
 // Process-wide settings of the window system (SystemParametersInfo).

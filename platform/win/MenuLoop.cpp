@@ -125,11 +125,15 @@ UINT SelectFlags(const TMenuItemRec& It, bool Mouse) {
   return f & 0xFFFF;
 }
 
+void CloseAbove(TMenuLoop& L, int Level);
+
 // Scrolls a scrolling popup to Scroll (clamped) and repaints it; False when
 // it did not move.
 bool ScrollTo(TPopup& P, int Scroll) {
   Scroll = std::clamp(Scroll, 0, MaxScroll(P));
   if (Scroll == P.Scroll) return false;
+  // An open submenu would stay behind while its item moves: it closes.
+  if (P.Loop && P.Loop->Has(P.Level, &P)) CloseAbove(*P.Loop, P.Level);
   P.Scroll = Scroll;
   if (IsWindow(P.Wnd)) {
     InvalidateRect(P.Wnd, nullptr, FALSE);
@@ -358,20 +362,22 @@ int BandAt(const TPopup& P, POINT Screen) {
 }
 
 void ScrollTimerFired(TPopup& P) {
-  POINT pt;
-  GetCursorPos(&pt);
-  const int dir = BandAt(P, pt);
-  if (dir == 0 || !ScrollTo(P, P.Scroll + dir * kScrollStep)) KillTimer(P.Wnd, kScrollTimer);
+  if (P.Band == 0 || !ScrollTo(P, P.Scroll + P.Band * kScrollStep)) KillTimer(P.Wnd, kScrollTimer);
 }
 
 void MouseMoved(TMenuLoop& L, POINT Pt) {
   if (!(Pt == L.StartPos)) L.Moved = true;
-  for (const auto& p : L.Levels) {
-    // Resting on a scroll band scrolls, step by step, until the end.
-    if (BandAt(*p, Pt) != 0) SetTimer(p->Wnd, kScrollTimer, kScrollEvery, nullptr);
-    else KillTimer(p->Wnd, kScrollTimer);
-  }
   const int lv = LevelAt(L, Pt);
+  for (int i = 0; i <= L.Deepest(); ++i) {
+    // Resting on a band of the popup under the pointer scrolls it, step by
+    // step, until the end; moving within the band keeps the pace.
+    TPopup& p = *L.Levels[size_t(i)];
+    const int band = i == lv ? BandAt(p, Pt) : 0;
+    if (band == p.Band) continue;
+    p.Band = band;
+    if (band != 0) SetTimer(p.Wnd, kScrollTimer, kScrollEvery, nullptr);
+    else KillTimer(p.Wnd, kScrollTimer);
+  }
   if (lv < 0) {
     // Off every popup: the innermost one loses its selection.
     if (L.Deepest() >= 0) SetSel(L, *L.Levels.back(), -1, true);
@@ -642,11 +648,16 @@ BOOL TrackPopupMenuEx(HMENU Menu, UINT Flags, int X, int Y, HWND Owner, const TP
   if (L.Notify) SendMessage(Owner, WM_ENTERMENULOOP, TRUE, 0);
   bool shown = false;
   // While the menu is open a click anywhere, also over another program's
-  // window, comes to it (and closes it).
+  // window, comes to it (and closes it). A menu opened from inside another
+  // (TPM_RECURSE) leaves the grab to the outer one.
   struct TGrab {
     TDesktopState& S;
-    explicit TGrab(TDesktopState& State) : S(State) { S.Backend->GrabPointer(true); }
-    ~TGrab() { S.Backend->GrabPointer(false); }
+    explicit TGrab(TDesktopState& State) : S(State) {
+      if (S.PointerGrabs++ == 0) S.Backend->GrabPointer(true);
+    }
+    ~TGrab() {
+      if (--S.PointerGrabs == 0) S.Backend->GrabPointer(false);
+    }
   } grab(s);
   if (IsWindow(Owner)) {
     if (TPopup* root = NewPopup(L, Menu, -1)) {

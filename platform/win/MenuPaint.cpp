@@ -232,8 +232,10 @@ void LayoutPopup(TPopup& P, HWND Owner) {
 void FitPopupHeight(TPopup& P, int MaxWindowHeight) {
   P.View = 0;
   P.Scroll = 0;
+  const int items = P.Rects.empty() ? 0 : P.Rects.back().Bottom;
+  P.Client.cy = items;
   const int most = MaxWindowHeight - 2 * P.Frame;
-  if (P.Client.cy <= most || most < 2 * kScrollBand + 1) return;
+  if (items <= most || most < 2 * kScrollBand + 1) return;
   P.View = most - 2 * kScrollBand;
   P.Client.cy = most;
 }

@@ -17,13 +17,21 @@ namespace {
 // small integers.
 constexpr uintptr_t kMonitorBase = 0x4D000000;
 
-HMONITOR HandleOf(size_t I) { return reinterpret_cast<HMONITOR>(kMonitorBase + I + 1); }
+HMONITOR HandleOf(size_t I) { return reinterpret_cast<HMONITOR>(kMonitorBase + State().Monitors[I].Id); }
+
+// The index of the monitor behind a handle, or -1 (a monitor gone since).
+int IndexOf(HMONITOR M) {
+  const TDesktopState& s = State();
+  const uintptr_t v = reinterpret_cast<uintptr_t>(M);
+  if (v <= kMonitorBase) return -1;
+  for (size_t i = 0; i < s.Monitors.size(); ++i)
+    if (s.Monitors[i].Id == v - kMonitorBase) return int(i);
+  return -1;
+}
 
 const TMonitorInfo* InfoOf(HMONITOR M) {
-  TDesktopState& s = State();
-  const uintptr_t v = reinterpret_cast<uintptr_t>(M);
-  if (v <= kMonitorBase || v > kMonitorBase + s.Monitors.size()) return nullptr;
-  return &s.Monitors[v - kMonitorBase - 1];
+  const int i = IndexOf(M);
+  return i < 0 ? nullptr : &State().Monitors[size_t(i)];
 }
 
 size_t PrimaryIndex() {
@@ -48,9 +56,35 @@ bool SameLayout(const std::vector<TMonitorInfo>& A, const std::vector<TMonitorIn
   return true;
 }
 
+// A rectangle on no monitor's work area any more comes to the primary
+// one's, keeping its size.
+RECT OntoAMonitor(const RECT& R) {
+  const TDesktopState& s = State();
+  for (const TMonitorInfo& m : s.Monitors) {
+    RECT x;
+    if (rtl::IntersectRect(x, R, m.Work)) return R;
+  }
+  const RECT& w = s.Monitors[PrimaryIndex()].Work;
+  return {w.Left, w.Top, w.Left + R.Width(), w.Top + R.Height()};
+}
+
 }  // namespace
 
 namespace detail {
+
+void NumberMonitors(std::vector<TMonitorInfo>& New, const std::vector<TMonitorInfo>& Old) {
+  TDesktopState& s = State();
+  std::vector<bool> taken(Old.size(), false);
+  for (TMonitorInfo& m : New) {
+    m.Id = 0;
+    for (size_t i = 0; i < Old.size() && m.Id == 0; ++i)
+      if (!taken[i] && Old[i].Id != 0 && Old[i].Monitor == m.Monitor) {
+        taken[i] = true;
+        m.Id = Old[i].Id;
+      }
+    if (m.Id == 0) m.Id = ++s.LastMonitorId;
+  }
+}
 
 void SetMonitorLayout(std::vector<TMonitorInfo> Monitors, bool Announce) {
   std::erase_if(Monitors, [](const TMonitorInfo& M) { return M.Monitor.IsEmpty(); });
@@ -66,6 +100,7 @@ void SetMonitorLayout(std::vector<TMonitorInfo> Monitors, bool Announce) {
   const bool displays = !SameLayout(s.Monitors, Monitors, false);
   const bool work = !SameLayout(s.Monitors, Monitors, true);
   if (!work) return;
+  NumberMonitors(Monitors, s.Monitors);
   s.Monitors = std::move(Monitors);
   if (displays) {
     // The desktop window covers the new virtual screen; the screen image
@@ -82,23 +117,16 @@ void SetMonitorLayout(std::vector<TMonitorInfo> Monitors, bool Announce) {
   for (HWND h : tops) {
     TWnd* t = FindWnd(h);
     if (!t) continue;
+    // Where a maximised or minimised window goes back to must lie on a
+    // monitor too (a maximised one is placed on that monitor below).
+    if (displays && t->HasNormalRect) t->NormalRect = OntoAMonitor(t->NormalRect);
     if (t->Style & WS_MAXIMIZE) {
       RefitMaximized(t);
       continue;
     }
     if (!displays || (t->Style & WS_MINIMIZE)) continue;
-    // A window on no monitor any more comes back to the primary one's work
-    // area, keeping its size.
-    const RECT r = t->Rect;
-    bool seen = false;
-    for (const TMonitorInfo& m : s.Monitors) {
-      RECT x;
-      seen = seen || rtl::IntersectRect(x, r, m.Work);
-    }
-    if (!seen) {
-      const RECT& w = s.Monitors[PrimaryIndex()].Work;
-      SetWindowPos(h, nullptr, w.Left, w.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    const RECT r = OntoAMonitor(t->Rect);
+    if (r != t->Rect) SetWindowPos(h, nullptr, r.Left, r.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   if (!Announce) return;
   if (displays) {
@@ -204,8 +232,7 @@ BOOL SystemParametersInfo(UINT Action, UINT Param, void* Pv, UINT WinIni) {
       std::vector<TMonitorInfo> mons = s.Monitors;
       const RECT* r = static_cast<const RECT*>(Pv);
       RECT area = r ? *r : mons[PrimaryIndex()].Monitor;
-      const uintptr_t at = reinterpret_cast<uintptr_t>(MonitorFromRect(&area, MONITOR_DEFAULTTONEAREST));
-      TMonitorInfo& m = mons[at - kMonitorBase - 1];
+      TMonitorInfo& m = mons[size_t(IndexOf(MonitorFromRect(&area, MONITOR_DEFAULTTONEAREST)))];
       if (!rtl::IntersectRect(area, area, m.Monitor)) return FALSE;
       m.Work = area;
       SetMonitorLayout(std::move(mons), false);

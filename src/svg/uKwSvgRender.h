@@ -400,8 +400,10 @@ class TKwSvgDocument {
   bool RenderAt(gr32::TCustomBitmap32* Bmp, int32_t TargetW, int32_t TargetH, double TimeSec, TColor32 OverrideColor,
                 bool UseOverride, float Opacity) const;
   // Only the part Window (inside 0, 0, TargetW, TargetH) of the picture
-  // RenderAt would paint at TargetW x TargetH, pixel for pixel the same:
-  // Bmp is sized to the window. For a large picture seen through a small
+  // RenderAt would paint at TargetW x TargetH: Bmp is sized to the window.
+  // The same pixels inside; on the window's outermost rows and columns an
+  // outline crossing the border is clipped there and may round one step
+  // per channel differently. For a large picture seen through a small
   // control. Each target side may be up to gr32::kMaxBitmapSide whatever
   // the target's pixel count; false for an empty or outside window.
   bool RenderPartAt(gr32::TCustomBitmap32* Bmp, int32_t TargetW, int32_t TargetH, const rtl::TRect& Window,

@@ -247,11 +247,8 @@ void TRiDuzeSvgAnimate::Paint() {
     // Only the part of the picture inside the control is rendered: a large
     // document at its own size in a small control costs what it shows.
     const TRect dest = GetDestRect();
-    const TRect seen = rtl::Rect(std::max(dest.Left, 0), std::max(dest.Top, 0), std::min(dest.Right, cw),
-                                 std::min(dest.Bottom, ch));
-    const TRect window = rtl::Rect(seen.Left - dest.Left, seen.Top - dest.Top, seen.Right - dest.Left,
-                                   seen.Bottom - dest.Top);
-    if (FDoc && FDoc->IsValid() && seen.Width() > 0 && seen.Height() > 0 &&
+    TRect seen, window;
+    if (FDoc && FDoc->IsValid() && SvgVisiblePart(dest, cw, ch, seen, window) &&
         FDoc->RenderPartAt(&FFrame, dest.Width(), dest.Height(), window, FTime, FActiveOverride,
                            (FActiveOverride >> 24) != 0, float(FOpacity) / 255.0f)) {
       if (FSvg->GrayScale()) GrayscaleBitmap32(&FFrame);

@@ -24,7 +24,9 @@ void OriginalSizeOr24(const TKwSvgDocument& Doc, float& W, float& H) {
 void TKwSvgBrush::Assign(const TPersistent* Source) {
   if (auto* src = dynamic_cast<const TKwSvgBrush*>(Source)) {
     FSource = src->FSource;
-    FDocument = src->FDocument;
+    // Parsed once, in the source, and shared: the copies a control makes
+    // to paint (tinted, or taken from the store) parse nothing.
+    FDocument = src->FSource.empty() ? nullptr : src->Document();
     FOverrideColor = src->FOverrideColor;
     FGrayScale = src->FGrayScale;
     FWidth = src->FWidth;
@@ -167,15 +169,19 @@ void DrawSvgDesignOutline(vcl::TCanvas& Canvas, int32_t W, int32_t H) {
   Canvas.Rectangle(rtl::Rect(0, 0, W, H));
 }
 
+bool SvgVisiblePart(const TRect& Dest, int32_t W, int32_t H, TRect& Seen, TRect& Window) {
+  Seen = rtl::Rect(std::max(Dest.Left, 0), std::max(Dest.Top, 0), std::min(Dest.Right, W), std::min(Dest.Bottom, H));
+  if (Seen.Width() < 1 || Seen.Height() < 1) return false;
+  Window = rtl::Rect(Seen.Left - Dest.Left, Seen.Top - Dest.Top, Seen.Right - Dest.Left, Seen.Bottom - Dest.Top);
+  return true;
+}
+
 void DrawSvg(gr32::TCustomBitmap32& Dst, const TRect& Rect, const TKwSvgBrush* Brush, float AOpacity) {
   if (Brush == nullptr || Brush->Source().empty()) return;
   // Only the part of Rect that lands on Dst is rendered: a large document
   // drawn at its own size into a small bitmap costs what the bitmap shows.
-  const TRect Seen = rtl::Rect(std::max(Rect.Left, 0), std::max(Rect.Top, 0), std::min(Rect.Right, Dst.Width()),
-                               std::min(Rect.Bottom, Dst.Height()));
-  if (Seen.Width() < 1 || Seen.Height() < 1) return;
-  const TRect Window = rtl::Rect(Seen.Left - Rect.Left, Seen.Top - Rect.Top, Seen.Right - Rect.Left,
-                                 Seen.Bottom - Rect.Top);
+  TRect Seen, Window;
+  if (!SvgVisiblePart(Rect, Dst.Width(), Dst.Height(), Seen, Window)) return;
   gr32::TBitmap32 tmp;
   if (!RenderForRect(*Brush->Document(), Rect, Window, Brush->OverrideColor(), Brush->GrayScale(), AOpacity, tmp))
     return;

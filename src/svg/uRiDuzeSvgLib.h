@@ -87,6 +87,10 @@ void DrawSvg(gr32::TCustomBitmap32& Dst, const TRect& Rect, const TKwSvgBrush* B
 TRect SvgPlacement(const TRect& Client, bool Stretch, bool Center, float W, float H);
 // A document side rounded to whole pixels, 1 .. gr32::kMaxBitmapSide.
 int32_t SvgPixelSide(float V);
+// The part of a picture placed at Dest that lands on a W x H bitmap: Seen
+// in the bitmap's pixels, Window the same part in the picture's. False when
+// nothing lands.
+bool SvgVisiblePart(const TRect& Dest, int32_t W, int32_t H, TRect& Seen, TRect& Window);
 // The dotted grey outline a designer sees on a control that shows nothing.
 void DrawSvgDesignOutline(vcl::TCanvas& Canvas, int32_t W, int32_t H);
 

@@ -51,6 +51,17 @@ TEST(SvgBrush, SettersFireOnlyOnChangeAndAssignCopiesEverythingOnce) {
   c.GetOriginalSize(w, h);  // "<svg/>" has no size
   EXPECT_EQ(w, 24.0f);
   EXPECT_EQ(h, 24.0f);
+  // One parsed document, shared by the copies; a new source has its own.
+  EXPECT_EQ(c.Document(), b.Document());
+  TKwSvgBrush d;
+  d.Assign(&c);
+  EXPECT_EQ(d.Document(), b.Document());
+  const auto before = d.Document();
+  d.SetSource(u"<svg width='8' height='4'/>");
+  EXPECT_NE(d.Document(), before);
+  d.GetOriginalSize(w, h);
+  EXPECT_EQ(w, 8.0f);
+  EXPECT_EQ(b.Document(), before);
 }
 
 TEST(SvgColours, AlphaColorHtmlColorAndGrey) {

@@ -372,6 +372,14 @@ TEST_F(VclForms, ScreenKnowsMonitorsAndTheActiveForm) {
   EXPECT_EQ(s->Monitors(1)->Left(), 1280);
   EXPECT_EQ(first->WorkareaRect(), vcl::Bounds(60, 0, 1220, 1024));
   EXPECT_EQ(s->WorkAreaRect(), vcl::Bounds(60, 0, 1220, 1024));
+  // The second monitor goes: a record held from before stays readable.
+  vcl::TMonitor* second = s->Monitors(1);
+  D->SetMonitors({{vcl::Bounds(0, 0, 1280, 1024), vcl::Bounds(60, 0, 1220, 1024), true}});
+  EXPECT_EQ(s->MonitorCount(), 1);
+  EXPECT_EQ(second->Left(), 1280);
+  D->SetMonitors({{vcl::Bounds(0, 0, 1280, 1024), vcl::Bounds(0, 0, 1280, 984), true},
+                  {vcl::Bounds(1280, 0, 1024, 768), vcl::Bounds(1280, 0, 1024, 768), false}});
+  ASSERT_EQ(s->MonitorCount(), 2);
   vcl::TForm* a = MakeForm(u"A");
   vcl::TForm* b = MakeForm(u"B");
   b->SetLeft(1400);

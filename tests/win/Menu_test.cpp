@@ -858,9 +858,11 @@ TEST_F(WinTest, MenusTallerThanTheWorkAreaScroll) {
   });
   D->QueueStep([&] {
     EXPECT_EQ(itemTop(0), client.Y + 16);
-    // Resting on the bottom band: a step every 60 ms.
-    D->MouseMove(client.X + 40, client.Y + clientRect.Bottom - 8);
-    D->AdvanceTime(300);
+    // Resting on the bottom band, even moving within it: a step every 60 ms.
+    for (int k = 0; k < 10; ++k) {
+      D->MouseMove(client.X + 40 + k % 2, client.Y + clientRect.Bottom - 8);
+      D->AdvanceTime(30);
+    }
     EXPECT_EQ(itemTop(0), client.Y + 16 - 5 * 20);
     ExpectMatchesGolden(D->Screenshot(), "win/menu_scrolling", 24, 0.01);
     // Off the band: it stops.
@@ -881,7 +883,12 @@ TEST_F(WinTest, MenusTallerThanTheWorkAreaScroll) {
     RECT inner{};
     GetMenuItemRect(nullptr, sub, 0, &inner);
     EXPECT_EQ(inner.Top, r.Top);
-    D->KeyPress(VK_LEFT);
+    // Scrolling moves the item away: its submenu closes.
+    D->Wheel(WHEEL_DELTA);
+  });
+  D->QueueStep([&] {
+    EXPECT_EQ(MenuWindows().size(), 1u);
+    EXPECT_EQ(itemTop(0), client.Y + 16 - 5 * 20);
   });
   D->QueueStep([&] {
     const POINT at = ItemCenter(o.Menu, 9);

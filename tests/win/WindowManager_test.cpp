@@ -270,8 +270,16 @@ TEST_F(WinTest, MonitorLayoutChangesMoveMaximisedAndStrandedWindows) {
   };
   HWND big = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {100, 100, 700, 500}, nullptr, listen);
   HWND far = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {2400, 200, 2800, 500});
+  // Maximised and minimised on the second monitor: where they go back to
+  // lies there too.
+  HWND farMax = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {2000, 100, 2300, 300});
+  HWND farMin = Make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, {2100, 400, 2400, 600});
+  ShowWindow(farMax, SW_MAXIMIZE);
+  ShowWindow(farMin, SW_MINIMIZE);
   ShowWindow(big, SW_MAXIMIZE);
   EXPECT_EQ(WindowRect(big), (RECT{-8, -8, 1928, 1048}));
+  const HMONITOR second = MonitorFromPoint({2000, 500}, MONITOR_DEFAULTTONULL);
+  ASSERT_NE(second, nullptr);
 
   // The panel moves to the top of the primary monitor.
   SystemParametersInfo(SPI_SETWORKAREA, 0, const_cast<RECT*>(&static_cast<const RECT&>(RECT{0, 60, 1920, 1080})),
@@ -292,6 +300,16 @@ TEST_F(WinTest, MonitorLayoutChangesMoveMaximisedAndStrandedWindows) {
   EXPECT_EQ(GetSystemMetrics(SM_CXVIRTUALSCREEN), 1920);
   EXPECT_EQ(WindowRect(far), (RECT{0, 60, 400, 360}));
   EXPECT_EQ(WindowRect(big), (RECT{-8, 52, 1928, 1088}));
+  EXPECT_EQ(WindowRect(farMax), (RECT{-8, 52, 1928, 1088}));
+  // The gone monitor's handle finds nothing (never the one left).
+  MONITORINFO gone;
+  EXPECT_FALSE(GetMonitorInfo(second, &gone));
+  ShowWindow(farMax, SW_RESTORE);
+  ShowWindow(farMin, SW_RESTORE);
+  EXPECT_EQ(WindowRect(farMax), (RECT{0, 60, 300, 260}));
+  EXPECT_EQ(WindowRect(farMin), (RECT{0, 60, 300, 260}));
+  DestroyWindow(farMax);
+  DestroyWindow(farMin);
   EXPECT_EQ(heard, (std::vector<std::pair<UINT, WPARAM>>{{WM_DISPLAYCHANGE, 32}, {WM_SETTINGCHANGE, SPI_SETWORKAREA}}));
   EXPECT_EQ(D->Screenshot().Width(), 1920);
 

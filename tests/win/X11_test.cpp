@@ -544,7 +544,7 @@ TEST_F(X11Backend, TheWorkAreaFollowsTheWindowManager) {
 
 // A popup menu grabs the pointer: a click over the bare screen (or another
 // program's window), which no window of ours would otherwise hear, closes
-// it; the grab goes with the menu.
+// it; the grab goes with the menu, not with a menu opened inside it.
 bool gMenuFallback = false;
 
 TEST_F(X11Backend, AClickOutsideTheProgramClosesAPopupMenu) {
@@ -561,15 +561,21 @@ TEST_F(X11Backend, AClickOutsideTheProgramClosesAPopupMenu) {
     gMenuFallback = true;
     win::EndMenu();
   });
-  bool grabbed = false;
+  bool grabbed = false, keptByNested = false;
   D->QueueStep([&] {
     X->Flush();
     grabbed = X->HasPointerGrab();
+    // A menu opened from inside this one and cancelled leaves the grab.
+    D->QueueStep([&] { D->KeyDown(win::VK_ESCAPE), D->KeyUp(win::VK_ESCAPE); });
+    win::TrackPopupMenu(menu, win::TPM_RETURNCMD | win::TPM_RECURSE, 160, 160, 0, h, nullptr);
+    X->Flush();
+    keptByNested = X->HasPointerGrab();
     Click(900, 700);  // the root window, far from the program's windows
   });
   const win::BOOL chosen = win::TrackPopupMenu(menu, win::TPM_RETURNCMD, 150, 150, 0, h, nullptr);
   win::KillTimer(h, 7);
   EXPECT_TRUE(grabbed);
+  EXPECT_TRUE(keptByNested);
   EXPECT_EQ(chosen, 0);
   EXPECT_FALSE(gMenuFallback) << "the click outside never reached the menu";
   EXPECT_FALSE(X->HasPointerGrab());

@@ -280,6 +280,8 @@ struct TDesktopState {
 
   // Window manager.
   std::vector<TMonitorInfo> Monitors;
+  uint32_t LastMonitorId = 0;
+  int PointerGrabs = 0;              // open popup menus asking for the pointer (nested ones too)
   TSystemSettings Settings;
   bool InSizeMove = false;
   bool CancelModal = false;          // WM_CANCELMODE came: modal loops end
@@ -365,6 +367,9 @@ void RefitMaximized(TWnd* W);
 // Monitors (Monitor.cpp): a new layout (see TDesktop::SetMonitors); the
 // messages are sent when Announce is set.
 void SetMonitorLayout(std::vector<TMonitorInfo> Monitors, bool Announce);
+// Gives each monitor of New the id of an old one with the same rectangle,
+// else a new one.
+void NumberMonitors(std::vector<TMonitorInfo>& New, const std::vector<TMonitorInfo>& Old);
 
 void FreeClipboardHandles();
 

@@ -62,6 +62,7 @@ struct TPopup {
   // two scroll bands (kScrollBand high, arrows in them).
   int View = 0;                // height of that window; 0: every item shows
   int Scroll = 0;              // pixels of the items scrolled off its top
+  int Band = 0;                // the band the pointer rests on: -1 top, 1 bottom, 0 none
 };
 
 constexpr int kScrollBand = 16;

@@ -999,7 +999,15 @@ void TX11Backend::TImpl::Handle(XEvent& E) {
       }
       break;
     case UnmapNotify:
-      if (TMirror* m = FindX(E.xunmap.window)) m->Viewable = false;
+      if (TMirror* m = FindX(E.xunmap.window)) {
+        m->Viewable = false;
+        // Unmapped by someone else (a window manager iconifying it): the
+        // server dropped the grab it held.
+        if (GrabHeld && GrabXid == m->Xid) {
+          GrabHeld = false;
+          TakeGrab();
+        }
+      }
       break;
     case ClientMessage:
       if (E.xclient.message_type == WmProtocols && Atom(E.xclient.data.l[0]) == WmDeleteWindow)
