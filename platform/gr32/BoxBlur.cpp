@@ -231,6 +231,22 @@ void ColumnStep(const TColor32* Own, const TColor32* Enter, const TColor32* Leav
   if (Grey) MeanGrey(Dst + Rest, size_t(W - Rest));
 }
 
+// The sums of a column pass are added up a pixel after another (four
+// lanes, B, G, R, A, each); the vector steps keep each group of V pixels
+// (sixteen with AVX-512, then eight with AVX2, as ColumnStep splits a row)
+// in the order of pixels 0, 1, 4, 5, ... then 2, 3, 6, 7, ... (SimdSpans.h).
+void ToGroupOrder(uint16_t* Sums, int32_t W, TSimdLevel Level) {
+  const int32_t End16 = Level == TSimdLevel::Avx512 ? W / 16 * 16 : 0;
+  const int32_t End8 = Level >= TSimdLevel::Avx2 ? End16 + (W - End16) / 8 * 8 : 0;
+  const std::vector<uint16_t> Flat(Sums, Sums + size_t(End8) * 4);
+  for (int32_t p = 0; p < End8; ++p) {
+    const int32_t V = p < End16 ? 16 : 8, Start = p < End16 ? p / 16 * 16 : End16 + (p - End16) / 8 * 8;
+    const int32_t q = p - Start;
+    uint16_t* To = Sums + size_t(Start) * 4 + size_t(((q >> 1) & 1) * 2 * V + q / 4 * 8 + (q & 1) * 4);
+    std::copy_n(Flat.data() + size_t(p) * 4, 4, To);
+  }
+}
+
 // The vector blur as one sweep over the picture. Stage 0 takes rows from
 // the picture in groups (eight with AVX-512, four with AVX2, two with
 // SSE2), runs the row passes on them and keeps the results in a ring;
@@ -246,10 +262,15 @@ class TBlurPipeline {
   TBlurPipeline(TColor32* Bits, int32_t W, int32_t H, int64_t R, int32_t RowPasses, int32_t ColumnPasses,
                 const TDiv16& D, TSimdLevel Level, bool Grey)
       : FBits(Bits), FW(W), FH(H), FR(R), FRowPasses(RowPasses), FD(D), FLevel(Level), FGrey(Grey),
-        FGroup(Level == TSimdLevel::Avx512 ? 8 : Level >= TSimdLevel::Avx2 ? 4 : 2), FStages(size_t(ColumnPasses) + 1) {
+        FGroup(Level >= TSimdLevel::Avx2 ? 8 : 2), FStages(size_t(ColumnPasses) + 1) {
     // Scratch without zero-filling: every row is written before it is read.
-    FA.reset(new TColor32[size_t(W) * size_t(FGroup)]);
-    FB.reset(new TColor32[size_t(W) * size_t(FGroup)]);
+    if (FGroup == 8) {
+      FRowBufs.reset(new TColor32[size_t(W) * 8 * size_t(RowPasses + 1)]);
+      FRowSums.resize(size_t(RowPasses) * 32);
+    } else {
+      FA.reset(new TColor32[size_t(W) * size_t(FGroup)]);
+      FB.reset(new TColor32[size_t(W) * size_t(FGroup)]);
+    }
     for (size_t s = 0; s < FStages.size(); ++s) {
       TStage& St = FStages[s];
       if (s + 1 < FStages.size()) {
@@ -298,17 +319,35 @@ class TBlurPipeline {
     if (FRowPasses <= 0) {
       for (int32_t k = 0; k < N; ++k)
         if (Out[k] != Line[k]) std::memcpy(Out[k], Line[k], size_t(FW) * sizeof(TColor32));
+#if RD_GR32_X86
+    } else if (FGroup == 8) {
+      // Column block by column block, each pass as far as the one before
+      // allows, so that the few columns in flight stay in the first-level
+      // cache instead of whole interleaved rows going back and forth.
+      const int32_t P = FRowPasses;
+      std::vector<int32_t>& Next = FNext;
+      Next.assign(size_t(P) + 1, 0);
+      TColor32* L[8];
+      TColor32* O[8];
+      for (int32_t x0 = 0; Next[size_t(P)] < FW;) {
+        const int32_t x1 = std::min(FW, x0 + kRowBlock);
+        for (int32_t k = 0; k < 8; ++k) L[k] = Line[k] + x0;
+        Interleave(L, 8, x1 - x0, Buf(0) + size_t(x0) * 8);
+        Next[0] = x0 = x1;
+        for (int32_t k = 0; k < P; ++k)
+          Next[size_t(k) + 1] = BoxRowPass8Avx2(Buf(k), Buf(k + 1), FW, FR, FD.M, FD.Shift,
+                                                FRowSums.data() + size_t(k) * 32, Next[size_t(k) + 1], Next[size_t(k)]);
+        const int32_t d0 = FDone, d1 = Next[size_t(P)];
+        for (int32_t k = 0; k < N; ++k) O[k] = Out[k] + d0;
+        Deinterleave(Buf(P) + size_t(d0) * 8, 8, d1 - d0, O, N);
+        FDone = d1;
+      }
+      FDone = 0;
+#endif
     } else {
       Interleave(Line, FGroup, FW, FA.get());
       for (int32_t k = 0; k < FRowPasses; ++k) {
-#if RD_GR32_X86
-        if (FGroup == 8)
-          BoxRowPass8Avx512(FA.get(), FB.get(), FW, FR, FD.M, FD.Shift);
-        else if (FGroup == 4)
-          BoxRowPass4Avx2(FA.get(), FB.get(), FW, FR, FD.M, FD.Shift);
-        else
-#endif
-          RowPassSse2(FA.get(), FB.get(), FW, FR, FD);
+        RowPassSse2(FA.get(), FB.get(), FW, FR, FD);
         FA.swap(FB);
       }
       Deinterleave(FA.get(), FGroup, FW, Out, N);
@@ -343,20 +382,25 @@ class TBlurPipeline {
         }
         Add(Row(S - 1, int32_t(k)), 1);
       }
+      ToGroupOrder(Sums, FW, FLevel);
     }
     const bool Grey = FGrey && S == int32_t(FStages.size()) - 1;
 #if RD_GR32_X86
     // Two rows per sweep over the sums halve their traffic, which bounds
     // this step.
-    if (FLevel == TSimdLevel::Avx512 && Y > 0 && Y + 1 < FH) {
+    if (FLevel >= TSimdLevel::Avx2 && Y > 0 && Y + 1 < FH) {
       Ensure(S - 1, Clamp(int64_t(Y) + R + 2));
       const TColor32 *Own0 = Row(S - 1, Y), *Own1 = Row(S - 1, Y + 1);
       const TColor32 *In0 = Row(S - 1, Clamp(int64_t(Y) + R + 1)), *In1 = Row(S - 1, Clamp(int64_t(Y) + R + 2));
       const TColor32 *Out0 = Row(S - 1, Clamp(int64_t(Y) - R)), *Out1 = Row(S - 1, Clamp(int64_t(Y) + 1 - R));
       TColor32 *Dst0 = Row(S, Y), *Dst1 = Row(S, Y + 1);
       uint16_t* Sums = St.Sums.data();
-      const int32_t x = BoxColumnStep2Avx512(Own0, Own1, In0, In1, Out0, Out1, Dst0, Dst1, Sums, FW, FD.M, FD.Shift,
-                                             Grey);
+      int32_t x = 0;
+      if (FLevel == TSimdLevel::Avx512)
+        x = BoxColumnStep2Avx512(Own0, Own1, In0, In1, Out0, Out1, Dst0, Dst1, Sums, FW, FD.M, FD.Shift, Grey);
+      const size_t a = size_t(x);
+      x += BoxColumnStep2Avx2(Own0 + a, Own1 + a, In0 + a, In1 + a, Out0 + a, Out1 + a, Dst0 + a, Dst1 + a,
+                              Sums + a * 4, FW - x, FD.M, FD.Shift, Grey);
       const size_t o = size_t(x);
       ColumnStep(Own0 + o, In0 + o, Out0 + o, Dst0 + o, Sums + o * 4, FW - x, FD, FLevel, Grey);
       ColumnStep(Own1 + o, In1 + o, Out1 + o, Dst1 + o, Sums + o * 4, FW - x, FD, FLevel, Grey);
@@ -381,6 +425,13 @@ class TBlurPipeline {
   int32_t FGroup;
   std::vector<TStage> FStages;
   std::unique_ptr<TColor32[]> FA, FB;  // a group of rows, interleaved
+  // Eight rows interleaved before the row passes and after each.
+  std::unique_ptr<TColor32[]> FRowBufs;
+  std::vector<uint16_t> FRowSums;
+  std::vector<int32_t> FNext;
+  int32_t FDone = 0;
+  static constexpr int32_t kRowBlock = 128;  // columns a block, a multiple of four
+  TColor32* Buf(int32_t k) { return FRowBufs.get() + size_t(k) * size_t(FW) * 8; }
 };
 #endif
 

@@ -256,8 +256,12 @@ TEST_P(FastPaths, WideBoxBlurMatchesDefinition) {
     int W, H, R, RowPasses, ColumnPasses;
     bool Grey;
   };
+  // Row passes run block by block along the rows (windows across block
+  // edges, radii beyond a block, many blocks); column steps take sixteen,
+  // then eight, then two pixels and single ones.
   for (const TCase& C : {TCase{481, 9, 1, 2, 3, true}, TCase{1000, 23, 8, 2, 3, true}, TCase{967, 5, 8, 0, 1, false},
-                         TCase{962, 30, 3, 1, 2, false}, TCase{483, 3, 127, 1, 1, true}}) {
+                         TCase{962, 30, 3, 1, 2, false}, TCase{483, 3, 127, 1, 1, true}, TCase{300, 17, 60, 2, 2, true},
+                         TCase{129, 12, 64, 3, 1, false}, TCase{4000, 3, 2, 2, 0, true}, TCase{2050, 40, 8, 2, 3, true}}) {
     TBitmap32 B;
     FillRuns(B, C.W, C.H, Rng);
     std::vector<TColor32> Expected(B.Bits(), B.Bits() + C.W * C.H);
