@@ -332,14 +332,18 @@ class TBlurPipeline {
       for (int32_t x0 = 0; Next[size_t(P)] < FW;) {
         const int32_t x1 = std::min(FW, x0 + kRowBlock);
         for (int32_t k = 0; k < 8; ++k) L[k] = Line[k] + x0;
-        Interleave(L, 8, x1 - x0, Buf(0) + size_t(x0) * 8);
+        const int32_t v = BoxInterleave8Avx2(L, x1 - x0, Buf(0) + size_t(x0) * 8);
+        for (int32_t k = 0; k < 8; ++k) L[k] += v;
+        Interleave(L, 8, x1 - x0 - v, Buf(0) + size_t(x0 + v) * 8);
         Next[0] = x0 = x1;
         for (int32_t k = 0; k < P; ++k)
           Next[size_t(k) + 1] = BoxRowPass8Avx2(Buf(k), Buf(k + 1), FW, FR, FD.M, FD.Shift,
                                                 FRowSums.data() + size_t(k) * 32, Next[size_t(k) + 1], Next[size_t(k)]);
         const int32_t d0 = FDone, d1 = Next[size_t(P)];
         for (int32_t k = 0; k < N; ++k) O[k] = Out[k] + d0;
-        Deinterleave(Buf(P) + size_t(d0) * 8, 8, d1 - d0, O, N);
+        const int32_t u = N == 8 ? BoxDeinterleave8Avx2(Buf(P) + size_t(d0) * 8, d1 - d0, O) : 0;
+        for (int32_t k = 0; k < N; ++k) O[k] += u;
+        Deinterleave(Buf(P) + size_t(d0 + u) * 8, 8, d1 - d0 - u, O, N);
         FDone = d1;
       }
       FDone = 0;

@@ -151,6 +151,29 @@ int32_t RowPass8(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint1
   return int32_t(End);
 }
 
+// Columns x .. x+7 of eight rows (one register each) to eight registers
+// of one column each, and back: the 8x8 transpose is its own inverse.
+inline void Transpose8(__m256i (&V)[8]) {
+  __m256i T[8], U[8];
+#pragma GCC unroll 8
+  for (int k = 0; k < 8; k += 2) {
+    T[k] = _mm256_unpacklo_epi32(V[k], V[k + 1]);
+    T[k + 1] = _mm256_unpackhi_epi32(V[k], V[k + 1]);
+  }
+#pragma GCC unroll 8
+  for (int h = 0; h < 8; h += 4) {
+    U[h] = _mm256_unpacklo_epi64(T[h], T[h + 2]);
+    U[h + 1] = _mm256_unpackhi_epi64(T[h], T[h + 2]);
+    U[h + 2] = _mm256_unpacklo_epi64(T[h + 1], T[h + 3]);
+    U[h + 3] = _mm256_unpackhi_epi64(T[h + 1], T[h + 3]);
+  }
+#pragma GCC unroll 8
+  for (int j = 0; j < 4; ++j) {
+    V[j] = _mm256_permute2x128_si256(U[j], U[j + 4], 0x20);
+    V[j + 4] = _mm256_permute2x128_si256(U[j], U[j + 4], 0x31);
+  }
+}
+
 }  // namespace
 
 int BoxColumnStepAvx2(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
@@ -166,6 +189,38 @@ int BoxColumnStep2Avx2(const TColor32* Own0, const TColor32* Own1, const TColor3
   const TColor32* Leave[2] = {Leave0, Leave1};
   TColor32* Dst[2] = {Dst0, Dst1};
   return ColumnSteps8For<2>(Own, Enter, Leave, Dst, Sums, Count, M, Shift, Grey);
+}
+
+int BoxInterleave8Avx2(const TColor32* const* Line, int W, TColor32* Out) {
+  int x = 0;
+  for (; x + 8 <= W; x += 8) {
+    // Eight rows are more streams than the hardware prefetcher follows
+    // well: ask for each a few lines ahead (the caller's blocks are short;
+    // a prefetch past the picture's end is harmless).
+    if ((x & 15) == 0)
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k) _mm_prefetch(reinterpret_cast<const char*>(Line[k] + x + 64), _MM_HINT_T0);
+    __m256i V[8];
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) V[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Line[k] + x));
+    Transpose8(V);
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + size_t(x + j) * 8), V[j]);
+  }
+  return x;
+}
+
+int BoxDeinterleave8Avx2(const TColor32* In, int W, TColor32* const* Line) {
+  int x = 0;
+  for (; x + 8 <= W; x += 8) {
+    __m256i V[8];
+#pragma GCC unroll 8
+    for (int j = 0; j < 8; ++j) V[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + size_t(x + j) * 8));
+    Transpose8(V);
+#pragma GCC unroll 8
+    for (int k = 0; k < 8; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(Line[k] + x), V[k]);
+  }
+  return x;
 }
 
 int32_t BoxRowPass8Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift,

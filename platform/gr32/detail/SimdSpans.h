@@ -71,6 +71,12 @@ int BoxColumnStep2Avx512(const TColor32* Own0, const TColor32* Own1, const TColo
                          const TColor32* Leave0, const TColor32* Leave1, TColor32* Dst0, TColor32* Dst1,
                          uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey);
 
+// Eight rows of W pixels interleaved column by column (Out[8x + k] =
+// Line[k][x]), and back; over whole groups of eight columns, returning how
+// many they did.
+int BoxInterleave8Avx2(const TColor32* const* Line, int W, TColor32* Out);
+int BoxDeinterleave8Avx2(const TColor32* In, int W, TColor32* const* Line);
+
 // One row pass of BoxBlur over eight rows at once: Src holds their pixels
 // interleaved (column i of the rows at Src[8i .. 8i+7]), Dst receives them
 // the same way; W columns, radius R, divisor as above. The pass can stop
