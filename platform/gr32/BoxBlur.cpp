@@ -231,6 +231,22 @@ void ColumnStep(const TColor32* Own, const TColor32* Enter, const TColor32* Leav
   if (Grey) MeanGrey(Dst + Rest, size_t(W - Rest));
 }
 
+// Sums[i] += K * byte i of the pixels (byte c of a pixel in memory is its
+// lane c: little-endian, as every target of this path), modulo 2^16.
+void AddBytes(uint16_t* Sums, const TColor32* P, size_t Pixels, uint32_t K) {
+  const uint8_t* B = reinterpret_cast<const uint8_t*>(P);
+  const size_t N = Pixels * 4;
+  size_t i = 0;
+  const __m128i Z = _mm_setzero_si128(), VK = _mm_set1_epi16(int16_t(K & 0xFFFF));
+  for (; i + 16 <= N; i += 16) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + i));
+    __m128i* S = reinterpret_cast<__m128i*>(Sums + i);
+    _mm_storeu_si128(S, _mm_add_epi16(_mm_loadu_si128(S), _mm_mullo_epi16(_mm_unpacklo_epi8(V, Z), VK)));
+    _mm_storeu_si128(S + 1, _mm_add_epi16(_mm_loadu_si128(S + 1), _mm_mullo_epi16(_mm_unpackhi_epi8(V, Z), VK)));
+  }
+  for (; i < N; ++i) Sums[i] = uint16_t(Sums[i] + K * B[i]);
+}
+
 // The sums of a column pass are added up a pixel after another (four
 // lanes, B, G, R, A, each); the vector steps keep each group of V pixels
 // (sixteen with AVX-512, then eight with AVX2, as ColumnStep splits a row)
@@ -371,12 +387,7 @@ class TBlurPipeline {
       Ensure(S - 1, Clamp(R));
       uint16_t* Sums = St.Sums.data();
       std::memset(Sums, 0, St.Sums.size() * sizeof(uint16_t));
-      // Byte c of a pixel in memory is its lane c (little-endian, as every
-      // target of this path): one flat loop the compiler vectorises.
-      auto Add = [&](const TColor32* P, uint32_t K) {
-        const uint8_t* B = reinterpret_cast<const uint8_t*>(P);
-        for (size_t i = 0, N = size_t(FW) * 4; i < N; ++i) Sums[i] = uint16_t(Sums[i] + K * B[i]);
-      };
+      auto Add = [&](const TColor32* P, uint32_t K) { AddBytes(Sums, P, size_t(FW), K); };
       // R may be far larger than the picture: count each clamped row once.
       Add(Row(S - 1, 0), uint32_t(R % 65536));
       for (int64_t k = 0; k <= R; ++k) {

@@ -23,14 +23,15 @@ namespace gr32::detail {
 
 namespace {
 
-// The grey step (MeanGrey) on means in 16-bit lanes (B, G, R, A per pixel):
-// floor((B + G + R) / 3) = ((B + G + R) * 21846) >> 16 for sums <= 765, in
-// the B, G and R lanes.
-inline __m256i Grey16(__m256i Q) {
-  const __m256i M = _mm256_madd_epi16(Q, _mm256_set1_epi64x(0x0000000100010001ll));  // B+G | R per pixel
-  const __m256i T = _mm256_add_epi32(M, _mm256_srli_epi64(M, 32));                    // B+G+R in the low word
-  const __m256i G = _mm256_mulhi_epu16(T, _mm256_set1_epi64x(21846));
-  return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(G, 0), 0);
+// The grey step (MeanGrey) on pixels: B + G + R by two multiply-adds
+// (weights 1, 1, 1, 0 per pixel, then pairs), floor(t / 3) = (t * 21846) >>
+// 16 for t <= 765, and the grey byte spread over B, G and R (alpha is put
+// back by the caller).
+inline __m256i GreyBytes(__m256i P) {
+  const __m256i T = _mm256_madd_epi16(_mm256_maddubs_epi16(P, _mm256_set1_epi32(0x00010101)), _mm256_set1_epi16(1));
+  const __m256i G = _mm256_mulhi_epu16(T, _mm256_set1_epi32(21846));
+  const __m128i Spread = _mm_setr_epi32(0, 0x04040404, 0x08080808, 0x0C0C0C0C);
+  return _mm256_shuffle_epi8(G, _mm256_broadcastsi128_si256(Spread));
 }
 
 // Enter - Leave per channel for the pixels of the first (Lo) or second
@@ -61,7 +62,6 @@ int ColumnSteps8(const TColor32* const* OwnRows, const TColor32* const* EnterRow
   auto Mean = [&](__m256i S) {
     __m256i Q = _mm256_mulhi_epu16(S, VM);
     if constexpr (Shifted) Q = _mm256_srl_epi16(Q, Sh);
-    if constexpr (Grey) Q = Grey16(Q);
     return Q;
   };
   int x = 0;
@@ -73,7 +73,8 @@ int ColumnSteps8(const TColor32* const* OwnRows, const TColor32* const* EnterRow
       const __m256i O = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Own[r] + x));
       const __m256i I = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Enter[r] + x));
       const __m256i L = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Leave[r] + x));
-      const __m256i Bytes = _mm256_packus_epi16(Mean(S0), Mean(S1));
+      __m256i Bytes = _mm256_packus_epi16(Mean(S0), Mean(S1));
+      if constexpr (Grey) Bytes = GreyBytes(Bytes);
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst[r] + x), _mm256_blendv_epi8(Bytes, O, KeepAlpha));
       S0 = _mm256_add_epi16(S0, DiffLo(I, L));
       S1 = _mm256_add_epi16(S1, DiffHi(I, L));
@@ -240,11 +241,11 @@ namespace gr32::detail {
 
 namespace {
 
-inline __m512i Grey32(__m512i Q) {
-  const __m512i M = _mm512_madd_epi16(Q, _mm512_set1_epi64(0x0000000100010001ll));
-  const __m512i T = _mm512_add_epi32(M, _mm512_srli_epi64(M, 32));
-  const __m512i G = _mm512_mulhi_epu16(T, _mm512_set1_epi64(21846));
-  return _mm512_shufflehi_epi16(_mm512_shufflelo_epi16(G, 0), 0);
+inline __m512i GreyBytes(__m512i P) {
+  const __m512i T = _mm512_madd_epi16(_mm512_maddubs_epi16(P, _mm512_set1_epi32(0x00010101)), _mm512_set1_epi16(1));
+  const __m512i G = _mm512_mulhi_epu16(T, _mm512_set1_epi32(21846));
+  const __m128i Spread = _mm_setr_epi32(0, 0x04040404, 0x08080808, 0x0C0C0C0C);
+  return _mm512_shuffle_epi8(G, _mm512_broadcast_i32x4(Spread));
 }
 
 template <bool Grey, bool Shifted, int Rows>
@@ -265,7 +266,6 @@ int ColumnSteps16(const TColor32* const* OwnRows, const TColor32* const* EnterRo
   auto Mean = [&](__m512i S) {
     __m512i Q = _mm512_mulhi_epu16(S, VM);
     if constexpr (Shifted) Q = _mm512_srl_epi16(Q, Sh);
-    if constexpr (Grey) Q = Grey32(Q);
     return Q;
   };
   int x = 0;
@@ -277,7 +277,8 @@ int ColumnSteps16(const TColor32* const* OwnRows, const TColor32* const* EnterRo
       const __m512i O = _mm512_loadu_si512(Own[r] + x);
       const __m512i I = _mm512_loadu_si512(Enter[r] + x);
       const __m512i L = _mm512_loadu_si512(Leave[r] + x);
-      const __m512i Bytes = _mm512_packus_epi16(Mean(S0), Mean(S1));
+      __m512i Bytes = _mm512_packus_epi16(Mean(S0), Mean(S1));
+      if constexpr (Grey) Bytes = GreyBytes(Bytes);
       _mm512_storeu_si512(Dst[r] + x, _mm512_ternarylogic_epi32(KeepAlpha, O, Bytes, 0xCA));  // alpha from O
 #ifdef BB_UNPACK
       const __m512i Z = _mm512_setzero_si512();
