@@ -192,14 +192,17 @@ void RowPassSse2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, const
 // With Grey the row then takes the grey step (the AVX2 form on the means
 // still in registers).
 void ColumnStep(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst, uint16_t* Sums,
-                int32_t W, const TDiv16& D, TSimdLevel Level, bool Grey) {
+                int32_t W, const TDiv16& D, TSimdLevel Level, bool Alpha, bool Grey) {
   int32_t x = 0;
 #if RD_GR32_X86
-  if (Level == TSimdLevel::Avx512) x = BoxColumnStepAvx512(Own, Enter, Leave, Dst, Sums, W, D.M, D.Shift, Grey);
+  if (Level == TSimdLevel::Avx512)
+    x = BoxColumnStepAvx512(Alpha ? Own : nullptr, Enter, Leave, Dst, Sums, W, D.M, D.Shift, Grey);
   if (Level >= TSimdLevel::Avx2)
-    x += BoxColumnStepAvx2(Own + x, Enter + x, Leave + x, Dst + x, Sums + size_t(x) * 4, W - x, D.M, D.Shift, Grey);
+    x += BoxColumnStepAvx2(Alpha ? Own + x : nullptr, Enter + x, Leave + x, Dst + x, Sums + size_t(x) * 4, W - x, D.M,
+                           D.Shift, Grey);
 #else
   (void)Level;
+  (void)Alpha;
 #endif
   const int32_t Rest = x;
   const __m128i Z = _mm_setzero_si128();
@@ -399,34 +402,37 @@ class TBlurPipeline {
       }
       ToGroupOrder(Sums, FW, FLevel);
     }
-    const bool Grey = FGrey && S == int32_t(FStages.size()) - 1;
+    // Alpha never changes, so only the last pass puts it back, from the
+    // picture's row it replaces (the vector steps leave the rings' alpha
+    // undefined in between).
+    const bool Last = S == int32_t(FStages.size()) - 1, Grey = FGrey && Last;
 #if RD_GR32_X86
-    // Two rows per sweep over the sums halve their traffic, which bounds
-    // this step.
+    // Two rows per sweep over the sums halve their traffic.
     if (FLevel >= TSimdLevel::Avx2 && Y > 0 && Y + 1 < FH) {
       Ensure(S - 1, Clamp(int64_t(Y) + R + 2));
-      const TColor32 *Own0 = Row(S - 1, Y), *Own1 = Row(S - 1, Y + 1);
       const TColor32 *In0 = Row(S - 1, Clamp(int64_t(Y) + R + 1)), *In1 = Row(S - 1, Clamp(int64_t(Y) + R + 2));
       const TColor32 *Out0 = Row(S - 1, Clamp(int64_t(Y) - R)), *Out1 = Row(S - 1, Clamp(int64_t(Y) + 1 - R));
       TColor32 *Dst0 = Row(S, Y), *Dst1 = Row(S, Y + 1);
+      const TColor32 *Own0 = Last ? Dst0 : Row(S - 1, Y), *Own1 = Last ? Dst1 : Row(S - 1, Y + 1);
       uint16_t* Sums = St.Sums.data();
       int32_t x = 0;
       if (FLevel == TSimdLevel::Avx512)
-        x = BoxColumnStep2Avx512(Own0, Own1, In0, In1, Out0, Out1, Dst0, Dst1, Sums, FW, FD.M, FD.Shift, Grey);
+        x = BoxColumnStep2Avx512(Last ? Own0 : nullptr, Own1, In0, In1, Out0, Out1, Dst0, Dst1, Sums, FW, FD.M, FD.Shift,
+                                 Grey);
       const size_t a = size_t(x);
-      x += BoxColumnStep2Avx2(Own0 + a, Own1 + a, In0 + a, In1 + a, Out0 + a, Out1 + a, Dst0 + a, Dst1 + a,
-                              Sums + a * 4, FW - x, FD.M, FD.Shift, Grey);
+      x += BoxColumnStep2Avx2(Last ? Own0 + a : nullptr, Own1 + a, In0 + a, In1 + a, Out0 + a, Out1 + a, Dst0 + a,
+                              Dst1 + a, Sums + a * 4, FW - x, FD.M, FD.Shift, Grey);
       const size_t o = size_t(x);
-      ColumnStep(Own0 + o, In0 + o, Out0 + o, Dst0 + o, Sums + o * 4, FW - x, FD, FLevel, Grey);
-      ColumnStep(Own1 + o, In1 + o, Out1 + o, Dst1 + o, Sums + o * 4, FW - x, FD, FLevel, Grey);
+      ColumnStep(Own0 + o, In0 + o, Out0 + o, Dst0 + o, Sums + o * 4, FW - x, FD, FLevel, Last, Grey);
+      ColumnStep(Own1 + o, In1 + o, Out1 + o, Dst1 + o, Sums + o * 4, FW - x, FD, FLevel, Last, Grey);
       St.Produced += 2;
       return;
     }
 #endif
     Ensure(S - 1, Clamp(int64_t(Y) + R + 1));
     TColor32* Dst = Row(S, Y);
-    ColumnStep(Row(S - 1, Y), Row(S - 1, Clamp(int64_t(Y) + R + 1)), Row(S - 1, Clamp(int64_t(Y) - R)), Dst,
-               St.Sums.data(), FW, FD, FLevel, Grey);
+    ColumnStep(Last ? Dst : Row(S - 1, Y), Row(S - 1, Clamp(int64_t(Y) + R + 1)), Row(S - 1, Clamp(int64_t(Y) - R)),
+               Dst, St.Sums.data(), FW, FD, FLevel, Last, Grey);
     ++St.Produced;
   }
 

@@ -45,7 +45,7 @@ inline __m256i DiffHi(__m256i I, __m256i L) {
 
 // Rows successive output rows of a column pass over whole groups of eight
 // pixels, the sums read and written once per group.
-template <bool Grey, bool Shifted, int Rows>
+template <bool Grey, bool Alpha, bool Shifted, int Rows>
 int ColumnSteps8(const TColor32* const* OwnRows, const TColor32* const* EnterRows, const TColor32* const* LeaveRows,
                  TColor32* const* DstRows, uint16_t* Sums, int Count, uint16_t M, int Shift) {
   const TColor32 *Own[Rows], *Enter[Rows], *Leave[Rows];
@@ -70,12 +70,13 @@ int ColumnSteps8(const TColor32* const* OwnRows, const TColor32* const* EnterRow
     __m256i S0 = _mm256_loadu_si256(SP), S1 = _mm256_loadu_si256(SP + 1);
 #pragma GCC unroll 2
     for (int r = 0; r < Rows; ++r) {
-      const __m256i O = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Own[r] + x));
       const __m256i I = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Enter[r] + x));
       const __m256i L = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Leave[r] + x));
       __m256i Bytes = _mm256_packus_epi16(Mean(S0), Mean(S1));
       if constexpr (Grey) Bytes = GreyBytes(Bytes);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst[r] + x), _mm256_blendv_epi8(Bytes, O, KeepAlpha));
+      if constexpr (Alpha)
+        Bytes = _mm256_blendv_epi8(Bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Own[r] + x)), KeepAlpha);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst[r] + x), Bytes);
       S0 = _mm256_add_epi16(S0, DiffLo(I, L));
       S1 = _mm256_add_epi16(S1, DiffHi(I, L));
     }
@@ -88,11 +89,15 @@ int ColumnSteps8(const TColor32* const* OwnRows, const TColor32* const* EnterRow
 template <int Rows>
 int ColumnSteps8For(const TColor32* const* Own, const TColor32* const* Enter, const TColor32* const* Leave,
                     TColor32* const* Dst, uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey) {
+  // The grey step comes only with the alpha (the last pass).
   if (Grey)
-    return Shift != 0 ? ColumnSteps8<true, true, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift)
-                      : ColumnSteps8<true, false, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
-  return Shift != 0 ? ColumnSteps8<false, true, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift)
-                    : ColumnSteps8<false, false, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
+    return Shift != 0 ? ColumnSteps8<true, true, true, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift)
+                      : ColumnSteps8<true, true, false, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
+  if (Own[0] != nullptr)
+    return Shift != 0 ? ColumnSteps8<false, true, true, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift)
+                      : ColumnSteps8<false, true, false, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
+  return Shift != 0 ? ColumnSteps8<false, false, true, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift)
+                    : ColumnSteps8<false, false, false, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
 }
 
 template <bool Shifted>
@@ -248,7 +253,7 @@ inline __m512i GreyBytes(__m512i P) {
   return _mm512_shuffle_epi8(G, _mm512_broadcast_i32x4(Spread));
 }
 
-template <bool Grey, bool Shifted, int Rows>
+template <bool Grey, bool Alpha, bool Shifted, int Rows>
 int ColumnSteps16(const TColor32* const* OwnRows, const TColor32* const* EnterRows, const TColor32* const* LeaveRows,
                   TColor32* const* DstRows, uint16_t* Sums, int Count, uint16_t M, int Shift) {
   const TColor32 *Own[Rows], *Enter[Rows], *Leave[Rows];
@@ -274,12 +279,12 @@ int ColumnSteps16(const TColor32* const* OwnRows, const TColor32* const* EnterRo
     __m512i S0 = _mm512_loadu_si512(SP), S1 = _mm512_loadu_si512(SP + 32);
 #pragma GCC unroll 2
     for (int r = 0; r < Rows; ++r) {
-      const __m512i O = _mm512_loadu_si512(Own[r] + x);
       const __m512i I = _mm512_loadu_si512(Enter[r] + x);
       const __m512i L = _mm512_loadu_si512(Leave[r] + x);
       __m512i Bytes = _mm512_packus_epi16(Mean(S0), Mean(S1));
       if constexpr (Grey) Bytes = GreyBytes(Bytes);
-      _mm512_storeu_si512(Dst[r] + x, _mm512_ternarylogic_epi32(KeepAlpha, O, Bytes, 0xCA));  // alpha from O
+      if constexpr (Alpha) Bytes = _mm512_ternarylogic_epi32(KeepAlpha, _mm512_loadu_si512(Own[r] + x), Bytes, 0xCA);
+      _mm512_storeu_si512(Dst[r] + x, Bytes);
 #ifdef BB_UNPACK
       const __m512i Z = _mm512_setzero_si512();
       S0 = _mm512_add_epi16(S0, _mm512_sub_epi16(_mm512_unpacklo_epi8(I, Z), _mm512_unpacklo_epi8(L, Z)));
@@ -298,12 +303,16 @@ int ColumnSteps16(const TColor32* const* OwnRows, const TColor32* const* EnterRo
 
 template <int Rows>
 int ColumnSteps16For(const TColor32* const* Own, const TColor32* const* Enter, const TColor32* const* Leave,
-                     TColor32* const* Dst, uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey) {
+                    TColor32* const* Dst, uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey) {
+  // The grey step comes only with the alpha (the last pass).
   if (Grey)
-    return Shift != 0 ? ColumnSteps16<true, true, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift)
-                      : ColumnSteps16<true, false, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
-  return Shift != 0 ? ColumnSteps16<false, true, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift)
-                    : ColumnSteps16<false, false, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
+    return Shift != 0 ? ColumnSteps16<true, true, true, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift)
+                      : ColumnSteps16<true, true, false, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
+  if (Own[0] != nullptr)
+    return Shift != 0 ? ColumnSteps16<false, true, true, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift)
+                      : ColumnSteps16<false, true, false, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
+  return Shift != 0 ? ColumnSteps16<false, false, true, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift)
+                    : ColumnSteps16<false, false, false, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
 }
 
 }  // namespace

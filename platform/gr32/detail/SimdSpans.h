@@ -49,8 +49,9 @@ size_t ShiftByteHSLAvx512(TColor32* P, size_t Count, int32_t dH, int32_t dS, int
 
 // One output row of a column pass of BoxBlur (16-bit sums, see
 // BoxBlur.cpp) over pixels [0, Count): Dst gets the means in Sums with
-// Own's alpha (then, with Grey, the grey step of MeanGrey), and Sums takes
-// in Enter and drops Leave. Each group of eight pixels keeps 32 sums, four
+// Own's alpha (then, with Grey, the grey step of MeanGrey; with Own null
+// the alpha bytes are left undefined and Grey must be false), and Sums
+// takes in Enter and drops Leave. Each group of eight pixels keeps 32 sums, four
 // lanes (B, G, R, A) per pixel in the order of pixels 0, 1, 4, 5, then 2,
 // 3, 6, 7. Returns how many leading pixels it did (a multiple of eight).
 int BoxColumnStepAvx2(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
@@ -62,7 +63,8 @@ int BoxColumnStepAvx512(const TColor32* Own, const TColor32* Enter, const TColor
                         uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey);
 
 // Two successive output rows of the same column pass (Own0/Enter0/Leave0
-// for the first, then the second), the sums read and written once.
+// for the first, then the second), the sums read and written once; alpha
+// from Own0 and Own1 unless Own0 is null.
 int BoxColumnStep2Avx2(const TColor32* Own0, const TColor32* Own1, const TColor32* Enter0, const TColor32* Enter1,
                        const TColor32* Leave0, const TColor32* Leave1, TColor32* Dst0, TColor32* Dst1, uint16_t* Sums,
                        int Count, uint16_t M, int Shift, bool Grey);
