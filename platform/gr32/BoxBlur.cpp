@@ -281,11 +281,11 @@ class TBlurPipeline {
   TBlurPipeline(TColor32* Bits, int32_t W, int32_t H, int64_t R, int32_t RowPasses, int32_t ColumnPasses,
                 const TDiv16& D, TSimdLevel Level, bool Grey)
       : FBits(Bits), FW(W), FH(H), FR(R), FRowPasses(RowPasses), FD(D), FLevel(Level), FGrey(Grey),
-        FGroup(Level >= TSimdLevel::Avx2 ? 8 : 2), FStages(size_t(ColumnPasses) + 1) {
+        FGroup(Level == TSimdLevel::Avx512 ? 16 : Level >= TSimdLevel::Avx2 ? 8 : 2), FStages(size_t(ColumnPasses) + 1) {
     // Scratch without zero-filling: every row is written before it is read.
-    if (FGroup == 8) {
-      FRowBufs.reset(new TColor32[size_t(W) * 8 * size_t(RowPasses + 1)]);
-      FRowSums.resize(size_t(RowPasses) * 32);
+    if (FGroup >= 8) {
+      FRowBufs.reset(new TColor32[size_t(W) * size_t(FGroup) * size_t(RowPasses + 1)]);
+      FRowSums.resize(size_t(RowPasses) * 4 * size_t(FGroup));
     } else {
       FA.reset(new TColor32[size_t(W) * size_t(FGroup)]);
       FB.reset(new TColor32[size_t(W) * size_t(FGroup)]);
@@ -331,38 +331,46 @@ class TBlurPipeline {
   void ProduceRows() {
     TStage& St = FStages[0];
     const int32_t Y0 = St.Produced, N = std::min(FGroup, FH - Y0);
-    TColor32* Line[8];
-    TColor32* Out[8];
+    TColor32* Line[16];
+    TColor32* Out[16];
     for (int32_t k = 0; k < FGroup; ++k) Line[k] = FBits + size_t(std::min(Y0 + k, FH - 1)) * size_t(FW);
     for (int32_t k = 0; k < N; ++k) Out[k] = Row(0, Y0 + k);
     if (FRowPasses <= 0) {
       for (int32_t k = 0; k < N; ++k)
         if (Out[k] != Line[k]) std::memcpy(Out[k], Line[k], size_t(FW) * sizeof(TColor32));
 #if RD_GR32_X86
-    } else if (FGroup == 8) {
+    } else if (FGroup >= 8) {
       // Column block by column block, each pass as far as the one before
       // allows, so that the few columns in flight stay in the first-level
       // cache instead of whole interleaved rows going back and forth.
-      const int32_t P = FRowPasses;
+      const int32_t P = FRowPasses, G = FGroup;
+      // Alpha only matters when the row passes are the last.
+      const bool Alpha = FStages.size() == 1;
       std::vector<int32_t>& Next = FNext;
       Next.assign(size_t(P) + 1, 0);
-      TColor32* L[8];
-      TColor32* O[8];
+      TColor32* L[16];
+      TColor32* O[16];
       for (int32_t x0 = 0; Next[size_t(P)] < FW;) {
         const int32_t x1 = std::min(FW, x0 + kRowBlock);
-        for (int32_t k = 0; k < 8; ++k) L[k] = Line[k] + x0;
-        const int32_t v = BoxInterleave8Avx2(L, x1 - x0, Buf(0) + size_t(x0) * 8);
-        for (int32_t k = 0; k < 8; ++k) L[k] += v;
-        Interleave(L, 8, x1 - x0 - v, Buf(0) + size_t(x0 + v) * 8);
+        for (int32_t k = 0; k < G; ++k) L[k] = Line[k] + x0;
+        int32_t v = 0;
+        for (int32_t h = 0; h < G; h += 8) v = BoxInterleave8Avx2(L + h, x1 - x0, Buf(0) + size_t(x0) * size_t(G) + size_t(h), G);
+        for (int32_t k = 0; k < G; ++k) L[k] += v;
+        Interleave(L, G, x1 - x0 - v, Buf(0) + size_t(x0 + v) * size_t(G));
         Next[0] = x0 = x1;
-        for (int32_t k = 0; k < P; ++k)
-          Next[size_t(k) + 1] = BoxRowPass8Avx2(Buf(k), Buf(k + 1), FW, FR, FD.M, FD.Shift,
-                                                FRowSums.data() + size_t(k) * 32, Next[size_t(k) + 1], Next[size_t(k)]);
+        for (int32_t k = 0; k < P; ++k) {
+          uint16_t* Sums = FRowSums.data() + size_t(k) * 4 * size_t(G);
+          const size_t K = size_t(k);
+          Next[K + 1] = G == 16 ? BoxRowPass16Avx512(Buf(k), Buf(k + 1), FW, FR, FD.M, FD.Shift, Sums, Next[K + 1], Next[K], Alpha)
+                                : BoxRowPass8Avx2(Buf(k), Buf(k + 1), FW, FR, FD.M, FD.Shift, Sums, Next[K + 1], Next[K], Alpha);
+        }
         const int32_t d0 = FDone, d1 = Next[size_t(P)];
         for (int32_t k = 0; k < N; ++k) O[k] = Out[k] + d0;
-        const int32_t u = N == 8 ? BoxDeinterleave8Avx2(Buf(P) + size_t(d0) * 8, d1 - d0, O) : 0;
+        int32_t u = 0;
+        if (N == G)
+          for (int32_t h = 0; h < G; h += 8) u = BoxDeinterleave8Avx2(Buf(P) + size_t(d0) * size_t(G) + size_t(h), d1 - d0, O + h, G);
         for (int32_t k = 0; k < N; ++k) O[k] += u;
-        Deinterleave(Buf(P) + size_t(d0 + u) * 8, 8, d1 - d0 - u, O, N);
+        Deinterleave(Buf(P) + size_t(d0 + u) * size_t(G), G, d1 - d0 - u, O, N);
         FDone = d1;
       }
       FDone = 0;
@@ -452,7 +460,7 @@ class TBlurPipeline {
   std::vector<int32_t> FNext;
   int32_t FDone = 0;
   static constexpr int32_t kRowBlock = 128;  // columns a block, a multiple of four
-  TColor32* Buf(int32_t k) { return FRowBufs.get() + size_t(k) * size_t(FW) * 8; }
+  TColor32* Buf(int32_t k) { return FRowBufs.get() + size_t(k) * size_t(FW) * size_t(FGroup); }
 };
 #endif
 

@@ -100,7 +100,7 @@ int ColumnSteps8For(const TColor32* const* Own, const TColor32* const* Enter, co
                     : ColumnSteps8<false, false, false, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
 }
 
-template <bool Shifted>
+template <bool Shifted, bool Alpha>
 int32_t RowPass8(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift, uint16_t* Sums,
                  int32_t Next, int32_t Avail) {
   // Column i needs the columns up to i + R + 1 (clamped to the last).
@@ -129,8 +129,9 @@ int32_t RowPass8(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint1
     return Q;
   };
   auto Emit = [&](int64_t i) {
-    const __m256i Bytes = _mm256_packus_epi16(Mean(S0), Mean(S1));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst + 8 * size_t(i)), _mm256_blendv_epi8(Bytes, Raw(i), KeepAlpha));
+    __m256i Bytes = _mm256_packus_epi16(Mean(S0), Mean(S1));
+    if constexpr (Alpha) Bytes = _mm256_blendv_epi8(Bytes, Raw(i), KeepAlpha);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst + 8 * size_t(i)), Bytes);
   };
   auto Move = [&](__m256i I, __m256i L) {
     S0 = _mm256_add_epi16(S0, DiffLo(I, L));
@@ -197,7 +198,7 @@ int BoxColumnStep2Avx2(const TColor32* Own0, const TColor32* Own1, const TColor3
   return ColumnSteps8For<2>(Own, Enter, Leave, Dst, Sums, Count, M, Shift, Grey);
 }
 
-int BoxInterleave8Avx2(const TColor32* const* Line, int W, TColor32* Out) {
+int BoxInterleave8Avx2(const TColor32* const* Line, int W, TColor32* Out, int Stride) {
   int x = 0;
   for (; x + 8 <= W; x += 8) {
     // Eight rows are more streams than the hardware prefetcher follows
@@ -211,17 +212,17 @@ int BoxInterleave8Avx2(const TColor32* const* Line, int W, TColor32* Out) {
     for (int k = 0; k < 8; ++k) V[k] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Line[k] + x));
     Transpose8(V);
 #pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j) _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + size_t(x + j) * 8), V[j]);
+    for (int j = 0; j < 8; ++j) _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + size_t(x + j) * Stride), V[j]);
   }
   return x;
 }
 
-int BoxDeinterleave8Avx2(const TColor32* In, int W, TColor32* const* Line) {
+int BoxDeinterleave8Avx2(const TColor32* In, int W, TColor32* const* Line, int Stride) {
   int x = 0;
   for (; x + 8 <= W; x += 8) {
     __m256i V[8];
 #pragma GCC unroll 8
-    for (int j = 0; j < 8; ++j) V[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + size_t(x + j) * 8));
+    for (int j = 0; j < 8; ++j) V[j] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(In + size_t(x + j) * Stride));
     Transpose8(V);
 #pragma GCC unroll 8
     for (int k = 0; k < 8; ++k) _mm256_storeu_si256(reinterpret_cast<__m256i*>(Line[k] + x), V[k]);
@@ -230,9 +231,12 @@ int BoxDeinterleave8Avx2(const TColor32* In, int W, TColor32* const* Line) {
 }
 
 int32_t BoxRowPass8Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift,
-                        uint16_t* Sums, int32_t Next, int32_t Avail) {
-  return Shift != 0 ? RowPass8<true>(Src, Dst, W, R, M, Shift, Sums, Next, Avail)
-                    : RowPass8<false>(Src, Dst, W, R, M, Shift, Sums, Next, Avail);
+                        uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha) {
+  if (Alpha)
+    return Shift != 0 ? RowPass8<true, true>(Src, Dst, W, R, M, Shift, Sums, Next, Avail)
+                      : RowPass8<false, true>(Src, Dst, W, R, M, Shift, Sums, Next, Avail);
+  return Shift != 0 ? RowPass8<true, false>(Src, Dst, W, R, M, Shift, Sums, Next, Avail)
+                    : RowPass8<false, false>(Src, Dst, W, R, M, Shift, Sums, Next, Avail);
 }
 
 }  // namespace gr32::detail
@@ -315,6 +319,63 @@ int ColumnSteps16For(const TColor32* const* Own, const TColor32* const* Enter, c
                     : ColumnSteps16<false, false, false, Rows>(Own, Enter, Leave, Dst, Sums, Count, M, Shift);
 }
 
+// RowPass8 over sixteen rows.
+template <bool Shifted, bool Alpha>
+int32_t RowPass16(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift, uint16_t* Sums,
+                  int32_t Next, int32_t Avail) {
+  const int64_t End = Avail >= W ? W : std::max<int64_t>(0, int64_t(Avail) - R - 1);
+  if (End <= Next) return Next;
+  const __m512i VM = _mm512_set1_epi16(int16_t(M));
+  const __m128i Sh = _mm_cvtsi32_si128(Shift);
+  const __m512i KeepAlpha = _mm512_set1_epi32(int32_t(0xFF000000u));
+  const __m512i PlusMinus = _mm512_set1_epi16(int16_t(0xFF01));
+  const __m512i Z = _mm512_setzero_si512();
+  auto Raw = [&](int64_t i) { return _mm512_loadu_si512(Src + 16 * i); };
+  auto Clamped = [&](int64_t i) { return Raw(i < 0 ? 0 : i >= W ? W - 1 : i); };
+  __m512i S0 = Z, S1 = Z;
+  if (Next == 0) {
+    for (int64_t k = -R; k <= R; ++k) {
+      const __m512i P = Clamped(k);
+      S0 = _mm512_add_epi16(S0, _mm512_unpacklo_epi8(P, Z));
+      S1 = _mm512_add_epi16(S1, _mm512_unpackhi_epi8(P, Z));
+    }
+  } else {
+    S0 = _mm512_loadu_si512(Sums);
+    S1 = _mm512_loadu_si512(Sums + 32);
+  }
+  auto Mean = [&](__m512i S) {
+    const __m512i Q = _mm512_mulhi_epu16(S, VM);
+    if constexpr (Shifted) return _mm512_srl_epi16(Q, Sh);
+    return Q;
+  };
+  auto Emit = [&](int64_t i) {
+    __m512i Bytes = _mm512_packus_epi16(Mean(S0), Mean(S1));
+    if constexpr (Alpha) Bytes = _mm512_ternarylogic_epi32(KeepAlpha, Raw(i), Bytes, 0xCA);
+    _mm512_storeu_si512(Dst + 16 * size_t(i), Bytes);
+  };
+  auto Move = [&](__m512i I, __m512i L) {
+    S0 = _mm512_add_epi16(S0, _mm512_maddubs_epi16(_mm512_unpacklo_epi8(I, L), PlusMinus));
+    S1 = _mm512_add_epi16(S1, _mm512_maddubs_epi16(_mm512_unpackhi_epi8(I, L), PlusMinus));
+  };
+  const int64_t MidBegin = std::min<int64_t>(R, End), MidEnd = std::clamp<int64_t>(int64_t(W) - R - 1, MidBegin, End);
+  int64_t i = Next;
+  for (; i < MidBegin; ++i) {
+    Emit(i);
+    Move(Clamped(i + R + 1), Clamped(i - R));
+  }
+  for (; i < MidEnd; ++i) {
+    Emit(i);
+    Move(Raw(i + R + 1), Raw(i - R));
+  }
+  for (; i < End; ++i) {
+    Emit(i);
+    Move(Clamped(i + R + 1), Clamped(i - R));
+  }
+  _mm512_storeu_si512(Sums, S0);
+  _mm512_storeu_si512(Sums + 32, S1);
+  return int32_t(End);
+}
+
 }  // namespace
 
 int BoxColumnStepAvx512(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
@@ -330,6 +391,15 @@ int BoxColumnStep2Avx512(const TColor32* Own0, const TColor32* Own1, const TColo
   const TColor32* Leave[2] = {Leave0, Leave1};
   TColor32* Dst[2] = {Dst0, Dst1};
   return ColumnSteps16For<2>(Own, Enter, Leave, Dst, Sums, Count, M, Shift, Grey);
+}
+
+int32_t BoxRowPass16Avx512(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift,
+                           uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha) {
+  if (Alpha)
+    return Shift != 0 ? RowPass16<true, true>(Src, Dst, W, R, M, Shift, Sums, Next, Avail)
+                      : RowPass16<false, true>(Src, Dst, W, R, M, Shift, Sums, Next, Avail);
+  return Shift != 0 ? RowPass16<true, false>(Src, Dst, W, R, M, Shift, Sums, Next, Avail)
+                    : RowPass16<false, false>(Src, Dst, W, R, M, Shift, Sums, Next, Avail);
 }
 
 }  // namespace gr32::detail

@@ -73,11 +73,11 @@ int BoxColumnStep2Avx512(const TColor32* Own0, const TColor32* Own1, const TColo
                          const TColor32* Leave0, const TColor32* Leave1, TColor32* Dst0, TColor32* Dst1,
                          uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey);
 
-// Eight rows of W pixels interleaved column by column (Out[8x + k] =
-// Line[k][x]), and back; over whole groups of eight columns, returning how
-// many they did.
-int BoxInterleave8Avx2(const TColor32* const* Line, int W, TColor32* Out);
-int BoxDeinterleave8Avx2(const TColor32* In, int W, TColor32* const* Line);
+// Eight rows of W pixels interleaved column by column (Out[Stride * x + k]
+// = Line[k][x], Stride 8 or 16), and back; over whole groups of eight
+// columns, returning how many they did.
+int BoxInterleave8Avx2(const TColor32* const* Line, int W, TColor32* Out, int Stride);
+int BoxDeinterleave8Avx2(const TColor32* In, int W, TColor32* const* Line, int Stride);
 
 // One row pass of BoxBlur over eight rows at once: Src holds their pixels
 // interleaved (column i of the rows at Src[8i .. 8i+7]), Dst receives them
@@ -85,7 +85,12 @@ int BoxDeinterleave8Avx2(const TColor32* In, int W, TColor32* const* Line);
 // and go on: it writes the columns from Next on that the first Avail
 // columns of Src allow (all when Avail >= W) and returns where it stopped,
 // the window's 32 sums kept in Sums in between (Next 0 starts afresh).
+// With Alpha the alpha bytes come from Src, otherwise they are undefined.
 int32_t BoxRowPass8Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift,
-                        uint16_t* Sums, int32_t Next, int32_t Avail);
+                        uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha);
+// The same over sixteen rows (Src[16i .. 16i+15], 64 sums; only when
+// SimdLevel() is Avx512).
+int32_t BoxRowPass16Avx512(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift,
+                           uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha);
 
 }  // namespace gr32::detail
