@@ -284,7 +284,10 @@ class TBlurPipeline {
         FGroup(Level == TSimdLevel::Avx512 ? 16 : Level >= TSimdLevel::Avx2 ? 8 : 2), FStages(size_t(ColumnPasses) + 1) {
     // Scratch without zero-filling: every row is written before it is read.
     if (FGroup >= 8) {
-      FRowBufs.reset(new TColor32[size_t(W) * size_t(FGroup) * size_t(RowPasses + 1)]);
+      // A buffer holds a block and the columns a window reaches back, and
+      // at the end of the rows what every pass still has to catch up.
+      FRowCap = int32_t(std::min<int64_t>(W, kRowBlock + (int64_t(RowPasses) + 2) * (2 * R + 2)));
+      FRowBufs.reset(new TColor32[size_t(FRowCap) * size_t(FGroup) * size_t(RowPasses + 1)]);
       FRowSums.resize(size_t(RowPasses) * 4 * size_t(FGroup));
     } else {
       FA.reset(new TColor32[size_t(W) * size_t(FGroup)]);
@@ -342,38 +345,52 @@ class TBlurPipeline {
     } else if (FGroup >= 8) {
       // Column block by column block, each pass as far as the one before
       // allows, so that the few columns in flight stay in the first-level
-      // cache instead of whole interleaved rows going back and forth.
+      // cache. Each pass's buffer keeps only the columns still to be read
+      // (First[p] on), moved to its start after each block.
       const int32_t P = FRowPasses, G = FGroup;
       // Alpha only matters when the row passes are the last.
       const bool Alpha = FStages.size() == 1;
       std::vector<int32_t>& Next = FNext;
+      std::vector<int32_t>& First = FFirst;
       Next.assign(size_t(P) + 1, 0);
+      First.assign(size_t(P) + 1, 0);
       TColor32* L[16];
       TColor32* O[16];
+      int32_t Done = 0;
+      auto At = [&](int32_t p, int32_t x) { return Buf(p) + size_t(x - First[size_t(p)]) * size_t(G); };
       for (int32_t x0 = 0; Next[size_t(P)] < FW;) {
         const int32_t x1 = std::min(FW, x0 + kRowBlock);
         for (int32_t k = 0; k < G; ++k) L[k] = Line[k] + x0;
         int32_t v = 0;
-        for (int32_t h = 0; h < G; h += 8) v = BoxInterleave8Avx2(L + h, x1 - x0, Buf(0) + size_t(x0) * size_t(G) + size_t(h), G);
+        for (int32_t h = 0; h < G; h += 8) v = BoxInterleave8Avx2(L + h, x1 - x0, At(0, x0) + h, G);
         for (int32_t k = 0; k < G; ++k) L[k] += v;
-        Interleave(L, G, x1 - x0 - v, Buf(0) + size_t(x0 + v) * size_t(G));
+        Interleave(L, G, x1 - x0 - v, At(0, x0 + v));
         Next[0] = x0 = x1;
-        for (int32_t k = 0; k < P; ++k) {
-          uint16_t* Sums = FRowSums.data() + size_t(k) * 4 * size_t(G);
-          const size_t K = size_t(k);
-          Next[K + 1] = G == 16 ? BoxRowPass16Avx512(Buf(k), Buf(k + 1), FW, FR, FD.M, FD.Shift, Sums, Next[K + 1], Next[K], Alpha)
-                                : BoxRowPass8Avx2(Buf(k), Buf(k + 1), FW, FR, FD.M, FD.Shift, Sums, Next[K + 1], Next[K], Alpha);
+        for (size_t k = 0; k < size_t(P); ++k) {
+          uint16_t* Sums = FRowSums.data() + k * 4 * size_t(G);
+          const int32_t SF = First[k], DF = First[k + 1];
+          TColor32 *Src = Buf(int32_t(k)), *Dst = Buf(int32_t(k) + 1);
+          Next[k + 1] = G == 16 ? BoxRowPass16Avx512(Src, SF, Dst, DF, FW, FR, FD.M, FD.Shift, Sums, Next[k + 1], Next[k], Alpha)
+                                : BoxRowPass8Avx2(Src, SF, Dst, DF, FW, FR, FD.M, FD.Shift, Sums, Next[k + 1], Next[k], Alpha);
         }
-        const int32_t d0 = FDone, d1 = Next[size_t(P)];
-        for (int32_t k = 0; k < N; ++k) O[k] = Out[k] + d0;
+        const int32_t d1 = Next[size_t(P)];
+        for (int32_t k = 0; k < N; ++k) O[k] = Out[k] + Done;
         int32_t u = 0;
         if (N == G)
-          for (int32_t h = 0; h < G; h += 8) u = BoxDeinterleave8Avx2(Buf(P) + size_t(d0) * size_t(G) + size_t(h), d1 - d0, O + h, G);
+          for (int32_t h = 0; h < G; h += 8) u = BoxDeinterleave8Avx2(At(P, Done) + h, d1 - Done, O + h, G);
         for (int32_t k = 0; k < N; ++k) O[k] += u;
-        Deinterleave(Buf(P) + size_t(d0 + u) * size_t(G), G, d1 - d0 - u, O, N);
-        FDone = d1;
+        Deinterleave(At(P, Done + u), G, d1 - Done - u, O, N);
+        Done = d1;
+        // Keep what the next block reads: a pass's window reaches R columns
+        // back from where it goes on.
+        for (size_t p = 0; p <= size_t(P); ++p) {
+          const int32_t Keep = p < size_t(P) ? int32_t(std::clamp<int64_t>(Next[p + 1] - FR, 0, Next[p])) : Done;
+          if (Keep > First[p]) {
+            std::memmove(Buf(int32_t(p)), At(int32_t(p), Keep), size_t(Next[p] - Keep) * size_t(G) * sizeof(TColor32));
+            First[p] = Keep;
+          }
+        }
       }
-      FDone = 0;
 #endif
     } else {
       Interleave(Line, FGroup, FW, FA.get());
@@ -458,9 +475,10 @@ class TBlurPipeline {
   std::unique_ptr<TColor32[]> FRowBufs;
   std::vector<uint16_t> FRowSums;
   std::vector<int32_t> FNext;
-  int32_t FDone = 0;
+  std::vector<int32_t> FFirst;
+  int32_t FRowCap = 0;
   static constexpr int32_t kRowBlock = 128;  // columns a block, a multiple of four
-  TColor32* Buf(int32_t k) { return FRowBufs.get() + size_t(k) * size_t(FW) * size_t(FGroup); }
+  TColor32* Buf(int32_t k) { return FRowBufs.get() + size_t(k) * size_t(FRowCap) * size_t(FGroup); }
 };
 #endif
 

@@ -101,7 +101,8 @@ int ColumnSteps8For(const TColor32* const* Own, const TColor32* const* Enter, co
 }
 
 template <bool Shifted, bool Alpha>
-int32_t RowPass8(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift, uint16_t* Sums,
+int32_t RowPass8(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t DstFirst, int32_t W, int64_t R, uint16_t M,
+                  int Shift, uint16_t* Sums,
                  int32_t Next, int32_t Avail) {
   // Column i needs the columns up to i + R + 1 (clamped to the last).
   const int64_t End = Avail >= W ? W : std::max<int64_t>(0, int64_t(Avail) - R - 1);
@@ -110,7 +111,7 @@ int32_t RowPass8(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint1
   const __m128i Sh = _mm_cvtsi32_si128(Shift);
   const __m256i KeepAlpha = _mm256_set1_epi32(int32_t(0xFF000000u));
   const __m256i Z = _mm256_setzero_si256();
-  auto Raw = [&](int64_t i) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + 8 * i)); };
+  auto Raw = [&](int64_t i) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + 8 * (i - SrcFirst))); };
   auto Clamped = [&](int64_t i) { return Raw(i < 0 ? 0 : i >= W ? W - 1 : i); };
   __m256i S0 = Z, S1 = Z;
   if (Next == 0) {
@@ -131,7 +132,7 @@ int32_t RowPass8(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint1
   auto Emit = [&](int64_t i) {
     __m256i Bytes = _mm256_packus_epi16(Mean(S0), Mean(S1));
     if constexpr (Alpha) Bytes = _mm256_blendv_epi8(Bytes, Raw(i), KeepAlpha);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst + 8 * size_t(i)), Bytes);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst + 8 * (i - DstFirst)), Bytes);
   };
   auto Move = [&](__m256i I, __m256i L) {
     S0 = _mm256_add_epi16(S0, DiffLo(I, L));
@@ -230,13 +231,13 @@ int BoxDeinterleave8Avx2(const TColor32* In, int W, TColor32* const* Line, int S
   return x;
 }
 
-int32_t BoxRowPass8Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift,
-                        uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha) {
+int32_t BoxRowPass8Avx2(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t DstFirst, int32_t W, int64_t R,
+                        uint16_t M, int Shift, uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha) {
   if (Alpha)
-    return Shift != 0 ? RowPass8<true, true>(Src, Dst, W, R, M, Shift, Sums, Next, Avail)
-                      : RowPass8<false, true>(Src, Dst, W, R, M, Shift, Sums, Next, Avail);
-  return Shift != 0 ? RowPass8<true, false>(Src, Dst, W, R, M, Shift, Sums, Next, Avail)
-                    : RowPass8<false, false>(Src, Dst, W, R, M, Shift, Sums, Next, Avail);
+    return Shift != 0 ? RowPass8<true, true>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail)
+                      : RowPass8<false, true>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail);
+  return Shift != 0 ? RowPass8<true, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail)
+                    : RowPass8<false, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail);
 }
 
 }  // namespace gr32::detail
@@ -321,7 +322,8 @@ int ColumnSteps16For(const TColor32* const* Own, const TColor32* const* Enter, c
 
 // RowPass8 over sixteen rows.
 template <bool Shifted, bool Alpha>
-int32_t RowPass16(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift, uint16_t* Sums,
+int32_t RowPass16(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t DstFirst, int32_t W, int64_t R, uint16_t M,
+                  int Shift, uint16_t* Sums,
                   int32_t Next, int32_t Avail) {
   const int64_t End = Avail >= W ? W : std::max<int64_t>(0, int64_t(Avail) - R - 1);
   if (End <= Next) return Next;
@@ -330,7 +332,7 @@ int32_t RowPass16(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint
   const __m512i KeepAlpha = _mm512_set1_epi32(int32_t(0xFF000000u));
   const __m512i PlusMinus = _mm512_set1_epi16(int16_t(0xFF01));
   const __m512i Z = _mm512_setzero_si512();
-  auto Raw = [&](int64_t i) { return _mm512_loadu_si512(Src + 16 * i); };
+  auto Raw = [&](int64_t i) { return _mm512_loadu_si512(Src + 16 * (i - SrcFirst)); };
   auto Clamped = [&](int64_t i) { return Raw(i < 0 ? 0 : i >= W ? W - 1 : i); };
   __m512i S0 = Z, S1 = Z;
   if (Next == 0) {
@@ -351,7 +353,7 @@ int32_t RowPass16(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint
   auto Emit = [&](int64_t i) {
     __m512i Bytes = _mm512_packus_epi16(Mean(S0), Mean(S1));
     if constexpr (Alpha) Bytes = _mm512_ternarylogic_epi32(KeepAlpha, Raw(i), Bytes, 0xCA);
-    _mm512_storeu_si512(Dst + 16 * size_t(i), Bytes);
+    _mm512_storeu_si512(Dst + 16 * (i - DstFirst), Bytes);
   };
   auto Move = [&](__m512i I, __m512i L) {
     S0 = _mm512_add_epi16(S0, _mm512_maddubs_epi16(_mm512_unpacklo_epi8(I, L), PlusMinus));
@@ -393,13 +395,13 @@ int BoxColumnStep2Avx512(const TColor32* Own0, const TColor32* Own1, const TColo
   return ColumnSteps16For<2>(Own, Enter, Leave, Dst, Sums, Count, M, Shift, Grey);
 }
 
-int32_t BoxRowPass16Avx512(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift,
-                           uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha) {
+int32_t BoxRowPass16Avx512(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t DstFirst, int32_t W,
+                           int64_t R, uint16_t M, int Shift, uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha) {
   if (Alpha)
-    return Shift != 0 ? RowPass16<true, true>(Src, Dst, W, R, M, Shift, Sums, Next, Avail)
-                      : RowPass16<false, true>(Src, Dst, W, R, M, Shift, Sums, Next, Avail);
-  return Shift != 0 ? RowPass16<true, false>(Src, Dst, W, R, M, Shift, Sums, Next, Avail)
-                    : RowPass16<false, false>(Src, Dst, W, R, M, Shift, Sums, Next, Avail);
+    return Shift != 0 ? RowPass16<true, true>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail)
+                      : RowPass16<false, true>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail);
+  return Shift != 0 ? RowPass16<true, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail)
+                    : RowPass16<false, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail);
 }
 
 }  // namespace gr32::detail
