@@ -188,9 +188,10 @@ void RowPassSse2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, const
 
 // One output row of a column pass, two pixels per step: Dst gets the
 // means held in Sums with Own's alpha, then Sums moves down one row (Enter
-// comes in, Leave goes out). The AVX2 form takes the leading pixels.
-// With Grey the row then takes the grey step (the AVX2 form on the means
-// still in registers).
+// comes in, Leave goes out). The AVX-512 and AVX2 forms take the leading
+// pixels (their alpha bytes undefined unless Alpha). With Grey the row
+// then takes the grey step (the vector forms on the packed means still in
+// registers).
 void ColumnStep(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst, uint16_t* Sums,
                 int32_t W, const TDiv16& D, TSimdLevel Level, bool Alpha, bool Grey) {
   int32_t x = 0;
@@ -267,15 +268,16 @@ void ToGroupOrder(uint16_t* Sums, int32_t W, TSimdLevel Level) {
 }
 
 // The vector blur as one sweep over the picture. Stage 0 takes rows from
-// the picture in groups (eight with AVX-512, four with AVX2, two with
+// the picture in groups (sixteen with AVX-512, eight with AVX2, two with
 // SSE2), runs the row passes on them and keeps the results in a ring;
 // column pass s (1..C) reads the ring of stage s - 1 and writes its own
-// ring, the last one the picture (then the grey step on that row while it
-// is in cache). Each stage produces a row (two with AVX-512) only when the
-// next one asks for it, so a ring holds just the 2R + 2 rows a window spans
-// plus one row of overshoot on either side (plus one group for stage 0)
-// and the picture is read and written once. Writing row y of the picture is safe:
-// stage 0 has read every row up to y + C(R + 1) by then.
+// ring, the last one the picture (with the grey step on the means still in
+// registers). Each stage produces rows (two at a time with AVX2) only when
+// the next one asks for them, so a ring holds just the 2R + 2 rows a window
+// spans plus one row of overshoot on either side (plus one group for stage
+// 0) and the picture is read and written once. Writing row y of the picture
+// is safe: stage 0 has read every row up to y + C(R + 1) by then. Alpha
+// never changes: only the last pass writes it, from the row it replaces.
 class TBlurPipeline {
  public:
   TBlurPipeline(TColor32* Bits, int32_t W, int32_t H, int64_t R, int32_t RowPasses, int32_t ColumnPasses,
@@ -296,7 +298,7 @@ class TBlurPipeline {
     for (size_t s = 0; s < FStages.size(); ++s) {
       TStage& St = FStages[s];
       if (s + 1 < FStages.size()) {
-        St.Slots = int32_t(std::min<int64_t>(2 * R + 4 + (s == 0 ? FGroup : 0), H + FGroup));
+        St.Slots = int32_t(std::min<int64_t>(2 * R + 8 + (s == 0 ? FGroup : 0), H + FGroup));
         St.Ring.reset(new TColor32[size_t(St.Slots) * size_t(W)]);
       }
       if (s > 0) St.Sums.resize(size_t(W) * 4 + 8);
@@ -432,7 +434,38 @@ class TBlurPipeline {
     // undefined in between).
     const bool Last = S == int32_t(FStages.size()) - 1, Grey = FGrey && Last;
 #if RD_GR32_X86
-    // Two rows per sweep over the sums halve their traffic.
+    // Four rows per sweep over the sums (two near the bottom) cut their
+    // traffic.
+    if (FLevel >= TSimdLevel::Avx2 && Y > 0 && Y + 3 < FH) {
+      Ensure(S - 1, Clamp(int64_t(Y) + R + 4));
+      const TColor32 *Own[4], *In[4], *Out[4];
+      TColor32* Dst[4];
+      for (int32_t k = 0; k < 4; ++k) {
+        In[k] = Row(S - 1, Clamp(int64_t(Y) + k + R + 1));
+        Out[k] = Row(S - 1, Clamp(int64_t(Y) + k - R));
+        Dst[k] = Row(S, Y + k);
+        Own[k] = Last ? Dst[k] : Row(S - 1, Y + k);
+      }
+      uint16_t* Sums = St.Sums.data();
+      int32_t x = FLevel == TSimdLevel::Avx512 ? BoxColumnStep4Avx512(Own, In, Out, Dst, Sums, FW, FD.M, FD.Shift, Last, Grey) : 0;
+      if (x < FW) {
+        const TColor32 *Own8[4], *In8[4], *Out8[4];
+        TColor32* Dst8[4];
+        for (int32_t k = 0; k < 4; ++k) {
+          Own8[k] = Own[k] + x;
+          In8[k] = In[k] + x;
+          Out8[k] = Out[k] + x;
+          Dst8[k] = Dst[k] + x;
+        }
+        x += BoxColumnStep4Avx2(Own8, In8, Out8, Dst8, Sums + size_t(x) * 4, FW - x, FD.M, FD.Shift, Last, Grey);
+      }
+      for (int32_t k = 0; k < 4; ++k) {
+        const size_t o = size_t(x);
+        ColumnStep(Own[k] + o, In[k] + o, Out[k] + o, Dst[k] + o, Sums + o * 4, FW - x, FD, FLevel, Last, Grey);
+      }
+      St.Produced += 4;
+      return;
+    }
     if (FLevel >= TSimdLevel::Avx2 && Y > 0 && Y + 1 < FH) {
       Ensure(S - 1, Clamp(int64_t(Y) + R + 2));
       const TColor32 *In0 = Row(S - 1, Clamp(int64_t(Y) + R + 1)), *In1 = Row(S - 1, Clamp(int64_t(Y) + R + 2));
@@ -470,8 +503,9 @@ class TBlurPipeline {
   bool FGrey;
   int32_t FGroup;
   std::vector<TStage> FStages;
-  std::unique_ptr<TColor32[]> FA, FB;  // a group of rows, interleaved
-  // Eight rows interleaved before the row passes and after each.
+  std::unique_ptr<TColor32[]> FA, FB;  // a group of rows, interleaved (SSE2)
+  // With AVX2 and AVX-512 the group interleaved before the row passes and
+  // after each, a block of columns at a time (FRowCap columns each).
   std::unique_ptr<TColor32[]> FRowBufs;
   std::vector<uint16_t> FRowSums;
   std::vector<int32_t> FNext;

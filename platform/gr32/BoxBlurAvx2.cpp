@@ -68,7 +68,7 @@ int ColumnSteps8(const TColor32* const* OwnRows, const TColor32* const* EnterRow
   for (; x + 8 <= Count; x += 8) {
     __m256i* SP = reinterpret_cast<__m256i*>(Sums + size_t(x) * 4);
     __m256i S0 = _mm256_loadu_si256(SP), S1 = _mm256_loadu_si256(SP + 1);
-#pragma GCC unroll 2
+#pragma GCC unroll 4
     for (int r = 0; r < Rows; ++r) {
       const __m256i I = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Enter[r] + x));
       const __m256i L = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Leave[r] + x));
@@ -199,6 +199,12 @@ int BoxColumnStep2Avx2(const TColor32* Own0, const TColor32* Own1, const TColor3
   return ColumnSteps8For<2>(Own, Enter, Leave, Dst, Sums, Count, M, Shift, Grey);
 }
 
+int BoxColumnStep4Avx2(const TColor32* const* Own, const TColor32* const* Enter, const TColor32* const* Leave,
+                       TColor32* const* Dst, uint16_t* Sums, int Count, uint16_t M, int Shift, bool Alpha, bool Grey) {
+  const TColor32* const NoAlpha[4] = {nullptr, nullptr, nullptr, nullptr};
+  return ColumnSteps8For<4>(Alpha ? Own : NoAlpha, Enter, Leave, Dst, Sums, Count, M, Shift, Grey);
+}
+
 int BoxInterleave8Avx2(const TColor32* const* Line, int W, TColor32* Out, int Stride) {
   int x = 0;
   for (; x + 8 <= W; x += 8) {
@@ -282,7 +288,7 @@ int ColumnSteps16(const TColor32* const* OwnRows, const TColor32* const* EnterRo
   for (; x + 16 <= Count; x += 16) {
     uint16_t* SP = Sums + size_t(x) * 4;
     __m512i S0 = _mm512_loadu_si512(SP), S1 = _mm512_loadu_si512(SP + 32);
-#pragma GCC unroll 2
+#pragma GCC unroll 4
     for (int r = 0; r < Rows; ++r) {
       const __m512i I = _mm512_loadu_si512(Enter[r] + x);
       const __m512i L = _mm512_loadu_si512(Leave[r] + x);
@@ -402,6 +408,12 @@ int32_t BoxRowPass16Avx512(const TColor32* Src, int32_t SrcFirst, TColor32* Dst,
                       : RowPass16<false, true>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail);
   return Shift != 0 ? RowPass16<true, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail)
                     : RowPass16<false, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail);
+}
+
+int BoxColumnStep4Avx512(const TColor32* const* Own, const TColor32* const* Enter, const TColor32* const* Leave,
+                         TColor32* const* Dst, uint16_t* Sums, int Count, uint16_t M, int Shift, bool Alpha, bool Grey) {
+  const TColor32* const NoAlpha[4] = {nullptr, nullptr, nullptr, nullptr};
+  return ColumnSteps16For<4>(Alpha ? Own : NoAlpha, Enter, Leave, Dst, Sums, Count, M, Shift, Grey);
 }
 
 }  // namespace gr32::detail

@@ -79,6 +79,15 @@ int BoxColumnStep2Avx512(const TColor32* Own0, const TColor32* Own1, const TColo
 int BoxInterleave8Avx2(const TColor32* const* Line, int W, TColor32* Out, int Stride);
 int BoxDeinterleave8Avx2(const TColor32* In, int W, TColor32* const* Line, int Stride);
 
+// Four successive output rows of the same column pass (row k from Own[k],
+// Enter[k], Leave[k] to Dst[k]; alpha from Own[k] only with Alpha), the
+// sums read and written once.
+int BoxColumnStep4Avx2(const TColor32* const* Own, const TColor32* const* Enter, const TColor32* const* Leave,
+                       TColor32* const* Dst, uint16_t* Sums, int Count, uint16_t M, int Shift, bool Alpha, bool Grey);
+// The same sixteen pixels per group (only when SimdLevel() is Avx512).
+int BoxColumnStep4Avx512(const TColor32* const* Own, const TColor32* const* Enter, const TColor32* const* Leave,
+                         TColor32* const* Dst, uint16_t* Sums, int Count, uint16_t M, int Shift, bool Alpha, bool Grey);
+
 // One row pass of BoxBlur over eight rows at once: Src holds their pixels
 // interleaved (column i of the rows at Src[8(i - SrcFirst) .. +7]), Dst
 // receives them the same way (from column DstFirst on); W columns, radius
