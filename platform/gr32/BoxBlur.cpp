@@ -299,6 +299,7 @@ class TBlurPipeline {
       TStage& St = FStages[s];
       if (s + 1 < FStages.size()) {
         St.Slots = int32_t(std::min<int64_t>(2 * R + 8 + (s == 0 ? FGroup : 0), H + FGroup));
+        St.SlotMagic = ~uint64_t(0) / uint64_t(St.Slots) + 1;
         St.Ring.reset(new TColor32[size_t(St.Slots) * size_t(W)]);
       }
       if (s > 0) St.Sums.resize(size_t(W) * 4 + 8);
@@ -315,13 +316,18 @@ class TBlurPipeline {
     std::unique_ptr<TColor32[]> Ring;  // none for the last stage (it writes the picture)
     std::vector<uint16_t> Sums;  // column passes: four 16-bit lanes per pixel
     int32_t Slots = 0;
+    uint64_t SlotMagic = 0;  // Y % Slots without a divide (below)
     int32_t Produced = 0;
   };
 
   TColor32* Row(int32_t S, int32_t Y) {
     TStage& St = FStages[size_t(S)];
     if (!St.Ring) return FBits + size_t(Y) * size_t(FW);
-    return St.Ring.get() + size_t(Y % St.Slots) * size_t(FW);
+    // Y % Slots for 32-bit Y and Slots: the fraction Y / Slots in 64 bits,
+    // times Slots, integer part.
+    const uint64_t Fraction = St.SlotMagic * uint64_t(uint32_t(Y));
+    const size_t Slot = size_t((static_cast<unsigned __int128>(Fraction) * uint64_t(St.Slots)) >> 64);
+    return St.Ring.get() + Slot * size_t(FW);
   }
 
   void Ensure(int32_t S, int32_t Y) {
