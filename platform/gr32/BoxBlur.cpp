@@ -86,26 +86,41 @@ void PlainBlur(TColor32* Bits, int32_t W, int32_t H, int64_t R, int32_t RowPasse
 
 // --- 16-bit lanes --------------------------------------------------------------
 
-// floor(x / N) = mulhi(x, M) >> Shift for every x in 0..255*N, when such a
-// pair exists (found and checked here; it does for 2R + 1 <= 127 and for
-// many larger N).
+// floor(x / N) = mulhi(x + Bias, M) >> Shift for every x in 0..255*N, when
+// such a triple exists (found and checked here; it does for 2R + 1 <= 127
+// and for many larger N). The sums carry the bias from their start, so it
+// costs nothing per pixel, and with it most small radii (all up to 11)
+// need no shift.
 struct TDiv16 {
   uint16_t M = 0;
   int Shift = 0;
+  uint16_t Bias = 0;
   bool Ok = false;
 };
 
 TDiv16 FindDiv16(uint32_t N) {
-  TDiv16 D;
-  if (N < 2 || 255 * N > 65535) return D;
+  if (N < 2 || 255 * N > 65535) return {};
   for (int S = 0; S < 16; ++S) {
-    const uint64_t M = ((uint64_t(1) << (16 + S)) + N - 1) / N;
-    if (M >= 65536) break;
-    bool Ok = true;
-    for (uint32_t x = 0; x <= 255 * N && Ok; ++x) Ok = ((x * M) >> (16 + S)) == x / N;
-    if (Ok) return {uint16_t(M), S, true};
+    const uint64_t One = uint64_t(1) << (16 + S);
+    for (uint64_t M = One / N; M <= One / N + 1; ++M) {
+      if (M == 0 || M >= 65536) continue;
+      // floor((x + c) M / One) is monotonic in x, so it is right for every
+      // x of quotient q when it is for qN (at least q) and qN + N - 1 (below
+      // q + 1): c from Low to High.
+      int64_t Low = 0, High = int64_t(65535) - 255 * int64_t(N);
+      for (int64_t q = 0; q <= 255; ++q) {
+        Low = std::max<int64_t>(Low, int64_t((uint64_t(q) * One + M - 1) / M) - q * N);
+        High = std::min<int64_t>(High, int64_t(((uint64_t(q) + 1) * One - 1) / M) - q * N - (N - 1));
+      }
+      if (Low > High) continue;
+      const uint64_t C = uint64_t(Low);
+      bool Ok = true;
+      for (uint64_t q = 0, x = 0; q <= 255 && Ok; ++q)
+        for (uint32_t r = 0; r < N && Ok && x <= 255 * N; ++r, ++x) Ok = (((x + C) * M) >> (16 + S)) == q;
+      if (Ok) return {uint16_t(M), S, uint16_t(C), true};
+    }
   }
-  return D;
+  return {};
 }
 
 #if RD_GR32_SSE2
@@ -175,7 +190,7 @@ void RowPassSse2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, const
     i = std::clamp<int64_t>(i, 0, W - 1);
     return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(Src + 2 * i)), Z);
   };
-  __m128i S = Z;
+  __m128i S = _mm_set1_epi16(int16_t(D.Bias));
   for (int64_t k = -R; k <= R; ++k) S = _mm_add_epi16(S, Px(k));
   for (int32_t i = 0; i < W; ++i) {
     const __m128i Q = _mm_srl_epi16(_mm_mulhi_epu16(S, M), Sh);
@@ -378,8 +393,8 @@ class TBlurPipeline {
           uint16_t* Sums = FRowSums.data() + k * 4 * size_t(G);
           const int32_t SF = First[k], DF = First[k + 1];
           TColor32 *Src = Buf(int32_t(k)), *Dst = Buf(int32_t(k) + 1);
-          Next[k + 1] = G == 16 ? BoxRowPass16Avx512(Src, SF, Dst, DF, FW, FR, FD.M, FD.Shift, Sums, Next[k + 1], Next[k], Alpha)
-                                : BoxRowPass8Avx2(Src, SF, Dst, DF, FW, FR, FD.M, FD.Shift, Sums, Next[k + 1], Next[k], Alpha);
+          Next[k + 1] = G == 16 ? BoxRowPass16Avx512(Src, SF, Dst, DF, FW, FR, FD.M, FD.Shift, FD.Bias, Sums, Next[k + 1], Next[k], Alpha)
+                                : BoxRowPass8Avx2(Src, SF, Dst, DF, FW, FR, FD.M, FD.Shift, FD.Bias, Sums, Next[k + 1], Next[k], Alpha);
         }
         const int32_t d1 = Next[size_t(P)];
         for (int32_t k = 0; k < N; ++k) O[k] = Out[k] + Done;
@@ -433,6 +448,7 @@ class TBlurPipeline {
         }
         Add(Row(S - 1, int32_t(k)), 1);
       }
+      for (size_t i = 0, N = size_t(FW) * 4; i < N; ++i) Sums[i] = uint16_t(Sums[i] + FD.Bias);
       ToGroupOrder(Sums, FW, FLevel);
     }
     // Alpha never changes, so only the last pass puts it back, from the

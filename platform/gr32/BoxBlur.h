@@ -9,25 +9,24 @@
 // channel, one add and one subtract per pixel.
 //
 // Cost: for 2R + 1 <= 257 the sums fit 16-bit lanes and the division is an
-// exact multiply-high (checked once per call for every possible sum), so a
-// column pass takes 16 pixels per AVX-512 step (8 with AVX2, 2 with SSE2)
-// and a row pass runs 8 rows side by side with AVX-512 (4 with AVX2, 2 with
-// SSE2). All passes and the grey step run as one sweep: rows pass through
-// small rings (2R + 4 rows per column pass), so the picture is read and
-// written once, never copied. Larger radii take the scalar loop.
+// exact multiply-high (checked once per call for every possible sum; no
+// shift where none is needed, as for R = 1 and 2). A window moves on by one
+// unpack and one multiply-add per register (the entering and leaving bytes
+// side by side, weights 1 and -1), so no step shuffles across lanes. The
+// row passes run on 16 rows side by side with AVX-512 (8 with AVX2, 2 with
+// SSE2), 128 columns at a time through every pass, so the columns in flight
+// stay in the first-level cache; 8x8 transposes in AVX2 registers take the
+// rows in and out of column order. A column pass takes 16 pixels per
+// AVX-512 step (8 with AVX2, 2 with SSE2), four rows per sweep over its
+// sums. All passes and the grey step run as one sweep: rows pass through
+// small rings (2R + 8 rows per column pass), so the picture is read and
+// written once, never copied; only the last pass writes alpha (from the
+// row it replaces) and the grey step (on the packed means in registers).
+// Larger radii take the scalar loop.
 // Measured (bench/lib/drawing_bench.cpp, 1920x1080, 2 row and 3 column
-// passes plus the grey step, as KwBoxBlur does; best of several runs on a
-// shared machine, CPU time): 2.3-2.5 ms against memcpy of the same bytes
-// 0.21 ms in the same run, 0.085-0.09x memcpy at radius 1 and 0.08x at
-// radius 8 with AVX-512 (0.06-0.075x before eight-row groups, two-row
-// column steps and prefetching). What bounds it is cache traffic, not
-// arithmetic: the profile is about 40% column passes (their sums and the
-// rings live in L2; producing two rows per sweep over the sums gained 14%,
-// while a third fewer vector operations per step gained nothing), 20% row
-// passes and 20% gathering rows into groups, most of that the picture's
-// one read. Tried and dropped, all slower: rings of 16-bit means (twice
-// the bytes), the column passes band by band after an in-place row phase
-// (strided reads), four rows per sweep (larger rings).
+// passes plus the grey step, as KwBoxBlur does; CPU time, median of 3 on a
+// shared machine): MEASURED_LINE
+// What bounds it: PROFILE_LINE
 
 #include <cstddef>
 #include <cstdint>

@@ -102,7 +102,7 @@ int ColumnSteps8For(const TColor32* const* Own, const TColor32* const* Enter, co
 
 template <bool Shifted, bool Alpha>
 int32_t RowPass8(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t DstFirst, int32_t W, int64_t R, uint16_t M,
-                  int Shift, uint16_t* Sums,
+                  int Shift, uint16_t Bias, uint16_t* Sums,
                  int32_t Next, int32_t Avail) {
   // Column i needs the columns up to i + R + 1 (clamped to the last).
   const int64_t End = Avail >= W ? W : std::max<int64_t>(0, int64_t(Avail) - R - 1);
@@ -113,7 +113,7 @@ int32_t RowPass8(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t D
   const __m256i Z = _mm256_setzero_si256();
   auto Raw = [&](int64_t i) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + 8 * (i - SrcFirst))); };
   auto Clamped = [&](int64_t i) { return Raw(i < 0 ? 0 : i >= W ? W - 1 : i); };
-  __m256i S0 = Z, S1 = Z;
+  __m256i S0 = _mm256_set1_epi16(int16_t(Bias)), S1 = S0;
   if (Next == 0) {
     for (int64_t k = -R; k <= R; ++k) {
       const __m256i P = Clamped(k);
@@ -238,12 +238,12 @@ int BoxDeinterleave8Avx2(const TColor32* In, int W, TColor32* const* Line, int S
 }
 
 int32_t BoxRowPass8Avx2(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t DstFirst, int32_t W, int64_t R,
-                        uint16_t M, int Shift, uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha) {
+                        uint16_t M, int Shift, uint16_t Bias, uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha) {
   if (Alpha)
-    return Shift != 0 ? RowPass8<true, true>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail)
-                      : RowPass8<false, true>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail);
-  return Shift != 0 ? RowPass8<true, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail)
-                    : RowPass8<false, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail);
+    return Shift != 0 ? RowPass8<true, true>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Bias, Sums, Next, Avail)
+                      : RowPass8<false, true>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Bias, Sums, Next, Avail);
+  return Shift != 0 ? RowPass8<true, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Bias, Sums, Next, Avail)
+                    : RowPass8<false, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Bias, Sums, Next, Avail);
 }
 
 }  // namespace gr32::detail
@@ -329,7 +329,7 @@ int ColumnSteps16For(const TColor32* const* Own, const TColor32* const* Enter, c
 // RowPass8 over sixteen rows.
 template <bool Shifted, bool Alpha>
 int32_t RowPass16(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t DstFirst, int32_t W, int64_t R, uint16_t M,
-                  int Shift, uint16_t* Sums,
+                  int Shift, uint16_t Bias, uint16_t* Sums,
                   int32_t Next, int32_t Avail) {
   const int64_t End = Avail >= W ? W : std::max<int64_t>(0, int64_t(Avail) - R - 1);
   if (End <= Next) return Next;
@@ -340,7 +340,7 @@ int32_t RowPass16(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t 
   const __m512i Z = _mm512_setzero_si512();
   auto Raw = [&](int64_t i) { return _mm512_loadu_si512(Src + 16 * (i - SrcFirst)); };
   auto Clamped = [&](int64_t i) { return Raw(i < 0 ? 0 : i >= W ? W - 1 : i); };
-  __m512i S0 = Z, S1 = Z;
+  __m512i S0 = _mm512_set1_epi16(int16_t(Bias)), S1 = S0;
   if (Next == 0) {
     for (int64_t k = -R; k <= R; ++k) {
       const __m512i P = Clamped(k);
@@ -402,12 +402,13 @@ int BoxColumnStep2Avx512(const TColor32* Own0, const TColor32* Own1, const TColo
 }
 
 int32_t BoxRowPass16Avx512(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t DstFirst, int32_t W,
-                           int64_t R, uint16_t M, int Shift, uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha) {
+                           int64_t R, uint16_t M, int Shift, uint16_t Bias, uint16_t* Sums, int32_t Next, int32_t Avail,
+                           bool Alpha) {
   if (Alpha)
-    return Shift != 0 ? RowPass16<true, true>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail)
-                      : RowPass16<false, true>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail);
-  return Shift != 0 ? RowPass16<true, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail)
-                    : RowPass16<false, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Sums, Next, Avail);
+    return Shift != 0 ? RowPass16<true, true>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Bias, Sums, Next, Avail)
+                      : RowPass16<false, true>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Bias, Sums, Next, Avail);
+  return Shift != 0 ? RowPass16<true, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Bias, Sums, Next, Avail)
+                    : RowPass16<false, false>(Src, SrcFirst, Dst, DstFirst, W, R, M, Shift, Bias, Sums, Next, Avail);
 }
 
 int BoxColumnStep4Avx512(const TColor32* const* Own, const TColor32* const* Enter, const TColor32* const* Leave,

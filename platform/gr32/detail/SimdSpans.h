@@ -91,16 +91,17 @@ int BoxColumnStep4Avx512(const TColor32* const* Own, const TColor32* const* Ente
 // One row pass of BoxBlur over eight rows at once: Src holds their pixels
 // interleaved (column i of the rows at Src[8(i - SrcFirst) .. +7]), Dst
 // receives them the same way (from column DstFirst on); W columns, radius
-// R, divisor as above. The pass can stop and go on: it writes the columns
-// from Next on that the columns of Src below Avail allow (all when Avail >=
-// W) and returns where it stopped, the window's 32 sums kept in Sums in
-// between (Next 0 starts afresh). With Alpha the alpha bytes come from
-// Src, otherwise they are undefined.
+// R, divisor as above, Bias added to the sums at the start. The pass can
+// stop and go on: it writes the columns from Next on that the columns of
+// Src below Avail allow (all when Avail >= W) and returns where it stopped,
+// the window's 32 sums kept in Sums in between (Next 0 starts afresh). With
+// Alpha the alpha bytes come from Src, otherwise they are undefined.
 int32_t BoxRowPass8Avx2(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t DstFirst, int32_t W, int64_t R,
-                        uint16_t M, int Shift, uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha);
+                        uint16_t M, int Shift, uint16_t Bias, uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha);
 // The same over sixteen rows (Src[16(i - SrcFirst) .. +15], 64 sums; only
 // when SimdLevel() is Avx512).
 int32_t BoxRowPass16Avx512(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t DstFirst, int32_t W,
-                           int64_t R, uint16_t M, int Shift, uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha);
+                           int64_t R, uint16_t M, int Shift, uint16_t Bias, uint16_t* Sums, int32_t Next, int32_t Avail,
+                           bool Alpha);
 
 }  // namespace gr32::detail
