@@ -228,7 +228,9 @@ std::vector<TColor32> ReferencePass(const std::vector<TColor32>& P, int W, int H
 TEST_P(FastPaths, BoxBlurMatchesDefinition) {
   std::mt19937 Rng(29);
   for (int W = 1; W <= 33; ++W)
-    for (int R : {1, 2, 3, 8, 40, 63, 64, 130}) {
+    // Divisors with a bias and no shift (1..8), a bias and a shift (22, 63),
+    // a shift alone (40, 64), and the plain loop (130).
+    for (int R : {1, 2, 3, 8, 22, 40, 63, 64, 130}) {
       if (R > 8 && W % 8 != 1) continue;  // large radii: a few widths suffice
       // Some pictures are taller than the rows a pass keeps in flight.
       const int H = 1 + int(Rng() % (W % 3 == 0 ? 70 : 12));
