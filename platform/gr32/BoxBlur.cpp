@@ -124,8 +124,10 @@ TDiv16 FindDiv16(uint32_t N) {
 }
 
 #if RD_GR32_SSE2
-// Group (2, 4 or 8) rows into one array, column by column: Out[x*Group +
-// k] = Line[k][x]; four columns of four rows are one 4x4 transpose.
+// Group (2, 8 or 16) rows into one array, column by column: Out[x*Group +
+// k] = Line[k][x]; four columns of four rows are one 4x4 transpose. The
+// AVX2 form (BoxInterleave8Avx2) does the whole blocks of eight columns of
+// the larger groups; this one the SSE2 pairs and the last columns.
 void Interleave(TColor32* const* Line, int32_t Group, int32_t W, TColor32* Out) {
   int32_t x = 0;
   if (Group == 4 || Group == 8) {
@@ -287,10 +289,10 @@ void ToGroupOrder(uint16_t* Sums, int32_t W, TSimdLevel Level) {
 // SSE2), runs the row passes on them and keeps the results in a ring;
 // column pass s (1..C) reads the ring of stage s - 1 and writes its own
 // ring, the last one the picture (with the grey step on the means still in
-// registers). Each stage produces rows (two at a time with AVX2) only when
-// the next one asks for them, so a ring holds just the 2R + 2 rows a window
-// spans plus one row of overshoot on either side (plus one group for stage
-// 0) and the picture is read and written once. Writing row y of the picture
+// registers). Each stage produces rows (four at a time with AVX2) only
+// when the next one asks for them, so a ring holds just the 2R + 2 rows a
+// window spans plus the rows of one step on either side (2R + 8, plus one
+// group for stage 0) and the picture is read and written once. Writing row y of the picture
 // is safe: stage 0 has read every row up to y + C(R + 1) by then. Alpha
 // never changes: only the last pass writes it, from the row it replaces.
 class TBlurPipeline {

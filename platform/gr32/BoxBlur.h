@@ -9,8 +9,9 @@
 // channel, one add and one subtract per pixel.
 //
 // Cost: for 2R + 1 <= 257 the sums fit 16-bit lanes and the division is an
-// exact multiply-high (checked once per call for every possible sum; no
-// shift where none is needed, as for R = 1 and 2). A window moves on by one
+// exact multiply-high (checked once per call for every possible sum; a bias
+// the sums carry from their start spares the shift for every R up to 11
+// and many more). A window moves on by one
 // unpack and one multiply-add per register (the entering and leaving bytes
 // side by side, weights 1 and -1), so no step shuffles across lanes. The
 // row passes run on 16 rows side by side with AVX-512 (8 with AVX2, 2 with
@@ -24,9 +25,23 @@
 // row it replaces) and the grey step (on the packed means in registers).
 // Larger radii take the scalar loop.
 // Measured (bench/lib/drawing_bench.cpp, 1920x1080, 2 row and 3 column
-// passes plus the grey step, as KwBoxBlur does; CPU time, median of 3 on a
-// shared machine): MEASURED_LINE
-// What bounds it: PROFILE_LINE
+// passes plus the grey step, as KwBoxBlur does; CPU time, median of 3, on a
+// shared two-core machine under a load of 4 to 6, memcpy of the same bytes
+// in the same run): 2.06 ms at radius 1 and 2.30 ms at radius 8 against
+// memcpy 0.32 ms, 0.15x and 0.14x memcpy with AVX-512 (2.58 and 2.64 ms,
+// 0.12x, on the AVX2 paths); in quieter runs 1.55-1.65 ms and 1.85-1.95 ms
+// against 0.19-0.21 ms, 0.12x and 0.10-0.11x (2.28 and 2.54 ms, 0.09x and
+// 0.08x, before byte-pair sums, sixteen-row groups, row passes block by
+// block, four-row column steps and alpha and grey only in the last pass).
+// What bounds it is mostly vector arithmetic (a column step runs hardly
+// faster on rows that fit the first-level cache than on the picture's):
+// profile at radius 8 (shares of the blur's time) column passes 54%, row
+// passes 18%, taking the rows into column order 15% (most of it the
+// picture's one read), out of it 10%. Tried and dropped, all slower: column passes down narrow vertical
+// strips with their sums in registers (also with the rings stored strip by
+// strip: rows leave the first-level cache between batches), blue/red and
+// green/alpha halves by masks and shifts instead of byte unpacks, 16-bit
+// means in the rings, prefetching the picture a block ahead (no gain).
 
 #include <cstddef>
 #include <cstdint>
