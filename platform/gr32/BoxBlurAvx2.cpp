@@ -296,15 +296,8 @@ int ColumnSteps16(const TColor32* const* OwnRows, const TColor32* const* EnterRo
       if constexpr (Grey) Bytes = GreyBytes(Bytes);
       if constexpr (Alpha) Bytes = _mm512_ternarylogic_epi32(KeepAlpha, _mm512_loadu_si512(Own[r] + x), Bytes, 0xCA);
       _mm512_storeu_si512(Dst[r] + x, Bytes);
-#ifdef BB_UNPACK
-      const __m512i Z = _mm512_setzero_si512();
-      S0 = _mm512_add_epi16(S0, _mm512_sub_epi16(_mm512_unpacklo_epi8(I, Z), _mm512_unpacklo_epi8(L, Z)));
-      S1 = _mm512_add_epi16(S1, _mm512_sub_epi16(_mm512_unpackhi_epi8(I, Z), _mm512_unpackhi_epi8(L, Z)));
-      (void)PlusMinus;
-#else
       S0 = _mm512_add_epi16(S0, _mm512_maddubs_epi16(_mm512_unpacklo_epi8(I, L), PlusMinus));
       S1 = _mm512_add_epi16(S1, _mm512_maddubs_epi16(_mm512_unpackhi_epi8(I, L), PlusMinus));
-#endif
     }
     _mm512_storeu_si512(SP, S0);
     _mm512_storeu_si512(SP + 32, S1);
