@@ -26,20 +26,21 @@
 // Larger radii take the scalar loop.
 // Measured (bench/lib/drawing_bench.cpp, 1920x1080, 2 row and 3 column
 // passes plus the grey step, as KwBoxBlur does; CPU time, median of 3, on a
-// shared two-core machine under a load of 4 to 6, memcpy of the same bytes
-// in the same run): 2.06 ms at radius 1 and 2.30 ms at radius 8 against
-// memcpy 0.32 ms, 0.15x and 0.14x memcpy with AVX-512 (2.58 and 2.64 ms,
-// 0.12x, on the AVX2 paths); in quieter runs 1.55-1.65 ms and 1.85-1.95 ms
-// against 0.19-0.21 ms, 0.12x and 0.10-0.11x (2.28 and 2.54 ms, 0.09x and
-// 0.08x, before byte-pair sums, sixteen-row groups, row passes block by
-// block, four-row column steps and alpha and grey only in the last pass).
+// shared two-core machine under a load of about 5, memcpy of the same bytes
+// in the same run): 1.58 ms at radius 1 and 1.79 ms at radius 8 against
+// memcpy 0.202 ms, 0.128x and 0.113x memcpy with AVX-512; on the AVX2 paths
+// 1.87 and 1.95 ms, 0.108x and 0.104x (busier runs: up to 2.1 and 2.4 ms
+// against 0.25-0.3 ms). Before byte-pair sums, sixteen-row groups, row
+// passes block by block, four-row column steps and alpha and grey only in
+// the last pass: 2.28 and 2.54 ms against 0.21 ms, 0.09x and 0.08x.
 // What bounds it is mostly vector arithmetic (a column step runs hardly
 // faster on rows that fit the first-level cache than on the picture's):
 // profile at radius 8 (shares of the blur's time) column passes 54%, row
 // passes 18%, taking the rows into column order 15% (most of it the
-// picture's one read), out of it 10%. Tried and dropped, all slower: column passes down narrow vertical
-// strips with their sums in registers (also with the rings stored strip by
-// strip: rows leave the first-level cache between batches), blue/red and
+// picture's one read), out of it 10%; at radius 1 47%, 20%, 20% and 9%.
+// Tried and dropped, all slower: column passes down narrow vertical strips
+// with their sums in registers (also with the rings stored strip by strip:
+// rows leave the first-level cache between batches), blue/red and
 // green/alpha halves by masks and shifts instead of byte unpacks, 16-bit
 // means in the rings, prefetching the picture a block ahead (no gain).
 
