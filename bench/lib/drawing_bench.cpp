@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/gr32/SimdLevel.h"
 #include "platform/text/DrawText.h"
 #include "platform/text/FontRegistry.h"
 #include "src/drawing/uKwGR32Lib.h"
@@ -104,6 +105,13 @@ void BM_KwBoxBlur(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * 1920 * 1080 * 4);
 }
 BENCHMARK(BM_KwBoxBlur)->ArgNames({"r", "rep"})->Args({1, 2})->Args({8, 2})->Unit(benchmark::kMillisecond);
+
+// The same on a machine without AVX-512 (the AVX2 paths), where it has it.
+void BM_KwBoxBlurAvx2(benchmark::State& state) {
+  const gr32::TSimdLevelScope Level(gr32::TSimdLevel::Avx2);
+  BM_KwBoxBlur(state);
+}
+BENCHMARK(BM_KwBoxBlurAvx2)->ArgNames({"r", "rep"})->Args({1, 2})->Args({8, 2})->Unit(benchmark::kMillisecond);
 
 void BM_DrawEffectText(benchmark::State& state) {
   text::PinStandardFonts();

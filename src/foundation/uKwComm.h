@@ -148,7 +148,7 @@ void Bmp32ToJpg(const gr32::TBitmap32* Bmp, const String& FileName);
 // B all become (R + G + B) div 3. Alpha is untouched. Nothing for an empty
 // bitmap or radius <= 0. The cost does not grow with the radius: gr32::BoxBlur
 // with its grey step (see platform/gr32/BoxBlur.h), one sweep over the
-// picture, 0.08-0.09x memcpy of the same bytes on a full-HD picture with
+// picture, 0.11-0.13x memcpy of the same bytes on a full-HD picture with
 // AVX-512 for radius 1 and 8 alike.
 void KwBoxBlur(gr32::TBitmap32* Bmp, int32_t radius, int32_t rep);
 // Paints a glow of ShadowColor where Text will stand in ARect (DrawText

@@ -278,7 +278,9 @@ std::vector<TColor32> ReferencePass(const std::vector<TColor32>& P, int W, int H
 TEST_P(FastPaths, BoxBlurMatchesDefinition) {
   std::mt19937 Rng(29);
   for (int W = 1; W <= 33; ++W)
-    for (int R : {1, 2, 3, 8, 40, 63, 64, 130}) {
+    // Divisors with a bias and no shift (1..8), a bias and a shift (22, 63),
+    // a shift alone (40, 64), and the plain loop (130).
+    for (int R : {1, 2, 3, 8, 22, 40, 63, 64, 130}) {
       if (R > 8 && W % 8 != 1) continue;  // large radii: a few widths suffice
       // Some pictures are taller than the rows a pass keeps in flight.
       const int H = 1 + int(Rng() % (W % 3 == 0 ? 70 : 12));
@@ -306,8 +308,12 @@ TEST_P(FastPaths, WideBoxBlurMatchesDefinition) {
     int W, H, R, RowPasses, ColumnPasses;
     bool Grey;
   };
+  // Row passes run block by block along the rows (windows across block
+  // edges, radii beyond a block, many blocks); column steps take sixteen,
+  // then eight, then two pixels and single ones.
   for (const TCase& C : {TCase{481, 9, 1, 2, 3, true}, TCase{1000, 23, 8, 2, 3, true}, TCase{967, 5, 8, 0, 1, false},
-                         TCase{962, 30, 3, 1, 2, false}, TCase{483, 3, 127, 1, 1, true}}) {
+                         TCase{962, 30, 3, 1, 2, false}, TCase{483, 3, 127, 1, 1, true}, TCase{300, 17, 60, 2, 2, true},
+                         TCase{129, 12, 64, 3, 1, false}, TCase{4000, 3, 2, 2, 0, true}, TCase{2050, 40, 8, 2, 3, true}}) {
     TBitmap32 B;
     FillRuns(B, C.W, C.H, Rng);
     std::vector<TColor32> Expected(B.Bits(), B.Bits() + C.W * C.H);

@@ -95,27 +95,59 @@ size_t ShiftByteHSLAvx512(TColor32* P, size_t Count, int32_t dH, int32_t dS, int
 
 // One output row of a column pass of BoxBlur (16-bit sums, see
 // BoxBlur.cpp) over pixels [0, Count): Dst gets the means in Sums with
-// Own's alpha (then, with Grey, the grey step of MeanGrey), and Sums takes
-// in Enter and drops Leave. Sums holds four 16-bit lanes per pixel.
-// Returns how many leading pixels it did (a multiple of eight).
+// Own's alpha (then, with Grey, the grey step of MeanGrey; with Own null
+// the alpha bytes are left undefined and Grey must be false), and Sums
+// takes in Enter and drops Leave. Each group of eight pixels keeps 32 sums, four
+// lanes (B, G, R, A) per pixel in the order of pixels 0, 1, 4, 5, then 2,
+// 3, 6, 7. Returns how many leading pixels it did (a multiple of eight).
 int BoxColumnStepAvx2(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
                       uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey);
-// The same sixteen pixels per step (only when SimdLevel() is Avx512).
+// The same sixteen pixels per group (only when SimdLevel() is Avx512), their
+// 64 sums in the order of pixels 0, 1, 4, 5, 8, 9, 12, 13, then 2, 3, 6, 7,
+// 10, 11, 14, 15.
 int BoxColumnStepAvx512(const TColor32* Own, const TColor32* Enter, const TColor32* Leave, TColor32* Dst,
                         uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey);
 
 // Two successive output rows of the same column pass (Own0/Enter0/Leave0
-// for the first, then the second), the sums read and written once;
-// multiples of sixteen pixels, only when SimdLevel() is Avx512.
+// for the first, then the second), the sums read and written once; alpha
+// from Own0 and Own1 unless Own0 is null.
+int BoxColumnStep2Avx2(const TColor32* Own0, const TColor32* Own1, const TColor32* Enter0, const TColor32* Enter1,
+                       const TColor32* Leave0, const TColor32* Leave1, TColor32* Dst0, TColor32* Dst1, uint16_t* Sums,
+                       int Count, uint16_t M, int Shift, bool Grey);
+// The same sixteen pixels per group (only when SimdLevel() is Avx512).
 int BoxColumnStep2Avx512(const TColor32* Own0, const TColor32* Own1, const TColor32* Enter0, const TColor32* Enter1,
                          const TColor32* Leave0, const TColor32* Leave1, TColor32* Dst0, TColor32* Dst1,
                          uint16_t* Sums, int Count, uint16_t M, int Shift, bool Grey);
 
-// One row pass of BoxBlur over four rows at once: Src holds their pixels
-// interleaved (column i of rows a, b, c, d at Src[4i .. 4i+3]), Dst receives
-// them the same way; W columns, radius R, sums as above.
-void BoxRowPass4Avx2(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift);
-// The same over eight rows at once (only when SimdLevel() is Avx512).
-void BoxRowPass8Avx512(const TColor32* Src, TColor32* Dst, int32_t W, int64_t R, uint16_t M, int Shift);
+// Eight rows of W pixels interleaved column by column (Out[Stride * x + k]
+// = Line[k][x], Stride 8 or 16), and back; over whole groups of eight
+// columns, returning how many they did.
+int BoxInterleave8Avx2(const TColor32* const* Line, int W, TColor32* Out, int Stride);
+int BoxDeinterleave8Avx2(const TColor32* In, int W, TColor32* const* Line, int Stride);
+
+// Four successive output rows of the same column pass (row k from Own[k],
+// Enter[k], Leave[k] to Dst[k]; alpha from Own[k] only with Alpha), the
+// sums read and written once.
+int BoxColumnStep4Avx2(const TColor32* const* Own, const TColor32* const* Enter, const TColor32* const* Leave,
+                       TColor32* const* Dst, uint16_t* Sums, int Count, uint16_t M, int Shift, bool Alpha, bool Grey);
+// The same sixteen pixels per group (only when SimdLevel() is Avx512).
+int BoxColumnStep4Avx512(const TColor32* const* Own, const TColor32* const* Enter, const TColor32* const* Leave,
+                         TColor32* const* Dst, uint16_t* Sums, int Count, uint16_t M, int Shift, bool Alpha, bool Grey);
+
+// One row pass of BoxBlur over eight rows at once: Src holds their pixels
+// interleaved (column i of the rows at Src[8(i - SrcFirst) .. +7]), Dst
+// receives them the same way (from column DstFirst on); W columns, radius
+// R, divisor as above, Bias added to the sums at the start. The pass can
+// stop and go on: it writes the columns from Next on that the columns of
+// Src below Avail allow (all when Avail >= W) and returns where it stopped,
+// the window's 32 sums kept in Sums in between (Next 0 starts afresh). With
+// Alpha the alpha bytes come from Src, otherwise they are undefined.
+int32_t BoxRowPass8Avx2(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t DstFirst, int32_t W, int64_t R,
+                        uint16_t M, int Shift, uint16_t Bias, uint16_t* Sums, int32_t Next, int32_t Avail, bool Alpha);
+// The same over sixteen rows (Src[16(i - SrcFirst) .. +15], 64 sums; only
+// when SimdLevel() is Avx512).
+int32_t BoxRowPass16Avx512(const TColor32* Src, int32_t SrcFirst, TColor32* Dst, int32_t DstFirst, int32_t W,
+                           int64_t R, uint16_t M, int Shift, uint16_t Bias, uint16_t* Sums, int32_t Next, int32_t Avail,
+                           bool Alpha);
 
 }  // namespace gr32::detail
