@@ -299,15 +299,7 @@ TEST_F(WinTest, PopupMenuMessagesInThePlatformsOrderAndTheCommandAfterReturn) {
 }
 
 TEST_F(WinTest, PopupMenuPlacementFlipsAtTheWorkAreasEdgesOfTwoMonitors) {
-  D.reset();
-  TDesktopOptions opt;
-  opt.IdleGiveUpMs = 200;
-  opt.Monitors = {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}, {{1920, 0, 3200, 1024}, {1920, 30, 3200, 1024}, false}};
-  D = std::make_unique<TDesktop>(opt);
-  WNDCLASSEXW wc;
-  wc.lpfnWndProc = &WinTest::Proc;
-  wc.lpszClassName = u"TestWnd";
-  RegisterClassEx(&wc);
+  NewDesktop({{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true}, {{1920, 0, 3200, 1024}, {1920, 30, 3200, 1024}, false}});
   TOwner o;
   o.Flags = TPM_RETURNCMD;
   o.Menu = CreatePopupMenu();
@@ -745,16 +737,7 @@ TEST_F(WinTest, MenuWindowsAreHookedAtCreationAndPaintThroughTheirSubclass) {
 }
 
 TEST_F(WinTest, MenuPlainLookGolden) {
-  D.reset();
-  TDesktopOptions opt;
-  opt.IdleGiveUpMs = 200;
-  opt.Monitors = {{{0, 0, 440, 340}, {0, 0, 440, 340}, true}};
-  D = std::make_unique<TDesktop>(opt);
-  WNDCLASSEXW wc;
-  wc.lpfnWndProc = &WinTest::Proc;
-  wc.lpszClassName = u"TestWnd";
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
-  RegisterClassEx(&wc);
+  NewDesktop({{{0, 0, 440, 340}, {0, 0, 440, 340}, true}}, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1)));
   TOwner o;
   o.Flags = TPM_RETURNCMD;
   o.At = {24, 30};
@@ -803,16 +786,7 @@ TEST_F(WinTest, MenuPlainLookGolden) {
 // the item shown under the pointer. A submenu opens level with its item
 // where that item shows.
 TEST_F(WinTest, MenusTallerThanTheWorkAreaScroll) {
-  D.reset();
-  TDesktopOptions opt;
-  opt.IdleGiveUpMs = 200;
-  opt.Monitors = {{{0, 0, 440, 340}, {0, 0, 440, 340}, true}};
-  D = std::make_unique<TDesktop>(opt);
-  WNDCLASSEXW wc;
-  wc.lpfnWndProc = &WinTest::Proc;
-  wc.lpszClassName = u"TestWnd";
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1));
-  RegisterClassEx(&wc);
+  NewDesktop({{{0, 0, 440, 340}, {0, 0, 440, 340}, true}}, reinterpret_cast<HBRUSH>(uintptr_t(COLOR_BTNFACE + 1)));
   TOwner o;
   o.Flags = TPM_RETURNCMD;
   o.At = {60, 20};

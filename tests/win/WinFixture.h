@@ -28,14 +28,22 @@ class WinTest : public ::testing::Test {
   void SetUp() override {
     text::PinStandardFonts();
     FGdiBaseline = win::GdiObjectCount();
+    FBrush = win::CreateSolidBrush(win::RGB(255, 255, 255));
+    NewDesktop({});
+  }
+  // (Re)starts the test on a fresh desktop with these monitors (empty: the
+  // default one) and registers the test classes on it; Face paints their
+  // windows' background (nil: white).
+  void NewDesktop(std::vector<win::TMonitorInfo> Monitors, win::HBRUSH Face = nullptr) {
+    D.reset();
     win::TDesktopOptions o;
     o.IdleGiveUpMs = 200;
+    o.Monitors = std::move(Monitors);
     D = std::make_unique<win::TDesktop>(o);
     win::WNDCLASSEXW wc;
     wc.lpfnWndProc = &WinTest::Proc;
     wc.lpszClassName = u"TestWnd";
-    wc.hbrBackground = win::CreateSolidBrush(win::RGB(255, 255, 255));
-    FBrush = wc.hbrBackground;
+    wc.hbrBackground = Face ? Face : FBrush;
     wc.hCursor = win::LoadCursor(nullptr, win::MAKEINTRESOURCEW(win::IDC_ARROW));
     win::RegisterClassEx(&wc);
     wc.lpszClassName = u"TestDbl";

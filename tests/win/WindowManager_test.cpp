@@ -252,17 +252,9 @@ TEST_F(WinTest, MaximiseFillsTheWorkAreaOfTheWindowsMonitor) {
 // follow their monitor's work area, a window left on no monitor comes back
 // to the primary one, and top-level windows hear what changed.
 TEST_F(WinTest, MonitorLayoutChangesMoveMaximisedAndStrandedWindows) {
-  D.reset();
-  TDesktopOptions opt;
-  opt.IdleGiveUpMs = 200;
   const TMonitorInfo left{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, true};
   const TMonitorInfo right{{1920, 0, 3200, 1024}, {1920, 30, 3200, 1024}, false};
-  opt.Monitors = {left, right};
-  D = std::make_unique<TDesktop>(opt);
-  WNDCLASSEXW wc;
-  wc.lpfnWndProc = &WinTest::Proc;
-  wc.lpszClassName = u"TestWnd";
-  RegisterClassEx(&wc);
+  NewDesktop({left, right});
   std::vector<std::pair<UINT, WPARAM>> heard;
   auto listen = [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
     if (m == WM_DISPLAYCHANGE || m == WM_SETTINGCHANGE) heard.push_back({m, wp});
