@@ -231,7 +231,7 @@ namespace {
 // corrects it: q0 is q - 1 exactly when D = C - q0*A (in [-A/2, 3A/2), exact
 // modulo 2^32) has 2D >= A, that is D > (A - 1) >> 1. Lanes whose taps are
 // all transparent give 0.
-inline __m256i BilinearWeighted8(const int32_t* F0, const int32_t* F1, int N, int i, __m256i VW1) {
+[[gnu::always_inline]] inline __m256i BilinearWeighted8(const int32_t* F0, const int32_t* F1, int N, int i, __m256i VW1) {
   auto Vertical = [&](int k) {
     const __m256i X0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(F0 + k * N + i));
     const __m256i X1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(F1 + k * N + i));
