@@ -128,8 +128,10 @@ void BM_DrawBlendOntoTranslucent(benchmark::State& State) {
 }
 BENCHMARK(BM_DrawBlendOntoTranslucent)->Arg(3)->Arg(2);
 
-// Stretching 800x600 to 1920x1080; the argument: 0 opaque copy, 1 blended.
-void Stretch(benchmark::State& State, const char16_t* Resampler, bool MixedAlpha) {
+// Stretching 800x600 to 1920x1080; the argument: 0 opaque copy, 1 blended;
+// for the linear ones a second one is the vector level as above.
+void Stretch(benchmark::State& State, const char16_t* Resampler, bool MixedAlpha, bool WithLevel) {
+  const gr32::TSimdLevelScope Level(WithLevel ? gr32::TSimdLevel(State.range(1)) : gr32::SimdLevel());
   TBitmap32 Src, Dst;
   if (MixedAlpha)
     FillMixed(Src, 800, 600, 4);
@@ -144,12 +146,12 @@ void Stretch(benchmark::State& State, const char16_t* Resampler, bool MixedAlpha
   }
   Report(State, int64_t(kW) * kH);
 }
-void BM_StretchNearest(benchmark::State& State) { Stretch(State, u"TNearestResampler", false); }
-void BM_StretchLinear(benchmark::State& State) { Stretch(State, u"TLinearResampler", false); }
-void BM_StretchLinearMixedAlpha(benchmark::State& State) { Stretch(State, u"TLinearResampler", true); }
+void BM_StretchNearest(benchmark::State& State) { Stretch(State, u"TNearestResampler", false, false); }
+void BM_StretchLinear(benchmark::State& State) { Stretch(State, u"TLinearResampler", false, true); }
+void BM_StretchLinearMixedAlpha(benchmark::State& State) { Stretch(State, u"TLinearResampler", true, true); }
 BENCHMARK(BM_StretchNearest)->Arg(0)->Arg(1);
-BENCHMARK(BM_StretchLinear)->Arg(0)->Arg(1);
-BENCHMARK(BM_StretchLinearMixedAlpha)->Arg(0)->Arg(1);
+BENCHMARK(BM_StretchLinear)->Args({0, 3})->Args({1, 3})->Args({0, 2});
+BENCHMARK(BM_StretchLinearMixedAlpha)->Args({0, 3})->Args({1, 3})->Args({0, 2});
 
 // Shrinking 1920x1080 to 800x600 with the box filter (items: destination pixels).
 void BM_ShrinkDraft(benchmark::State& State) {

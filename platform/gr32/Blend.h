@@ -37,13 +37,16 @@ inline TColor32 MergeOver(TColor32 F, TColor32 B) { return BlendOver(F, B); }
 // skipped or copied); the channels are mixed by one byte multiply-add per
 // channel pair. Onto an opaque target 0.53x with AVX-512 (master 255) and
 // 0.45x (master 128), reading two frames and writing one. Onto a mixed-alpha
-// target 0.16x with AVX-512 and 0.10x with AVX2: the lanes where a
-// translucent source meets a translucent target need the exact over, a
-// corrected single-precision division per channel; they are queued across
-// groups and done sixteen (eight) at a time, so the division is paid once
-// per sixteen such pixels rather than once per group that holds one. The
-// vector units are the limit, not memory. SSE2 takes four pixels per step,
-// the plain loop one.
+// target 0.16x with AVX-512 and 0.11-0.12x with AVX2 (1.6-1.7 ms): the
+// lanes where a translucent source meets a translucent target need the
+// exact over, a corrected single-precision division per channel; they are
+// queued across groups and done sixteen (eight) at a time, so the division
+// is paid once per sixteen such pixels rather than once per group that
+// holds one. The vector units are the limit, not memory: the AVX2 group is
+// about fifty instructions for eight pixels with no spills (the mix, the
+// easy-lane masks, the queue), spread evenly with no hot spot, and the
+// queued division takes a fifth of the time. SSE2 takes four pixels per
+// step, the plain loop one.
 void BlendLine(const TColor32* Src, TColor32* Dst, int Count, uint8_t Master = 255);
 // One colour over Count pixels.
 void BlendColorLine(TColor32 Color, TColor32* Dst, int Count);

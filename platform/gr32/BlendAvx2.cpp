@@ -121,18 +121,18 @@ inline __m256i OverGeneral8(__m256i S, __m256i D, __m256i Sa) {
 }
 
 // The lanes of an eight-bit mask, packed to the front: for each mask the
-// lane numbers of its set bits, one per four bits.
-constexpr uint32_t PackedLanes(unsigned Mask) {
-  uint32_t R = 0;
+// lane numbers of its set bits, one per byte.
+constexpr uint64_t PackedLanes(unsigned Mask) {
+  uint64_t R = 0;
   for (unsigned b = 0, n = 0; b < 8; ++b)
-    if (Mask & (1u << b)) R |= b << (4 * n++);
+    if (Mask & (1u << b)) R |= uint64_t(b) << (8 * n++);
   return R;
 }
 template <size_t... I>
-constexpr std::array<uint32_t, sizeof...(I)> PackedLaneTable(std::index_sequence<I...>) {
+constexpr std::array<uint64_t, sizeof...(I)> PackedLaneTable(std::index_sequence<I...>) {
   return {PackedLanes(unsigned(I))...};
 }
-constexpr std::array<uint32_t, 256> kPackedLanes = PackedLaneTable(std::make_index_sequence<256>{});
+constexpr std::array<uint64_t, 256> kPackedLanes = PackedLaneTable(std::make_index_sequence<256>{});
 
 // Pixels that need the general over (0 < Sa < 255 onto 0 < Da < 255) are a
 // minority scattered among the others in most pictures. Their targets are
@@ -143,11 +143,11 @@ constexpr std::array<uint32_t, 256> kPackedLanes = PackedLaneTable(std::make_ind
 struct TGeneralQueue8 {
   alignas(32) int32_t At[16];
 
-  int Push(int N, unsigned Lanes, int First) {
-    const __m256i Order = _mm256_srlv_epi32(_mm256_set1_epi32(int32_t(kPackedLanes[Lanes])),
-                                            _mm256_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28));
-    const __m256i Where = _mm256_add_epi32(_mm256_set1_epi32(First), _mm256_and_si256(Order, _mm256_set1_epi32(7)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(At + N), Where);
+  // Queues the lanes set in Lanes of the group whose first place is in
+  // every lane of First.
+  int Push(int N, unsigned Lanes, __m256i First) {
+    const __m256i Order = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&kPackedLanes[Lanes])));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(At + N), _mm256_add_epi32(First, Order));
     return N + _mm_popcnt_u32(Lanes);
   }
   // Does the first Count (1..8) places and drops them.
@@ -169,7 +169,8 @@ struct TGeneralQueue8 {
 // Eight sources over eight targets of any alpha, stored at Dst + At: every
 // lane but the general ones is finished here; those are queued.
 template <bool WithMaster>
-inline int Over8(__m256i S, __m256i D, TColor32* Dst, int At, const TMixConsts8& C, TGeneralQueue8& Queue, int N) {
+inline int Over8(__m256i S, __m256i D, TColor32* Dst, int At, __m256i VAt, const TMixConsts8& C,
+                 TGeneralQueue8& Queue, int N) {
   const __m256i Z = _mm256_setzero_si256();
   const __m256i Sa = SourceAlpha8<WithMaster>(S, C);
   const __m256i Da = _mm256_srli_epi32(D, 24);
@@ -177,11 +178,14 @@ inline int Over8(__m256i S, __m256i D, TColor32* Dst, int At, const TMixConsts8&
   const __m256i Easy = _mm256_or_si256(_mm256_or_si256(Sa0, Da0),
                                        _mm256_or_si256(_mm256_cmpeq_epi32(Sa, C.Full), _mm256_cmpeq_epi32(Da, C.Full)));
   __m256i R = _mm256_or_si256(Mix8(S, D, Sa, C), C.AlphaMask);
-  // Onto a transparent target: the source recoloured with its alpha.
-  R = _mm256_blendv_epi8(R, _mm256_or_si256(_mm256_andnot_si256(C.AlphaMask, S), _mm256_slli_epi32(Sa, 24)), Da0);
+  // Onto a transparent target: the source recoloured with its alpha (the
+  // source itself without master alpha).
+  const __m256i Recoloured =
+      WithMaster ? _mm256_or_si256(_mm256_andnot_si256(C.AlphaMask, S), _mm256_slli_epi32(Sa, 24)) : S;
+  R = _mm256_blendv_epi8(R, Recoloured, Da0);
   // Transparent sources and queued lanes keep their targets.
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst + At), _mm256_blendv_epi8(D, R, _mm256_andnot_si256(Sa0, Easy)));
-  return Queue.Push(N, ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(Easy))) & 0xFFu, At);
+  return Queue.Push(N, unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(Easy))) ^ 0xFFu, VAt);
 }
 
 template <bool WithMaster>
@@ -189,8 +193,13 @@ void BlendLine8(const TColor32* Src, TColor32* Dst, int Count, uint8_t M) {
   const TMixConsts8 C(M);
   TGeneralQueue8 Queue;
   int Queued = 0;
+  // The group's first place in every lane, set once per block and stepped
+  // by each group: cheaper than broadcasting it for every group.
+  __m256i VAt;
+  const __m256i Eight = _mm256_set1_epi32(8);
   auto Mixed = [&](int k, __m256i S, __m256i D) __attribute__((always_inline)) {
-    Queued = Over8<WithMaster>(S, D, Dst, k, C, Queue, Queued);
+    Queued = Over8<WithMaster>(S, D, Dst, k, VAt, C, Queue, Queued);
+    VAt = _mm256_add_epi32(VAt, Eight);
     if (Queued >= 8) {
       Queue.Flush<WithMaster>(Src, Dst, 8, C);
       Queued -= 8;
@@ -227,18 +236,24 @@ void BlendLine8(const TColor32* Src, TColor32* Dst, int Count, uint8_t M) {
       _mm256_storeu_si256(Q + 3, OverOpaque8<WithMaster>(S3, D3, C));
       continue;
     }
-    Mixed(i, S0, D0);
-    Mixed(i + 8, S1, D1);
-    Mixed(i + 16, S2, D2);
-    Mixed(i + 24, S3, D3);
+    // One group at a time, each loaded again after the last one's store
+    // (the target may alias the source, so the compiler cannot keep the
+    // block's eight vectors): holding them all beside the constants
+    // spilled most of the group's temporaries to the stack.
+    VAt = _mm256_set1_epi32(i);
+    for (int k = i; k < i + 32; k += 8)
+      Mixed(k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + k)),
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Dst + k)));
   }
   for (; i + 8 <= Count; i += 8) {
     const __m256i S = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Src + i));
     const __m256i D = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Dst + i));
     if (_mm256_testc_si256(D, C.AlphaMask))
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(Dst + i), OverOpaque8<WithMaster>(S, D, C));
-    else
+    else {
+      VAt = _mm256_set1_epi32(i);
       Mixed(i, S, D);
+    }
   }
   if (Queued > 0) Queue.Flush<WithMaster>(Src, Dst, Queued, C);
   for (; i < Count; ++i) Dst[i] = OverA(Src[i], WithMaster ? ScaleAlpha(Src[i] >> 24, M) : Src[i] >> 24, Dst[i]);

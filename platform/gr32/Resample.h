@@ -35,7 +35,14 @@
 //            filter's 32-bit multiplies and quotient corrections, 34%
 //            horizontal with its sums); the spread is the load of the
 //            shared machine. AVX2, eight per step (the same taps by one
-//            load and permutes): opaque 0.2x, mixed alpha 0.069x copied.
+//            load and permutes): opaque 0.2x, mixed alpha 0.074x copied
+//            (2.6-2.8 ms; the weighted filter 57%, its 32-bit vertical
+//            sums and remainders; the horizontal pass 24%). AVX2 has no
+//            unsigned conversion, so the quotient converts C whole where
+//            A < 2^23 (then C < 2^31) and C >> 1 elsewhere, which keeps
+//            the estimate one-sided. Rows where over a quarter of the
+//            groups need the weighted filter take it for every group:
+//            choosing per group mispredicted more than the filter costs.
 //            SSE2 takes pixels whose taps differ in alpha one at a time:
 //            0.05x and 0.012x.
 // Filters weight colours by alpha (as if premultiplied), so transparent

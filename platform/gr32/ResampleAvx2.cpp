@@ -222,13 +222,16 @@ namespace {
 // two rows' horizontal sums (LinearWeightsAvx2) with the row weights W0, W1
 // (W0 + W1 = 256): A = W0*RA0 + W1*RA1 < 2^24 and per channel
 // C = W0*R0 + W1*R1 < 2^32, both as 256*X0 + W1*(X1 - X0) in 32-bit lanes
-// modulo 2^32. Each channel is q = round(C / A), halves up: estimated in
-// single precision through the approximate reciprocal (off by at most one:
-// relative error under 4e-4 on q <= 255, plus at most 1/A from halving C
-// to convert it), then corrected exactly: with D = C - q*A (small, so
-// exact modulo 2^32), q is right when -A <= 2D < A. Lanes whose taps are
+// modulo 2^32. Each channel is q = round(C / A), halves up. AVX2 converts
+// only signed lanes, but C <= 255*A, so C < 2^31 wherever A < 2^23: those
+// lanes convert C whole, the others C >> 1 against a doubled reciprocal,
+// losing at most 1/A < 2^-23 of the quotient. With the reciprocal's error
+// (under 1.5 * 2^-12, at most 0.094 on q <= 255) the estimate
+// floor(C/A + 1/2 - 1/4 + e), |e| < 0.1, is q or q - 1, so one exact check
+// corrects it: q0 is q - 1 exactly when D = C - q0*A (in [-A/2, 3A/2), exact
+// modulo 2^32) has 2D >= A, that is D > (A - 1) >> 1. Lanes whose taps are
 // all transparent give 0.
-inline __m256i BilinearWeighted8(const int32_t* F0, const int32_t* F1, int N, int i, __m256i VW1) {
+[[gnu::always_inline]] inline __m256i BilinearWeighted8(const int32_t* F0, const int32_t* F1, int N, int i, __m256i VW1) {
   auto Vertical = [&](int k) {
     const __m256i X0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(F0 + k * N + i));
     const __m256i X1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(F1 + k * N + i));
@@ -236,20 +239,19 @@ inline __m256i BilinearWeighted8(const int32_t* F0, const int32_t* F1, int N, in
   };
   const __m256i A = Vertical(0);
   const __m256i Clear = _mm256_cmpeq_epi32(A, _mm256_setzero_si256());
-  // 2 / A: C is converted halved (C >> 1 fits the signed range).
-  const __m256 Rcp2 = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(A)), _mm256_set1_ps(2.0f));
-  const __m256 Half = _mm256_set1_ps(0.5f);
-  const __m256i AMinus1 = _mm256_sub_epi32(A, _mm256_set1_epi32(1));
-  const __m256i NegA = _mm256_sub_epi32(_mm256_setzero_si256(), A);
+  // Lanes that may hold C >= 2^31 (A >= 2^23) shift C by one and double
+  // the reciprocal.
+  const __m256i Shift = _mm256_srli_epi32(A, 23);
+  const __m256 Rcp = _mm256_mul_ps(_mm256_rcp_ps(_mm256_cvtepi32_ps(A)),
+                                   _mm256_cvtepi32_ps(_mm256_add_epi32(Shift, _mm256_set1_epi32(1))));
+  const __m256 Offset = _mm256_set1_ps(0.25f);
+  const __m256i HalfA = _mm256_srai_epi32(_mm256_sub_epi32(A, _mm256_set1_epi32(1)), 1);
   auto Channel = [&](int k) {
     const __m256i C = Vertical(k);
-    __m256i Q = _mm256_cvttps_epi32(
-        _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srli_epi32(C, 1)), Rcp2), Half));
+    const __m256i Q = _mm256_cvttps_epi32(
+        _mm256_add_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(_mm256_srlv_epi32(C, Shift)), Rcp), Offset));
     const __m256i D = _mm256_sub_epi32(C, _mm256_mullo_epi32(Q, A));
-    const __m256i D2 = _mm256_add_epi32(D, D);
-    const __m256i TooSmall = _mm256_cmpgt_epi32(D2, AMinus1);  // 2D >= A
-    const __m256i TooLarge = _mm256_cmpgt_epi32(NegA, D2);     // 2D < -A
-    return _mm256_add_epi32(_mm256_sub_epi32(Q, TooSmall), TooLarge);
+    return _mm256_sub_epi32(Q, _mm256_cmpgt_epi32(D, HalfA));
   };
   const __m256i R = _mm256_or_si256(
       _mm256_or_si256(_mm256_slli_epi32(_mm256_srli_epi32(_mm256_add_epi32(A, _mm256_set1_epi32(32768)), 16), 24),
@@ -259,6 +261,10 @@ inline __m256i BilinearWeighted8(const int32_t* F0, const int32_t* F1, int N, in
 }
 
 }  // namespace
+
+// Rows where more than one group in this many needs the weighted filter
+// take it for every group (see LinearMixAvx2).
+constexpr int kWeightedShare = 4;
 
 int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, const uint32_t* U1, uint32_t W0,
                   uint32_t W1, int N, TColor32* Out, const int32_t* F0, const int32_t* F1, uint32_t Flat) {
@@ -292,12 +298,26 @@ int LinearMixAvx2(const uint64_t* H0, const uint64_t* H1, const uint32_t* U0, co
     }
     return i;
   }
-  for (; i + 8 <= N; i += 8) {
+  // Whether each group of eight can take the plain mean.
+  auto Plain = [&](int i) {
     const __m256i A = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(U0 + i));
     __m256i Ok = _mm256_cmpgt_epi32(Limit, A);
     if (W1 != 0) Ok = _mm256_and_si256(Ok, _mm256_cmpeq_epi32(A, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(U1 + i))));
-    const int OkBits = _mm256_movemask_epi8(Ok);
-    if (OkBits != -1) {
+    return _mm256_movemask_epi8(Ok) == -1;
+  };
+  // Where the groups that need the weighted filter are many and scattered,
+  // choosing per group mispredicts often enough to cost more than the
+  // filter itself: such rows take the filter throughout (the same bytes).
+  int Weighted = 0;
+  for (int k = 0; k + 8 <= N; k += 8) Weighted += !Plain(k);
+  if (Weighted * kWeightedShare > N / 8) {
+    for (; i + 8 <= N; i += 8)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(Out + i), BilinearWeighted8(F0, F1, N, i, IW1));
+    return i;
+  }
+  for (; i + 8 <= N; i += 8) {
+    const __m256i A = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(U0 + i));
+    if (!Plain(i)) {
       // Some pixel's taps differ in alpha: the weighted filter for the whole
       // group (where a pixel's taps share alpha a it is the same rational,
       // a*sum(w*c) / (a*65536), so the same bytes).

@@ -137,13 +137,15 @@ TEST_P(FastPaths, LinearStretchMatchesPlainLoops) {
 // The alpha-weighted filter on whole pictures against the plain loops: every
 // pixel's alpha random (tiny alphas and extreme channels stress the
 // rounding of its quotients), rows of one alpha each that differ from row
-// to row (only the vertical mix is weighted), and a translucent picture of
-// one alpha with a single odd pixel; enlarging (twice, where weights of
+// to row (only the vertical mix is weighted), a translucent picture of
+// one alpha with a single odd pixel, and alphas about half (the weighted
+// sums straddle 2^23, where the vector quotient changes how it converts);
+// enlarging (twice, where weights of
 // exactly half meet rounding halves), shrinking and mixed.
 TEST_P(FastPaths, WeightedLinearStretchMatchesPlainLoops) {
   std::mt19937 Rng(41);
   const TRect Targets[] = {{0, 0, 72, 44}, {0, 0, 131, 97}, {0, 0, 18, 11}, {-3, 2, 50, 90}, {0, 0, 36, 22}};
-  for (int Picture = 0; Picture < 4; ++Picture)
+  for (int Picture = 0; Picture < 5; ++Picture)
     for (const TRect& D : Targets) {
       TBitmap32 Src, Dst, Plain;
       Src.SetSize(36, 22);
@@ -152,7 +154,11 @@ TEST_P(FastPaths, WeightedLinearStretchMatchesPlainLoops) {
         for (int x = 0; x < Src.Width(); ++x) {
           const uint32_t Extreme = (Rng() % 2) ? 0x00FF00FFu : 0x0000FF00u;
           const TColor32 C = Rng() % 4 == 0 ? Extreme : Rng() & 0x00FFFFFFu;
-          uint32_t A = Picture == 0 ? Rng() & 0xFF : Picture == 1 ? 1 + Rng() % 3 : Picture == 2 ? RowAlpha : 77;
+          uint32_t A = Picture == 0   ? Rng() & 0xFF
+                       : Picture == 1 ? 1 + Rng() % 3
+                       : Picture == 2 ? RowAlpha
+                       : Picture == 3 ? 77
+                                      : 126 + Rng() % 5;
           if (Picture == 3 && x == 11 && y == 7) A = 200;
           Src.Bits()[y * Src.Width() + x] = C | (A << 24);
         }
