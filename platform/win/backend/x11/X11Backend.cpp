@@ -319,6 +319,7 @@ struct TX11Backend::TImpl {
   Atom WmProtocols = 0, WmDeleteWindow = 0, MotifHints = 0, NetWmName = 0, Utf8String = 0, NetWmOpacity = 0;
   Atom NetWorkarea = 0, NetCurrentDesktop = 0;
   int RandrEvent = -1;  // the RandR extension's first event; -1 without RandR 1.5
+  bool LayoutChanged = false;  // monitors or the work area changed: read them after the events
 
   std::vector<std::unique_ptr<TMirror> > Mirrors;
   std::vector<Window> Stacked;    // the stacking last sent, topmost first
@@ -914,14 +915,14 @@ void TX11Backend::TImpl::Key(XKeyEvent& E, bool Press) {
 void TX11Backend::TImpl::Handle(XEvent& E) {
   if (RandrEvent >= 0 && E.type == RandrEvent + RRScreenChangeNotify) {
     XRRUpdateConfiguration(&E);
-    S.Public->SetMonitors(ReadMonitors());
+    LayoutChanged = true;
     return;
   }
   switch (E.type) {
     case PropertyNotify:
       if (E.xproperty.window == RootWin &&
           (E.xproperty.atom == NetWorkarea || E.xproperty.atom == NetCurrentDesktop))
-        S.Public->SetMonitors(ReadMonitors());
+        LayoutChanged = true;
       break;
     case MotionNotify:
       MotionPending = true;
@@ -1029,6 +1030,12 @@ void TX11Backend::TImpl::ProcessEvents() {
     Handle(e);
   }
   FlushMotion();
+  // Once the queue is read: the desktop's answer to a new layout sends
+  // messages, and a window procedure may pump (and come back here).
+  if (LayoutChanged) {
+    LayoutChanged = false;
+    S.Public->SetMonitors(ReadMonitors());
+  }
 }
 
 // --- TX11Backend ----------------------------------------------------------------------
