@@ -293,8 +293,26 @@ void SendPaint(TWnd* W) {
   ValidateIfNotPainted(h, begun);
 }
 
+// A client DC of a window made to reach Area (client coordinates) and no
+// more, whatever clip region the painter selects later: that is also all
+// the screen recomposes when it is released. Its clip region is Area too.
+void BoundDCTo(HDC Dc, const TRegion& Area) {
+  TRegion reach;
+  POINT org;
+  if (GetDCVisibleRegion(Dc, &reach) && GetDCOrgEx(Dc, &org)) {
+    TRegion bound = Area;
+    bound.Offset(org.X, org.Y);
+    TRegion::Combine(reach, reach, bound, RGN_AND);
+    SetDCVisibleRegion(Dc, org, &reach);
+  }
+  HRGN clip = CreateRgnFromRegion(Area);
+  SelectClipRgn(Dc, clip);
+  DeleteObject(clip);
+}
+
 // Frame and background now: WM_NCPAINT, then WM_ERASEBKGND over a DC clipped
 // to the update region; the update region stays (WM_PAINT still comes).
+// Erasing more would wipe pixels WM_PAINT is not asked to paint again.
 void EraseNow(TWnd* W) {
   const HWND h = W->Self();
   if (W->UpdateFrame) {
@@ -304,7 +322,11 @@ void EraseNow(TWnd* W) {
   }
   if (W->UpdateErase) {
     W->UpdateErase = false;
+    TRegion area = W->Update;
+    area.IntersectRect(W->Client);
+    area.Offset(-W->Client.Left, -W->Client.Top);
     HDC dc = GetDCEx(h, nullptr, DCX_CACHE);
+    if (dc) BoundDCTo(dc, area);
     Send(W, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
     ReleaseDC(h, dc);
   }
@@ -360,22 +382,7 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Ps) {
   area.Offset(-w->Client.Left, -w->Client.Top);
   Ps->rcPaint = area.Bounds();
   HDC dc = GetDCEx(Wnd, nullptr, DCX_CACHE);
-  if (dc) {
-    // The DC reaches what needs painting and no more, whatever clip region
-    // the painter selects later: that is also all the screen recomposes.
-    TRegion reach;
-    POINT org;
-    if (GetDCVisibleRegion(dc, &reach) && GetDCOrgEx(dc, &org)) {
-      TRegion bound = area;
-      bound.Offset(org.X, org.Y);
-      TRegion::Combine(reach, reach, bound, RGN_AND);
-      SetDCVisibleRegion(dc, org, &reach);
-    }
-    // Clip the DC to what needs painting (device = client coordinates).
-    HRGN clip = CreateRgnFromRegion(area);
-    SelectClipRgn(dc, clip);
-    DeleteObject(clip);
-  }
+  if (dc) BoundDCTo(dc, area);
   Ps->hdc = dc;
   if (erase) {
     Ps->fErase = Send(w, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0) ? FALSE : TRUE;

@@ -228,6 +228,36 @@ TEST_F(WinTest, ScrollWindowMovesPixelsAndInvalidatesTheUncovered) {
 
 // What a window draws with its own DC reaches the screen after the first
 // composition too, whether it paints on WM_PAINT or draws at any time.
+// Erasing at once (RDW_ERASENOW, or GetUpdateRect asked to erase) wipes the
+// update region and no more: only that region is painted again, so the
+// rest must keep what was painted.
+TEST_F(WinTest, EraseNowWipesOnlyTheUpdateRegion) {
+  // Red paint; the background erased the default way (the class's white).
+  const THandler red = Painter(RGB(200, 0, 0));
+  HWND w = Popup({0, 0, 200, 150}, [red](HWND W, UINT M, WPARAM Wp, LPARAM Lp) -> LRESULT {
+    return M == WM_ERASEBKGND ? DefWindowProc(W, M, Wp, Lp) : red(W, M, Wp, Lp);
+  });
+  D->Pump();
+  ASSERT_EQ(ScreenRGB(*D, 150, 100), 0xC80000u);
+  for (const bool viaUpdateRect : {false, true}) {
+    SCOPED_TRACE(viaUpdateRect ? "GetUpdateRect" : "RedrawWindow");
+    RECT part{10, 10, 40, 40};
+    if (viaUpdateRect) {
+      InvalidateRect(w, &part, TRUE);
+      RECT u;
+      GetUpdateRect(w, &u, TRUE);
+    } else {
+      RedrawWindow(w, &part, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW);
+    }
+    EXPECT_EQ(ScreenRGB(*D, 20, 20), 0xFFFFFFu);    // erased, not painted yet
+    EXPECT_EQ(ScreenRGB(*D, 150, 100), 0xC80000u);  // outside: as it was
+    D->Pump();
+    EXPECT_EQ(ScreenRGB(*D, 20, 20), 0xC80000u);
+    EXPECT_EQ(ScreenRGB(*D, 150, 100), 0xC80000u);
+  }
+  DestroyWindow(w);
+}
+
 TEST_F(WinTest, OwnDCDrawingReachesTheComposedScreen) {
   struct TCase {
     const char* Name;
