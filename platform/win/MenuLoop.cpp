@@ -257,7 +257,8 @@ int FitAxis(int Start, int Size, int FlipTo, int Lo, int Hi) {
 }
 
 POINT PlaceRoot(TPopup& P, UINT Flags, int X, int Y, const TPMPARAMS* Params) {
-  FitPopupHeight(P, WorkAreaAt({X, Y}).Height());
+  const RECT work = WorkAreaAt({X, Y});
+  FitPopupHeight(P, work.Height());
   const SIZE s = WindowSizeOf(P);
   int x = X, y = Y;
   int flipX = X - s.cx, flipY = Y - s.cy;
@@ -265,7 +266,6 @@ POINT PlaceRoot(TPopup& P, UINT Flags, int X, int Y, const TPMPARAMS* Params) {
   else if (Flags & TPM_RIGHTALIGN) x = X - s.cx, flipX = X;
   if (Flags & TPM_VCENTERALIGN) y = Y - s.cy / 2, flipY = y;
   else if (Flags & TPM_BOTTOMALIGN) y = Y - s.cy, flipY = Y;
-  const RECT work = WorkAreaAt({X, Y});
   x = FitAxis(x, s.cx, flipX, work.Left, work.Right);
   y = FitAxis(y, s.cy, flipY, work.Top, work.Bottom);
   if (Params) {

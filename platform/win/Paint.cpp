@@ -259,12 +259,22 @@ BOOL ValidateRgn(HWND Wnd, HRGN Rgn) {
   return RedrawWindow(Wnd, nullptr, Rgn, RDW_VALIDATE | RDW_NOCHILDREN | (Rgn ? 0 : RDW_NOFRAME | RDW_NOERASE));
 }
 
+namespace {
+
+// The part of the update region in the client area, client coordinates.
+TRegion ClientUpdate(const TWnd* W) {
+  TRegion r = W->Update;
+  r.IntersectRect(W->Client);
+  r.Offset(-W->Client.Left, -W->Client.Top);
+  return r;
+}
+
+}  // namespace
+
 BOOL GetUpdateRect(HWND Wnd, RECT* Rect, BOOL Erase) {
   TWnd* w = FindWnd(Wnd);
   if (!w) return FALSE;
-  TRegion r = w->Update;
-  r.IntersectRect(w->Client);
-  r.Offset(-w->Client.Left, -w->Client.Top);
+  const TRegion r = ClientUpdate(w);
   if (Rect) *Rect = r.Bounds();
   if (Erase && w->UpdateErase && !r.IsEmpty()) PaintNow(w, false, true);
   return r.IsEmpty() ? FALSE : TRUE;
@@ -274,9 +284,7 @@ int GetUpdateRgn(HWND Wnd, HRGN Rgn, BOOL Erase) {
   TWnd* w = FindWnd(Wnd);
   TRegion* out = GetRegionForUpdate(Rgn);
   if (!w || !out) return 0;
-  TRegion r = w->Update;
-  r.IntersectRect(w->Client);
-  r.Offset(-w->Client.Left, -w->Client.Top);
+  const TRegion r = ClientUpdate(w);
   *out = r;
   if (Erase && w->UpdateErase && !r.IsEmpty()) PaintNow(w, false, true);
   return r.Kind();
@@ -322,9 +330,7 @@ void EraseNow(TWnd* W) {
   }
   if (W->UpdateErase) {
     W->UpdateErase = false;
-    TRegion area = W->Update;
-    area.IntersectRect(W->Client);
-    area.Offset(-W->Client.Left, -W->Client.Top);
+    const TRegion area = ClientUpdate(W);
     HDC dc = GetDCEx(h, nullptr, DCX_CACHE);
     if (dc) BoundDCTo(dc, area);
     Send(W, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
@@ -371,15 +377,13 @@ HDC BeginPaint(HWND Wnd, PAINTSTRUCT* Ps) {
     Send(w, WM_NCPAINT, 1, 0);
     if (!(w = FindWnd(Wnd))) return nullptr;
   }
-  TRegion area = w->Update;
-  area.IntersectRect(w->Client);
+  const TRegion area = ClientUpdate(w);
   const bool erase = w->UpdateErase;
   w->Update.Clear();
   w->UpdateErase = false;
   w->InternalPaint = false;
   ++w->PaintDepth;
   ++w->PaintsBegun;
-  area.Offset(-w->Client.Left, -w->Client.Top);
   Ps->rcPaint = area.Bounds();
   HDC dc = GetDCEx(Wnd, nullptr, DCX_CACHE);
   if (dc) BoundDCTo(dc, area);

@@ -337,6 +337,7 @@ struct TX11Backend::TImpl {
 
   bool Connect();
   void TakeGrab();
+  void GrabWindowGone(unsigned long Xid);
   std::vector<TMonitorInfo> ReadMonitors();
   bool ReadWorkArea(RECT& Area);
   TMirror* Find(HWND H) const;
@@ -462,6 +463,14 @@ void TX11Backend::TImpl::TakeGrab() {
   }
 }
 
+// The window Xid is no longer viewable (unmapped or destroyed): the server
+// dropped a grab it held; another window takes it.
+void TX11Backend::TImpl::GrabWindowGone(unsigned long Xid) {
+  if (!GrabHeld || GrabXid != Xid) return;
+  GrabHeld = false;
+  TakeGrab();
+}
+
 std::vector<TMonitorInfo> TX11Backend::TImpl::ReadMonitors() {
   std::vector<TMonitorInfo> mons;
   if (RandrEvent >= 0) {
@@ -530,12 +539,9 @@ void TX11Backend::TImpl::Destroy(TMirror* M) {
   if (M->Xid) XDestroyWindow(Dpy, M->Xid);
   if (FocusWanted == M->Xid) FocusWanted = 0;
   std::erase(Stacked, M->Xid);
-  const bool grabbing = GrabHeld && GrabXid == M->Xid;
+  const unsigned long xid = M->Xid;
   std::erase_if(Mirrors, [M](const std::unique_ptr<TMirror>& P) { return P.get() == M; });
-  if (grabbing) {
-    GrabHeld = false;
-    TakeGrab();
-  }
+  GrabWindowGone(xid);
 }
 
 TMirror* TX11Backend::TImpl::Create(TWnd* W, bool Argb) {
@@ -796,10 +802,7 @@ void TX11Backend::TImpl::Sync() {
       if (m && m->Mapped) {
         XUnmapWindow(Dpy, m->Xid);
         m->Mapped = m->Viewable = false;
-        if (GrabHeld && GrabXid == m->Xid) {
-          GrabHeld = false;
-          TakeGrab();
-        }
+        GrabWindowGone(m->Xid);
         std::erase(Stacked, m->Xid);
       }
       continue;
@@ -1002,12 +1005,8 @@ void TX11Backend::TImpl::Handle(XEvent& E) {
     case UnmapNotify:
       if (TMirror* m = FindX(E.xunmap.window)) {
         m->Viewable = false;
-        // Unmapped by someone else (a window manager iconifying it): the
-        // server dropped the grab it held.
-        if (GrabHeld && GrabXid == m->Xid) {
-          GrabHeld = false;
-          TakeGrab();
-        }
+        // Unmapped by someone else (a window manager iconifying it).
+        GrabWindowGone(m->Xid);
       }
       break;
     case ClientMessage:
