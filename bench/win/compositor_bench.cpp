@@ -99,10 +99,9 @@ void BM_WindowMemcpy(benchmark::State& State) {
 }
 BENCHMARK(BM_WindowMemcpy);
 
-// A 120 x 32 child of a 1000 x 700 top-level window repaints (invalidate,
-// update) and the screen is composed again.
-void BM_RepaintSmallChild(benchmark::State& State) {
-  TDesktop desktop;
+// The 1000 x 700 light grey form of the repaint benchmarks, its window
+// class ("Scene", painted by Solid) registered on the current desktop.
+HWND MakeForm() {
   WNDCLASSEXW wc;
   wc.lpfnWndProc = Solid;
   wc.lpszClassName = u"Scene";
@@ -110,6 +109,14 @@ void BM_RepaintSmallChild(benchmark::State& State) {
   HWND form = CreateWindowEx(WS_EX_NOACTIVATE, u"Scene", u"", WS_POPUP | WS_VISIBLE, 200, 150, 1000, 700, nullptr,
                              nullptr, nullptr, nullptr);
   SetWindowLongPtr(form, GWL_USERDATA, LONG_PTR(RGB(240, 240, 240)));
+  return form;
+}
+
+// A 120 x 32 child of a 1000 x 700 top-level window repaints (invalidate,
+// update) and the screen is composed again.
+void BM_RepaintSmallChild(benchmark::State& State) {
+  TDesktop desktop;
+  HWND form = MakeForm();
   HWND button = CreateWindowEx(0, u"Scene", u"", WS_CHILD | WS_VISIBLE, 400, 300, 120, 32, form, nullptr, nullptr,
                                nullptr);
   desktop.Pump();
@@ -130,13 +137,7 @@ BENCHMARK(BM_RepaintSmallChild);
 // pixels move, the uncovered row repaints, the screen is composed again.
 void BM_ScrollListRow(benchmark::State& State) {
   TDesktop desktop;
-  WNDCLASSEXW wc;
-  wc.lpfnWndProc = Solid;
-  wc.lpszClassName = u"Scene";
-  RegisterClassEx(&wc);
-  HWND form = CreateWindowEx(WS_EX_NOACTIVATE, u"Scene", u"", WS_POPUP | WS_VISIBLE, 200, 150, 1000, 700, nullptr,
-                             nullptr, nullptr, nullptr);
-  SetWindowLongPtr(form, GWL_USERDATA, LONG_PTR(RGB(240, 240, 240)));
+  HWND form = MakeForm();
   HWND list = CreateWindowEx(0, u"Scene", u"", WS_CHILD | WS_VISIBLE, 20, 20, 300, 400, form, nullptr, nullptr,
                              nullptr);
   SetWindowLongPtr(list, GWL_USERDATA, LONG_PTR(RGB(255, 255, 255)));
